@@ -1,0 +1,181 @@
+// A test plan exported, imported into a fresh database and exported again gives the same file
+// but for its ids and the configuration's description; a file's history rows as the import
+// stores them.
+
+#include "PublicationFixture.h"
+
+#include "core/services/ExplorerNode.h"
+#include "model/Configuration.h"
+#include "model/PlanResults.h"
+#include "model/Procedure.h"
+#include "publishing/XMLFile.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QtTest>
+
+using namespace PublicationFixture;
+
+class tst_XmlRoundTrip : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { gExplorerNodes().Clear(); }
+    void roundTrip_data() { TestDatabase::AddBackendRows(); }
+    void roundTrip();
+    void fileHistory_data() { TestDatabase::AddBackendRows(); }
+    void fileHistory();
+};
+
+namespace {
+
+void ProcedureKeys(const ExplorerNode* node, QStringList& keys)
+{
+    for (const ExplorerNode* child : node->ChildNodes()) {
+        if (child->Image() == kImageProcedure)
+            keys << child->Key();
+        ProcedureKeys(child, keys);
+    }
+}
+
+// The file without what a new database renumbers or does not import.
+QByteArray Comparable(QByteArray bytes)
+{
+    static const QRegularExpression ids("<id>[0-9]+</id>");
+    static const QRegularExpression configurationDescription("(</equipment3>)<description>.*?</description>");
+    QString text = QString::fromUtf8(bytes);
+    text.replace(ids, "<id/>");
+    text.replace(configurationDescription, "\\1");
+    return text.toUtf8();
+}
+
+}  // namespace
+
+void tst_XmlRoundTrip::roundTrip()
+{
+    QFETCH(QString, backend);
+    TestEnvironment env;
+    const QString first = env.Path("first.xml");
+    const QString second = env.Path("second.xml");
+    {
+        TestDatabase db(backend);
+        KORAVEL_REQUIRE_BACKEND(db);
+        ModelFixture::AddSchema();
+        const QString planKey = BuildPlan();
+        QVERIFY(!planKey.isEmpty());
+        TestPlan plan;
+        QCOMPARE(plan.Find(TestPlanIdFromKey(planKey)), 0);
+        plan.SetIdConfiguration(ConfigurationIdFromKey(planKey));
+        const QString description = QString::fromUtf8("<P class=\"x\">R&D 'single' a ]]> b</P>\r\n<P>déjà 😀</P>");
+        ModelFixture::Run("UPDATE TESTPLAN SET DESCRIPTION = ?", {description});
+        ModelFixture::Run("UPDATE PROCEDURES SET DESCRIPTION = NULL WHERE NAME = 'Echo a frame'");
+        // A work load that single precision does not hold exactly, stored as the program stores it.
+        Procedure echo;
+        QCOMPARE(echo.Find(Id("PROCEDURES", "Echo a frame")), 0);
+        echo.SetWorkLoad(0.1f);
+        QCOMPARE(echo.Update(), 0);
+        ModelFixture::Run("UPDATE CONFIGURATION SET DESCRIPTION = '<P>Not carried over</P>'");
+        // Every occurrence with its result row, so that today's history counts what an import
+        // stores; and older days from before.
+        QStringList keys;
+        ProcedureKeys(gExplorerNodes().Item(planKey), keys);
+        QVERIFY(PlanResults::CreateMissing(plan.Id(), plan.IdConfiguration(), keys) > 0);
+        ModelFixture::Run("UPDATE RESULT SET DATE_CREATION = ? WHERE DATE_CREATION IS NOT NULL", {QDate(2026, 2, 21)});
+        const QString history =
+            "INSERT INTO HISTORY (ID_TESTPLAN, ID_CONFIGURATION, DATE_UPDATE, ADVANCEMENT, WORKLOAD, COUNT_PASSED, "
+            "COUNT_FAILED, COUNT_CANCELED, COUNT_WARNING) VALUES (?, ?, ?, 0.5, 1.25, 1, 2, 0, 3)";
+        ModelFixture::Run(history, {plan.Id(), plan.IdConfiguration(), "2020-01-30"});
+        ModelFixture::Run(history, {plan.Id(), plan.IdConfiguration(), "2020-02-21"});
+
+        XMLFile file;
+        file.SetFileName(first);
+        QCOMPARE(file.Export(plan), 0);
+    }
+    {
+        TestDatabase db(backend);
+        QVERIFY2(db.Open(), qPrintable(db.Error()));
+        ModelFixture::AddSchema();
+        gExplorerNodes().Clear();
+        gExplorerNodes().Add({}, NodeKey::kRoot, "Test Plan Database", kImageRoot);
+        XMLFile file;
+        file.SetFileName(first);
+        file.SetKeepName(true);
+        file.SetCSS(true);
+        QCOMPARE(file.Import(), 0);
+        QCOMPARE(env.BugLogEntries(), 0);
+
+        TestPlan imported;
+        QCOMPARE(imported.Find(file.ImportedTestPlanId()), 0);
+        imported.SetIdConfiguration(
+            ModelFixture::Scalar("SELECT ID_CONFIGURATION FROM TESTPLAN WHERE ID = ?", {imported.Id().toInt()})
+                .toString());
+        file.SetFileName(second);
+        QCOMPARE(file.Export(imported), 0);
+        // The shared sub-test arrives as one sub-test per place.
+        QCOMPARE(Count("SUBTEST"), 5);
+    }
+    const QByteArray before = ReadFile(first);
+    const QByteArray after = ReadFile(second);
+    QVERIFY(before.contains("Not carried over"));
+    QVERIFY(!after.contains("Not carried over"));
+    const QByteArray expected = Comparable(before);
+    const QByteArray actual = Comparable(after);
+    if (actual != expected) {
+        qsizetype at = 0;
+        while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
+            ++at;
+        qWarning().noquote() << "first difference at" << at << "\nbefore:" << expected.mid(at - 200, 500)
+                             << "\nafter: " << actual.mid(at - 200, 500);
+    }
+    QVERIFY(actual == expected);
+}
+
+// History rows as the file gives them, a row without a day as today's, and a second row of one
+// day left out with a log entry.
+void tst_XmlRoundTrip::fileHistory()
+{
+    QFETCH(QString, backend);
+    TestEnvironment env;
+    TestDatabase db(backend);
+    KORAVEL_REQUIRE_BACKEND(db);
+    ModelFixture::AddSchema();
+    gExplorerNodes().Add({}, NodeKey::kRoot, "Test Plan Database", kImageRoot);
+    const auto row = [](const char* day, const char* advancement, const char* counts) {
+        return QByteArray("<history><advancement>") + advancement + "</advancement><workload>2,5</workload>" +
+               (day ? QByteArray("<Date>") + day + "</Date>" : QByteArray()) + counts + "</history>";
+    };
+    const QByteArray counts = "<Passed>1</Passed><Failed>2</Failed><Warning>3</Warning><Canceled>4</Canceled>";
+    const QByteArray xml =
+        "<testplan><name>Plan</name><title>Title</title><configuration><id>3</id>"
+        "<name>Bench</name></configuration><description>&lt;![CDATA[]]&gt;</description>" +
+        row("2020-01-30", "0.5", counts) + row("2020-01-30", "0.9", counts) + row(nullptr, "0.25", counts) +
+        "</testplan>";
+    const QString path = env.Path("history.xml");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(xml);
+    }
+    XMLFile file;
+    file.SetFileName(path);
+    QCOMPARE(file.Import(), 0);
+    QStringList stored;
+    QSqlQuery query = gConnection().Query(
+        "SELECT DATE_UPDATE, ADVANCEMENT, WORKLOAD, COUNT_PASSED, COUNT_FAILED, "
+        "COUNT_CANCELED, COUNT_WARNING FROM HISTORY ORDER BY DATE_UPDATE");
+    while (query.next()) {
+        QStringList values{query.value(0).toString()};
+        for (int column = 1; column < 7; ++column)
+            values << QString::number(query.value(column).toDouble());
+        stored << values.join(' ');
+    }
+    // A plan without procedures has no result for today's row to count: the file's stays.
+    QCOMPARE(stored, QStringList({"2020-01-30 0.5 2.5 1 2 4 3",
+                                  QDate::currentDate().toString(Qt::ISODate) + " 0.25 2.5 1 2 4 3"}));
+    QCOMPARE(env.BugLogEntries(), 1);
+    QVERIFY2(env.BugLog().contains("Warning_Import XML : 0\r\nhistory at line"), qPrintable(env.BugLog()));
+}
+
+QTEST_GUILESS_MAIN(tst_XmlRoundTrip)
+#include "tst_XmlRoundTrip.moc"
