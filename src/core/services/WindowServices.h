@@ -4,6 +4,7 @@
 #include <functional>
 
 class ExplorerNode;
+class IControl;
 
 // What the core dialogs need of the main window's parts. The main window and the property window
 // install their handlers when they load; until then each hook behaves as if no window were open.
@@ -27,6 +28,9 @@ public:
     std::function<void(bool)> SetEditMode;
     // Pops the main window's Edit menu up at the mouse (a description's context menu).
     std::function<void()> PopupEditMenu;
+    // The main window's hidden print control, which the print commands and the report windows
+    // print through; null when the control library did not load.
+    std::function<IControl*()> PageSetupControl;
 
     // Callers use these: a missing hook does nothing.
     bool CloseDocuments() const { return !CloseDocumentWindows || CloseDocumentWindows(); }
@@ -47,6 +51,7 @@ public:
         if (PopupEditMenu)
             PopupEditMenu();
     }
+    IControl* PrintControl() const { return PageSetupControl ? PageSetupControl() : nullptr; }
     void RefreshPropertyRows() const
     {
         if (RefreshProperties)
