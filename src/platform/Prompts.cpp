@@ -16,7 +16,7 @@ public:
         return std::nullopt;
     }
     QString OpenFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString SaveFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString SaveFile(const QString&, const QString&, const QString&, const QString&) override { return {}; }
     QString Folder(const QString&, const QString&) override { return {}; }
     std::optional<QColor> Colour(const QColor&) override { return std::nullopt; }
     std::optional<QFont> Font(const QFont&) override { return std::nullopt; }

@@ -33,7 +33,13 @@ public:
                                              int maxLength) = 0;
     // File and folder pickers answer an empty text when cancelled.
     virtual QString OpenFile(const QString& caption, const QString& folder, const QString& filter) = 0;
-    virtual QString SaveFile(const QString& caption, const QString& folder, const QString& filter) = 0;
+    // `fileName` is the name the save picker proposes in `folder`.
+    virtual QString SaveFile(const QString& caption, const QString& folder, const QString& filter,
+                             const QString& fileName) = 0;
+    QString SaveFile(const QString& caption, const QString& folder, const QString& filter)
+    {
+        return SaveFile(caption, folder, filter, QString());
+    }
     virtual QString Folder(const QString& caption, const QString& folder) = 0;
     virtual std::optional<QColor> Colour(const QColor& initial) = 0;
     virtual std::optional<QFont> Font(const QFont& initial) = 0;

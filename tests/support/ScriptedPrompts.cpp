@@ -60,9 +60,14 @@ QString ScriptedPrompts::OpenFile(const QString& caption, const QString& folder,
     return answer;
 }
 
-QString ScriptedPrompts::SaveFile(const QString& caption, const QString&, const QString&)
+QString ScriptedPrompts::SaveFile(const QString& caption, const QString& folder, const QString& filter,
+                                  const QString& fileName)
 {
-    return NextText(QStringLiteral("save"), caption);
+    const QString answer = NextText(QStringLiteral("save"), caption);
+    m_shown.last().folder = folder;
+    m_shown.last().filter = filter;
+    m_shown.last().defaultText = fileName;
+    return answer;
 }
 
 QString ScriptedPrompts::Folder(const QString& caption, const QString&)

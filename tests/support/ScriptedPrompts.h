@@ -19,7 +19,7 @@ public:
         Icon icon = Icon::None;
         Buttons buttons = Buttons::Ok;
         // The input box's length limit and default text (a colour picker's initial "#RRGGBB");
-        // a file picker's folder and filter.
+        // a file picker's folder and filter; the save picker's proposed name in defaultText.
         int maxLength = 0;
         QString defaultText{};
         QString folder{};
@@ -47,7 +47,8 @@ public:
     std::optional<QString> InputText(const QString& caption, const QString& prompt, const QString& defaultText,
                                      int maxLength) override;
     QString OpenFile(const QString& caption, const QString& folder, const QString& filter) override;
-    QString SaveFile(const QString& caption, const QString& folder, const QString& filter) override;
+    QString SaveFile(const QString& caption, const QString& folder, const QString& filter,
+                     const QString& fileName) override;
     QString Folder(const QString& caption, const QString& folder) override;
     std::optional<QColor> Colour(const QColor& initial) override;
     std::optional<QFont> Font(const QFont& initial) override;

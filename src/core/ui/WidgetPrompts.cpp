@@ -3,6 +3,7 @@
 #include "core/ui/frmInputText.h"
 
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QLineEdit>
@@ -84,9 +85,11 @@ QString WidgetPrompts::OpenFile(const QString& caption, const QString& folder, c
     return QFileDialog::getOpenFileName(m_parent, caption, folder, filter);
 }
 
-QString WidgetPrompts::SaveFile(const QString& caption, const QString& folder, const QString& filter)
+QString WidgetPrompts::SaveFile(const QString& caption, const QString& folder, const QString& filter,
+                                const QString& fileName)
 {
-    return QFileDialog::getSaveFileName(m_parent, caption, folder, filter);
+    const QString start = fileName.isEmpty() ? folder : QDir(folder).filePath(fileName);
+    return QFileDialog::getSaveFileName(m_parent, caption, start, filter);
 }
 
 QString WidgetPrompts::Folder(const QString& caption, const QString& folder)

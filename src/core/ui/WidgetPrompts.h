@@ -17,7 +17,8 @@ public:
     std::optional<QString> InputText(const QString& caption, const QString& prompt, const QString& defaultText,
                                      int maxLength) override;
     QString OpenFile(const QString& caption, const QString& folder, const QString& filter) override;
-    QString SaveFile(const QString& caption, const QString& folder, const QString& filter) override;
+    QString SaveFile(const QString& caption, const QString& folder, const QString& filter,
+                     const QString& fileName) override;
     QString Folder(const QString& caption, const QString& folder) override;
     std::optional<QColor> Colour(const QColor& initial) override;
     std::optional<QFont> Font(const QFont& initial) override;

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QUrl>
+#include <memory>
+
+class IControl;
+class QWidget;
+
+// What the control needs of the browser that shows, prints and previews its page. The control
+// holds one; tests give it one that needs no Chromium.
+class PageEngine : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    ~PageEngine() override = default;
+
+    // The view the control lays out inside itself.
+    virtual QWidget* widget() = 0;
+    virtual void load(const QUrl& url) = 0;
+    virtual void stop() = 0;
+    virtual void reload() = 0;
+    // True once a page has loaded in the main frame.
+    virtual bool hasDocument() const = 0;
+    // Prints (IControl::kWorkPrint) or previews (IControl::kWorkPreview) the loaded page with the
+    // geometry, header and footer of `fields`. IControl::kDone, or kNotAvailable when nothing was
+    // printed (the user was told why).
+    virtual int print(int work, const IControl& fields, QWidget* dialogParent) = 0;
+
+signals:
+    // The main frame finished loading, successfully or not; frames and sub-resources do not count.
+    void mainFrameLoaded(bool ok);
+};
+
+// The Chromium browser, as a widget of `parent`.
+std::unique_ptr<PageEngine> createWebPageEngine(QWidget* parent);
