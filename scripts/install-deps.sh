@@ -12,6 +12,10 @@ packages=(
   qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev
   # HTML parsing, spreadsheets
   libgumbo-dev libxlsxwriter-dev
+  # printing: PDF pages overlaid with header and footer; the tests read PDFs back as text
+  libqpdf-dev poppler-utils
+  # Word and RTF documents: LibreOffice driven through Python-UNO
+  python3-uno
   # databases: PostgreSQL server for tests, ODBC manager and the PostgreSQL ODBC driver
   postgresql postgresql-client unixodbc unixodbc-dev odbc-postgresql
   # headless runs
@@ -19,6 +23,14 @@ packages=(
   # the fuzz test of the exchange-file reader: clang-14 with libFuzzer and the sanitizers
   clang-14 libclang-rt-14-dev
 )
+
+# The office suite without a desktop, unless the user has the full Writer: the two packages
+# conflict, and installing one would remove the other.
+if dpkg-query -W -f='${Status}' libreoffice-writer 2>/dev/null | grep -q "install ok installed"; then
+  packages+=(libreoffice-writer)
+else
+  packages+=(libreoffice-writer-nogui)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
