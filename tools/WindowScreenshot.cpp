@@ -28,6 +28,7 @@
 #include "model/Procedure.h"
 #include "model/SubTest.h"
 #include "model/TestPlan.h"
+#include "platform/WebEngineStart.h"
 #include "publishing/FrameSetFile.h"
 #include "publishing/HTMLTemplate.h"
 #include "publishing/Publication.h"
@@ -369,10 +370,8 @@ private:
 
 int main(int argc, char* argv[])
 {
-    // The description editor's web views share their GL contexts with the window's.
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The description editor's web views.
+    PrepareWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Koravel"));
     if (argc < 2 || argc > 3) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMarginsF>
 #include <QObject>
 #include <QUrl>
 #include <memory>
@@ -25,13 +26,23 @@ public:
     // True once a page has loaded in the main frame.
     virtual bool hasDocument() const = 0;
     // Prints (IControl::kWorkPrint) or previews (IControl::kWorkPreview) the loaded page with the
-    // geometry, header and footer of `fields`. IControl::kDone, or kNotAvailable when nothing was
-    // printed (the user was told why).
+    // geometry, header and footer of `fields`. The control hands over the values of the print
+    // template as read back, or its own fields without header and footer when the template could
+    // not be built. IControl::kDone, or kNotAvailable when nothing was printed (the user was told
+    // why).
     virtual int print(int work, const IControl& fields, QWidget* dialogParent) = 0;
+
+    // The margins, in inches, that the user's page set-up gave the control's printer: the content
+    // starts no higher than the top one and ends no lower than the bottom one.
+    void setPrinterMargins(const QMarginsF& inches) { m_printerMargins = inches; }
+    QMarginsF printerMargins() const { return m_printerMargins; }
 
 signals:
     // The main frame finished loading, successfully or not; frames and sub-resources do not count.
     void mainFrameLoaded(bool ok);
+
+private:
+    QMarginsF m_printerMargins;
 };
 
 // The Chromium browser, as a widget of `parent`.

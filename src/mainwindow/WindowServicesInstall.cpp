@@ -33,6 +33,7 @@ void InstallWindowServices(frmMdi* window)
         if (main)
             main->SetPanelText(2, text);
     };
+    services.PageSetupControl = [main]() -> IControl* { return main ? main->WbbPageSetup() : nullptr; };
     // The property rows are kept without a window, so their refresh stays after the main window.
     services.RefreshProperties = [] { Refresh_Properties(); };
     QObject::connect(window, &QObject::destroyed, [] {
@@ -40,5 +41,6 @@ void InstallWindowServices(frmMdi* window)
         windowServices().ShowDatabase = nullptr;
         windowServices().SetEditMode = nullptr;
         windowServices().PopupEditMenu = nullptr;
+        windowServices().PageSetupControl = nullptr;
     });
 }

@@ -6,6 +6,7 @@
 #include "mainwindow/frmSelection.h"
 
 #include "core/HelpFile.h"
+#include "kvlBrowser/ControlLoader.h"
 #include "core/db/AdoConnection.h"
 #include "core/services/ProgressBar.h"
 #include "mainwindow/MainLayout.h"
@@ -44,6 +45,7 @@ frmMdi::frmMdi(QWidget* parent) : QMainWindow(parent), m_mdiArea(new QMdiArea(th
     BuildPanes();
     InstallOwnHandlers();
     InstallEditorCommands();
+    LoadPageSetupControl();
     MDIForm_Load();
 }
 
@@ -55,6 +57,24 @@ frmMdi::~frmMdi()
     // this window's members: its edit must not reach them.
     if (m_properties)
         m_properties->Detach();
+}
+
+void frmMdi::LoadPageSetupControl()
+{
+    QString reason;
+    m_wbbPageSetup = ControlLoader::Load(this, &reason);
+    if (!m_wbbPageSetup) {
+        qWarning("The print control did not load: %s", qPrintable(reason));
+        return;
+    }
+    m_wbbPageSetup->setObjectName(QStringLiteral("WbbPageSetup"));
+    // Never shown: it prints and previews on behalf of the other windows.
+    m_wbbPageSetup->hide();
+}
+
+IControl* frmMdi::WbbPageSetup() const
+{
+    return m_wbbPageSetup ? ControlLoader::Interface(m_wbbPageSetup) : nullptr;
 }
 
 QMdiSubWindow* frmMdi::ActiveForm() const

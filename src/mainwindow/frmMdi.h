@@ -12,6 +12,7 @@ class PaneDock;
 class frmExplorer;
 class frmProperties;
 class frmSelection;
+class IControl;
 class ItemCommands;
 class EditorCommands;
 class QAction;
@@ -66,6 +67,9 @@ public:
     ItemCommands* Items() const { return m_items.get(); }
     // The editing commands of the description windows.
     EditorCommands* Editing() const { return m_editing.get(); }
+    // The hidden print control that the print command and the report windows print through; null
+    // when the control library did not load.
+    IControl* WbbPageSetup() const;
 
     // Closes the child windows newest first, each asking its own question; false as soon as
     // one stays open, and the windows after it are not asked.
@@ -127,6 +131,7 @@ private:
     void InstallOwnHandlers();
     void InstallItemCommands();
     void InstallEditorCommands();
+    void LoadPageSetupControl();
     // Gives the menu's items the states an opening rule computed.
     void ApplyStates(const QHash<QString, bool>& states);
 
@@ -168,6 +173,7 @@ private:
     QWidget* m_picProgress = nullptr;
     QAction* m_picProgressAction = nullptr;
     QProgressBar* m_prgProgress = nullptr;
+    QWidget* m_wbbPageSetup = nullptr;
     // Side widths in pixels, applied once the window is laid out; 0 when none is pending.
     int m_pendingRight = 0;
     int m_pendingLeft = 0;

@@ -1,3 +1,4 @@
+#include "FakeControl.h"
 #include "TestEnvironment.h"
 
 #include "core/KeyHelpers.h"
@@ -6,6 +7,7 @@
 #include "core/services/PropertyGrid.h"
 #include "core/services/SelectedNode.h"
 #include "core/services/WindowServices.h"
+#include "kvlBrowser/ControlLoader.h"
 #include "mainwindow/MainWindowShell.h"
 #include "mainwindow/frmMdi.h"
 
@@ -35,6 +37,7 @@ class tst_WindowServices : public QObject
 
 private slots:
     void hooksReachTheMainWindow();
+    void pageSetupControl();
 };
 
 void tst_WindowServices::hooksReachTheMainWindow()
@@ -74,6 +77,38 @@ void tst_WindowServices::hooksReachTheMainWindow()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!windowServices().CloseDocumentWindows);
     QVERIFY(windowServices().CloseDocuments());
+}
+
+// The main window holds one print control, never shown, which the print commands reach by the hook.
+void tst_WindowServices::pageSetupControl()
+{
+    TestEnvironment env;
+    FakeControl* made = nullptr;
+    ControlLoader::SetFactory([&made](QWidget* parent) { return made = new FakeControl(parent); });
+    {
+        MainWindowShell shell;
+        shell.ShowMainWindow();
+        frmMdi* main = shell.MainWindow();
+        QVERIFY(made);
+        QCOMPARE(windowServices().PrintControl(), static_cast<IControl*>(made));
+        QCOMPARE(main->WbbPageSetup(), static_cast<IControl*>(made));
+        QCOMPARE(made->parentWidget(), main);
+        QCOMPARE(made->objectName(), QStringLiteral("WbbPageSetup"));
+        QVERIFY(main->isVisible());
+        QVERIFY(!made->isVisible());
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!windowServices().PrintControl());
+
+    // Without the control library the hook answers no control.
+    ControlLoader::SetFactory(nullptr);
+    {
+        MainWindowShell shell;
+        shell.ShowMainWindow();
+        QVERIFY(!shell.MainWindow()->WbbPageSetup());
+        QVERIFY(!windowServices().PrintControl());
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QTEST_MAIN(tst_WindowServices)

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QtPlugin>
+
+class Prompts;
+class QWidget;
+
+// What the kvlBrowser library gives its host: the factory of its one class. The host finds the
+// library through the registry, loads it as a plugin and asks this for controls.
+class ControlFactory
+{
+public:
+    virtual ~ControlFactory() = default;
+
+    // A new control as a widget of `parent`, for the class's ProgID (either of them) or CLSID;
+    // null for any other name.
+    virtual QWidget* create(QWidget* parent, const QString& progIdOrClassId) = 0;
+    // A locked library reports that it can not be unloaded; locks are counted.
+    virtual void LockServer(bool lock) = 0;
+    // The host's questions and messages: the library holds its own copy of the platform layer,
+    // whose prompts would otherwise answer nobody. `host` must outlive every control.
+    virtual void SetPrompts(Prompts* host) = 0;
+};
+
+#define ControlFactory_iid "org.koravel.kvlBrowser.ControlFactory/1.0"
+Q_DECLARE_INTERFACE(ControlFactory, ControlFactory_iid)
