@@ -13,6 +13,7 @@
 #include "kvlBrowser/ControlLoader.h"
 #include "platform/Globals.h"
 #include "platform/Hourglass.h"
+#include "publishing/HTMLTemplate.h"
 #include "reports/HistoryBrowser.h"
 #include "reports/ui/frmHistoryBrowser.h"
 
@@ -70,6 +71,7 @@ struct Window
     bool Build(bool history = true)
     {
         ModelFixture::AddSchema();
+        HTMLTemplate::InstallStyleSheetLoader();
         planKey = ResultFillFixture::BuildPlan();
         if (planKey.isEmpty())
             return false;
@@ -321,7 +323,7 @@ void tst_frmHistoryBrowser::refusedWindows()
     KORAVEL_REQUIRE_BACKEND(w.db);
     QVERIFY(w.Build(true));
 
-    w.planKey = "Root";
+    w.planKey = "";
     w.Open();
     QVERIFY(!w.window->Loaded());
     QCOMPARE(w.prompts.Messages(), QStringList({"Can't find Test Plan in database."}));
