@@ -209,6 +209,17 @@ void tst_frmHistoryBrowser::noHistory()
     w.window->cboReport()->setCurrentIndex(3);
     QCOMPARE(w.prompts.Messages(), QStringList({"No record found for the current testplan."}));
     QVERIFY(control->calls.isEmpty());
+
+    // Rows stored since: the next page written is the first of the list, and shown.
+    ModelFixture::Run(
+        "INSERT INTO HISTORY (ID_TESTPLAN, ID_CONFIGURATION, DATE_UPDATE, ADVANCEMENT, WORKLOAD, COUNT_PASSED, "
+        "COUNT_FAILED, COUNT_WARNING, COUNT_CANCELED) VALUES (?, ?, '2026-06-01', 0.5, 1, 1, 1, 1, 1)",
+        {TestPlanIdFromKey(w.planKey).toInt(), ConfigurationIdFromKey(w.planKey).toInt()});
+    w.window->cboReport()->setCurrentIndex(2);
+    QCOMPARE(control->calls, QList<Call>({Opened(Temp("HistoryPassedCount.htm"))}));
+    QVERIFY(control->isVisible());
+    QCOMPARE(w.window->Browser()->Pages().Position(), 1);
+    QVERIFY(!w.Button("Back")->isEnabled() && !w.Button("Next")->isEnabled());
 }
 
 // Pages opened by the list, browsed back and forth; Back and Home show pages without writing them.
