@@ -151,6 +151,8 @@ PreviewDialog::PreviewDialog(const PrintJob& job, const QByteArray& pdf, QWidget
              [this] { stepZoom(-1); });
 
     resize(900, 700);
+    // The keys page through the preview, not through the page box's text.
+    m_preview->setFocus();
     refreshControls();
 }
 
