@@ -100,12 +100,12 @@ QString Page(int pages)
 
 QString Band(const QString& left, const QString& right)
 {
-    return JsonText::Quoted(QStringLiteral(
-                                "<TABLE style=\"border:0;width:100%;table-layout:fixed;\"><TR>"
-                                "<TD style=\"text-align:left;width:33%;\"><NOBR>%1</NOBR></TD>"
-                                "<TD style=\"text-align:center;width:34%;\"><NOBR>Koravel</NOBR></TD>"
-                                "<TD style=\"text-align:right;width:33%;\"><NOBR>%2</NOBR></TD></TR></TABLE>")
-                                .arg(left, right));
+    return JsonText::Quoted(
+        QStringLiteral("<TABLE style=\"border:0;width:100%;table-layout:fixed;\"><TR>"
+                       "<TD style=\"text-align:left;width:33%;\"><NOBR>%1</NOBR></TD>"
+                       "<TD style=\"text-align:center;width:34%;\"><NOBR>Koravel</NOBR></TD>"
+                       "<TD style=\"text-align:right;width:33%;\"><NOBR>%2</NOBR></TD></TR></TABLE>")
+            .arg(left, right));
 }
 
 void Report(const BenchFigure& figure)
@@ -133,12 +133,19 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     int pages = 100;
     int runs = 3;
+    // Where to keep the printed PDF and a picture of the preview, to look at them.
+    QString keepPdf;
+    QString keepPreview;
     const QStringList arguments = app.arguments();
     for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
         if (arguments[i] == QLatin1String("--pages"))
             pages = arguments[i + 1].toInt();
         else if (arguments[i] == QLatin1String("--runs"))
             runs = arguments[i + 1].toInt();
+        else if (arguments[i] == QLatin1String("--keep-pdf"))
+            keepPdf = arguments[i + 1];
+        else if (arguments[i] == QLatin1String("--keep-preview"))
+            keepPreview = arguments[i + 1];
     }
 
     QTemporaryDir dir;
@@ -186,6 +193,7 @@ int main(int argc, char* argv[])
     // Floors: Chromium's PDF alone, its size and its peak.
     QByteArray content;
     ResetTreePeak();
+    const double ownStart = BenchClock::PeakMemoryMb();
     const double chromium = BenchClock::MedianMs(runs, [&] {
         QEventLoop loop;
         engine.view()->page()->printToPdf(
@@ -205,6 +213,7 @@ int main(int argc, char* argv[])
         runs, [&] { QFile::remove(output.file); }, [&] { engine.print(IControl::kWorkPrint, fields, nullptr); });
     printed.floor = chromium;
     const double printPeak = TreePeakMb();
+    const double ownPrintPeak = BenchClock::PeakMemoryMb();
     if (!QFileInfo::exists(output.file) || !prompts.Messages().isEmpty())
         printed.missing = QStringLiteral("FAILED: ") + prompts.Messages().join(QLatin1Char(' '));
     Report(printed);
@@ -228,12 +237,17 @@ int main(int argc, char* argv[])
                 return;
             poll.stop();
             QApplication::processEvents();
+            if (!keepPreview.isEmpty()) {
+                QApplication::processEvents();
+                dialog->grab().save(keepPreview);
+            }
             dialog->close();
         });
         poll.start();
         engine.print(IControl::kWorkPreview, fields, nullptr);
     });
     const double previewPeak = TreePeakMb();
+    const double ownPreviewPeak = BenchClock::PeakMemoryMb();
     QPdfDocument rendered;
     QFile composed(output.file);
     composed.open(QIODevice::ReadOnly);
@@ -254,6 +268,16 @@ int main(int argc, char* argv[])
     memory.value = std::max(printPeak, previewPeak);
     memory.floor = chromiumPeak;
     Report(memory);
+    // Chromium's processes keep what they took for earlier prints: the program's own share apart.
+    BenchFigure own(QStringLiteral("29a"), QStringLiteral("peak memory of the program alone"), QStringLiteral("-"));
+    own.unit = QStringLiteral("MB");
+    own.value = std::max(ownPrintPeak, ownPreviewPeak);
+    own.floor = ownStart;
+    Report(own);
+    if (!keepPdf.isEmpty()) {
+        QFile::remove(keepPdf);
+        QFile::copy(output.file, keepPdf);
+    }
     setPrintBackend(nullptr);
     setPrompts(nullptr);
     return printed.missing.isEmpty() ? 0 : 1;

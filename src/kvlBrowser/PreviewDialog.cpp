@@ -190,19 +190,55 @@ QSizeF PreviewDialog::pagePixels() const
     return m_job.Geometry().Sheet() * m_preview->logicalDpiX();
 }
 
+std::pair<int, int> PreviewDialog::wantedPages() const
+{
+    const double pageHeight = pagePixels().height() * m_zoom / 100.0;
+    const int shown = pageHeight > 0 ? static_cast<int>(std::ceil(m_preview->height() / pageHeight)) : 1;
+    const int current = CurrentPage();
+    return {std::max(1, current - 1), std::min(PageCount(), current + 2 * std::max(1, shown))};
+}
+
 void PreviewDialog::paintPages(QPrinter* printer)
 {
     QPainter painter(printer);
     const QRectF sheet = printer->pageLayout().fullRectPixels(printer->resolution());
     // Screen resolution: the preview's images are as sharp as the screen shows them at 100%.
     const double dpi = logicalDpiX();
-    for (int page = 0; page < PageCount(); ++page) {
-        if (page > 0)
-            printer->newPage();
-        const QSizeF points = m_document.pagePointSize(page);
-        const QImage image = m_document.render(page, (points * dpi / 72).toSize());
-        painter.drawImage(sheet, image);
+    m_drawn = wantedPages();
+    for (auto it = m_images.begin(); it != m_images.end();) {
+        if (it.key() < m_drawn.first || it.key() > m_drawn.second)
+            it = m_images.erase(it);
+        else
+            ++it;
     }
+    for (int page = 1; page <= PageCount(); ++page) {
+        if (page > 1)
+            printer->newPage();
+        if (page < m_drawn.first || page > m_drawn.second)
+            continue;
+        if (!m_images.contains(page)) {
+            const QSizeF points = m_document.pagePointSize(page - 1);
+            m_images.insert(page, m_document.render(page - 1, (points * dpi / 72).toSize()));
+        }
+        painter.drawImage(sheet, m_images.value(page));
+    }
+    m_renderQueued = false;
+}
+
+void PreviewDialog::renderWhenNeeded()
+{
+    const std::pair<int, int> wanted = wantedPages();
+    if (m_renderQueued || (wanted.first >= m_drawn.first && wanted.second <= m_drawn.second))
+        return;
+    m_renderQueued = true;
+    // Not from within the preview's own signal, which this would re-enter.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_renderQueued)
+                m_preview->updatePreview();
+        },
+        Qt::QueuedConnection);
 }
 
 void PreviewDialog::goToPage(int page)
@@ -261,6 +297,7 @@ void PreviewDialog::print()
 
 void PreviewDialog::refreshControls()
 {
+    renderWhenNeeded();
     const int page = CurrentPage();
     // Facing pages show the last two together.
     const int lastSlot = m_preview->viewMode() == QPrintPreviewWidget::FacingPagesView ? PageCount() - 1 : PageCount();

@@ -2,6 +2,8 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QHash>
+#include <QImage>
 #include <QDialog>
 #include <QPdfDocument>
 
@@ -44,6 +46,11 @@ protected:
 
 private:
     void paintPages(QPrinter* printer);
+    // The pages that are drawn as images: those around the current one that the page area can
+    // show. The others stay blank sheets until the user comes near them, so that a long document
+    // opens as fast as its first page renders.
+    std::pair<int, int> wantedPages() const;
+    void renderWhenNeeded();
     void goToPage(int page);
     void zoomChosen();
     void applyZoom(int zoom);
@@ -69,4 +76,7 @@ private:
     QToolButton* m_zoomIn = nullptr;
     QComboBox* m_zoomList = nullptr;
     int m_zoom = 75;
+    std::pair<int, int> m_drawn{0, -1};
+    QHash<int, QImage> m_images;
+    bool m_renderQueued = false;
 };
