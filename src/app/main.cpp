@@ -5,6 +5,7 @@
 #include "mainwindow/MainWindowShell.h"
 #include "platform/WebEngineStart.h"
 #include "publishing/HTMLTemplate.h"
+#include "reports/ui/frmHistoryBrowser.h"
 #include "reports/ui/frmResultFill.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@ int main(int argc, char* argv[])
     HTMLTemplate::InstallStyleSheetLoader();
     // The report windows, before the main window's commands look for them.
     frmResultFill::Install();
+    frmHistoryBrowser::Install();
 
     Startup startup;
     const StartupState state = startup.Main();
