@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QLibrary>
 #include <QPluginLoader>
+#include <QApplication>
+#include <QWidget>
 #include <QtTest>
 
 #include <memory>

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QApplication>
+#include <QWidget>
 #include <QtTest>
 
 // A real control from the built library, over Chromium: made through the loader, it speaks to the
