@@ -193,6 +193,7 @@ int main(int argc, char* argv[])
     // Floors: Chromium's PDF alone, its size and its peak.
     QByteArray content;
     ResetTreePeak();
+    const double ownStart = BenchClock::PeakMemoryMb();
     const double chromium = BenchClock::MedianMs(runs, [&] {
         QEventLoop loop;
         engine.view()->page()->printToPdf(
@@ -212,6 +213,7 @@ int main(int argc, char* argv[])
         runs, [&] { QFile::remove(output.file); }, [&] { engine.print(IControl::kWorkPrint, fields, nullptr); });
     printed.floor = chromium;
     const double printPeak = TreePeakMb();
+    const double ownPrintPeak = BenchClock::PeakMemoryMb();
     if (!QFileInfo::exists(output.file) || !prompts.Messages().isEmpty())
         printed.missing = QStringLiteral("FAILED: ") + prompts.Messages().join(QLatin1Char(' '));
     Report(printed);
@@ -245,6 +247,7 @@ int main(int argc, char* argv[])
         engine.print(IControl::kWorkPreview, fields, nullptr);
     });
     const double previewPeak = TreePeakMb();
+    const double ownPreviewPeak = BenchClock::PeakMemoryMb();
     QPdfDocument rendered;
     QFile composed(output.file);
     composed.open(QIODevice::ReadOnly);
@@ -265,6 +268,12 @@ int main(int argc, char* argv[])
     memory.value = std::max(printPeak, previewPeak);
     memory.floor = chromiumPeak;
     Report(memory);
+    // Chromium's processes keep what they took for earlier prints: the program's own share apart.
+    BenchFigure own(QStringLiteral("29a"), QStringLiteral("peak memory of the program alone"), QStringLiteral("-"));
+    own.unit = QStringLiteral("MB");
+    own.value = std::max(ownPrintPeak, ownPreviewPeak);
+    own.floor = ownStart;
+    Report(own);
     if (!keepPdf.isEmpty()) {
         QFile::remove(keepPdf);
         QFile::copy(output.file, keepPdf);
