@@ -7,6 +7,7 @@
 #include <memory>
 
 class Configuration;
+class HistoryChart;
 class Procedure;
 namespace FieldPlaceholders {
 struct FieldValue;
@@ -52,6 +53,12 @@ public:
     // navigation page and a page per sub-test and procedure occurrence. FileName is left at the
     // last page written.
     long GenerateDocuments(TestPlan& objTestPlan);
+
+    // The daily history of the plan IdTestPlan under IdConfiguration as one series (a
+    // HistorySeries code) titled sTitle: a page with its bar chart in FileName (mblnHTML), or a
+    // workbook with its column chart in the temp folder, opened with the desktop's program.
+    // 0 done, 2 no history row (nothing written), 1 failed (logged; an older page stays).
+    long EditHistory(const QString& sTitle, int udtType, bool mblnHTML);
 
     // The print header (bHeader) or footer made of a header or footer template, as the print and
     // preview control takes it: a JSON string holding one table of class THeader or TFooter with a
@@ -100,6 +107,10 @@ private:
     long WriteExplorerChildren(SubTest& objSubTest, int depth = 1);
     // One navigation line: `units` indentation units, then the link.
     void WriteExplorerLink(int units, const QString& page, const QString& name);
+
+    // The two forms of a daily history; these raise KvlError.
+    void WriteHistoryPage(const HistoryChart& chart, const QString& sTitle);
+    void WriteHistoryWorkbook(const HistoryChart& chart, const QString& sTitle, int series);
 
     // The plan's own node key under IdConfiguration.
     QString PlanKey(const TestPlan& plan) const;
