@@ -195,6 +195,9 @@ std::unique_ptr<QDialog> ResultEntry(frmMdi* window)
 // picture of the daily history window: it shows the pages the window opens and does nothing else.
 class StandInControl : public QWebEngineView, public IControl
 {
+    Q_OBJECT
+    Q_INTERFACES(IControl)
+
 public:
     explicit StandInControl(QWidget* parent) : QWebEngineView(parent) {}
     int Open(const QString& sURL, int) override
@@ -610,3 +613,5 @@ int main(int argc, char* argv[])
     setPrompts(nullptr);
     return code;
 }
+
+#include "WindowScreenshot.moc"
