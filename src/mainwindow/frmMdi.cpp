@@ -1,6 +1,9 @@
 #include "mainwindow/frmMdi.h"
 
 #include "editor/EditorCommands.h"
+#include "mainwindow/DatabaseCommands.h"
+#include "mainwindow/FileCommands.h"
+#include "mainwindow/PublicationCommands.h"
 #include "mainwindow/ItemCommands.h"
 #include "mainwindow/frmProperties.h"
 #include "mainwindow/frmSelection.h"
@@ -46,6 +49,8 @@ frmMdi::frmMdi(QWidget* parent) : QMainWindow(parent), m_mdiArea(new QMdiArea(th
     InstallOwnHandlers();
     InstallEditorCommands();
     LoadPageSetupControl();
+    InstallDatabaseCommands();
+    InstallPublicationCommands();
     MDIForm_Load();
 }
 

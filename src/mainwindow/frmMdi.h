@@ -14,6 +14,10 @@ class frmProperties;
 class frmSelection;
 class IControl;
 class ItemCommands;
+class DatabaseCommands;
+class ExplorerNode;
+class FileCommands;
+class PublicationCommands;
 class EditorCommands;
 class QAction;
 class QComboBox;
@@ -132,6 +136,10 @@ private:
     void InstallItemCommands();
     void InstallEditorCommands();
     void LoadPageSetupControl();
+    void InstallDatabaseCommands();
+    void InstallPublicationCommands();
+    // The node selected in the explorer tree, current or not; null when none.
+    ExplorerNode* TreeSelectedNode() const;
     // Gives the menu's items the states an opening rule computed.
     void ApplyStates(const QHash<QString, bool>& states);
 
@@ -170,6 +178,9 @@ private:
     frmSelection* m_selection = nullptr;
     std::unique_ptr<ItemCommands> m_items;
     std::unique_ptr<EditorCommands> m_editing;
+    std::unique_ptr<DatabaseCommands> m_database;
+    std::unique_ptr<PublicationCommands> m_publication;
+    std::unique_ptr<FileCommands> m_files;
     QWidget* m_picProgress = nullptr;
     QAction* m_picProgressAction = nullptr;
     QProgressBar* m_prgProgress = nullptr;
