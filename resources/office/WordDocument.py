@@ -17,6 +17,7 @@ import time
 # Error numbers, as Koravel logs them.
 NO_OFFICE = 429  # the office cannot be started
 FILE_NOT_FOUND = 53
+PATH_NOT_FOUND = 76
 FILE_ACCESS = 75  # a file that cannot be read or written
 BAD_FILE = 321  # a file that is not what it should be
 NO_BOOKMARK = 5941  # the table of contents has no place
@@ -295,6 +296,10 @@ def convert(arguments):
     for path in (arguments.html, arguments.template):
         if path and not os.path.isfile(path):
             raise Failure(FILE_NOT_FOUND, "File not found: '%s'." % path)
+    # Known before the office is started for nothing.
+    folder = os.path.dirname(os.path.abspath(arguments.target))
+    if not os.path.isdir(folder):
+        raise Failure(PATH_NOT_FOUND, "Path not found: '%s'." % folder)
     office = Office(arguments.soffice, arguments.profile, arguments.pipe)
     try:
         document = open_document(office, arguments.html, arguments.template)

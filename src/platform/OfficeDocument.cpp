@@ -117,6 +117,8 @@ OfficeDocument::Outcome OfficeDocument::Write(const Request& request, const QStr
                                   request.wordTemplate.isEmpty() ? 0 : QFileInfo(request.wordTemplate).size());
     // One office per profile: a second one would hand its work to the first and end.
     QLockFile profileLock(folder.filePath(QStringLiteral("LibreOffice.lock")));
+    // Held as long as the conversion runs, which may be minutes; stale only when its owner died.
+    profileLock.setStaleLockTime(0);
     if (!profileLock.tryLock(timeOut))
         return {kFailed, QStringLiteral("LibreOffice is busy with another document of Koravel.")};
 

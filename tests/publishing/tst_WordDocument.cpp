@@ -261,6 +261,7 @@ void tst_WordDocument::failures_data()
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("reason");
     QTest::newRow("unwritable folder") << "unwritable" << "Path/File access error";
+    QTest::newRow("missing folder") << "folder" << "Path not found";
     QTest::newRow("template that is no Word template") << "template" << "is not a Word template";
     QTest::newRow("contents without their bookmark") << "bookmark" << "no bookmark named TableofContent";
     QTest::newRow("page missing") << "page" << "File not found";
@@ -282,6 +283,8 @@ void tst_WordDocument::failures()
             target = "/proc/plan.doc";
         else
             QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
+    } else if (fault == "folder") {
+        target = folder.filePath("gone/plan.doc");
     } else if (fault == "template") {
         ModelFixture::Run("UPDATE TESTPLAN SET WORDTEMPLATE = ?", {QByteArray("Plain text, no template.\n")});
     }
