@@ -36,8 +36,10 @@ test-asan: deps
 		XDG_RUNTIME_DIR=$(CURDIR)/build-asan/xdg-runtime $(SANITIZE_ENV) \
 		ctest --output-on-failure --parallel 2
 
-# The benchmark on the large generated database, on SQLite and on a throwaway PostgreSQL server.
+# The benchmark on the large generated database, on SQLite and on a throwaway PostgreSQL server;
+# then the print control's figures, which need no database.
 bench: build
 	./scripts/pg-test-start.sh $(BUILD_DIR)/pgbench
 	KORAVEL_PG_ENV_FILE=$(CURDIR)/$(BUILD_DIR)/pgbench/env $(BUILD_DIR)/bench/koravel_bench --size large; \
 		status=$$?; ./scripts/pg-test-stop.sh $(BUILD_DIR)/pgbench; exit $$status
+	QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 $(BUILD_DIR)/bench/kvlbrowser_bench

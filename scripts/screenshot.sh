@@ -12,7 +12,9 @@
 # entry window of the sample's test plan; `site` writes docs/published-site.png: that test plan
 # published as a framed site into a temporary folder and shown in a web view, its explorer frame
 # beside the plan's page, then follows one explorer link and prints the page it opened; `import`
-# writes docs/xml-import.png: the XML import options.
+# writes docs/xml-import.png: the XML import options; `history` writes docs/daily-history.png: the
+# daily history window of the sample's test plan over 40 days (a web view stands in for the print
+# control until its library is installed).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
@@ -32,7 +34,8 @@ case "${1:-main}" in
   fillin) picture=result-fill.png ;;
   site) picture=published-site.png ;;
   import) picture=xml-import.png ;;
-  *) echo "usage: $0 [main|about|input|list|search|results|description|table|html|css|fillin|site|import]" >&2; exit 2 ;;
+  history) picture=daily-history.png ;;
+  *) echo "usage: $0 [main|about|input|list|search|results|description|table|html|css|fillin|site|import|history]" >&2; exit 2 ;;
 esac
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT

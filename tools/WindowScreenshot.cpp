@@ -34,9 +34,13 @@
 #include "publishing/ui/frmDlgImport.h"
 #include "reports/ResultFill.h"
 #include "reports/ui/ResultGridView.h"
+#include "reports/ui/frmHistoryBrowser.h"
 #include "reports/ui/frmResultFill.h"
+#include "kvlBrowser/ControlLoader.h"
+#include "kvlBrowser/IControl.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -52,6 +56,7 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QWebEngineView>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -183,6 +188,79 @@ std::unique_ptr<QDialog> ResultEntry(frmMdi* window)
             break;
         }
     }
+    return dialog;
+}
+
+// Until the print and preview control's library is installed, a web view stands in for it in the
+// picture of the daily history window: it shows the pages the window opens and does nothing else.
+class StandInControl : public QWebEngineView, public IControl
+{
+    Q_OBJECT
+    Q_INTERFACES(IControl)
+
+public:
+    explicit StandInControl(QWidget* parent) : QWebEngineView(parent) {}
+    int Open(const QString& sURL, int) override
+    {
+        load(QUrl::fromLocalFile(sURL));
+        return kDone;
+    }
+    int Stop() override { return kDone; }
+    int PageSetUp() override { return kDone; }
+    int PrintHTML() override { return kDone; }
+    int Preview() override { return kDone; }
+    int Refresh() override { return kDone; }
+    bool Visible() const override { return isVisible(); }
+    void SetVisible(bool value) override { setVisible(value); }
+    bool FullScreen() const override { return false; }
+    void SetFullScreen(bool) override {}
+    qint32 FooterHeight() const override { return 0; }
+    void SetFooterHeight(qint32) override {}
+    qint32 HeaderHeight() const override { return 0; }
+    void SetHeaderHeight(qint32) override {}
+    qint32 MarginLeft() const override { return 0; }
+    void SetMarginLeft(qint32) override {}
+    qint32 MarginRight() const override { return 0; }
+    void SetMarginRight(qint32) override {}
+    qint32 MarginTop() const override { return 0; }
+    void SetMarginTop(qint32) override {}
+    qint32 MarginBottom() const override { return 0; }
+    void SetMarginBottom(qint32) override {}
+    qint32 PageWidth() const override { return 0; }
+    void SetPageWidth(qint32) override {}
+    qint32 PageHeight() const override { return 0; }
+    void SetPageHeight(qint32) override {}
+    QString Orientation() const override { return {}; }
+    void SetOrientation(const QString&) override {}
+    QString HTMLHeader() const override { return {}; }
+    void SetHTMLHeader(const QString&) override {}
+    QString HTMLFooter() const override { return {}; }
+    void SetHTMLFooter(const QString&) override {}
+};
+
+// The daily history window of the sample's first test plan over 40 days of results.
+std::unique_ptr<QDialog> DailyHistory(frmMdi* window)
+{
+    const QString planKey = FirstTestPlanKey();
+    const QVariant plan = TestPlanIdFromKey(planKey).toInt();
+    const QVariant configuration = ConfigurationIdFromKey(planKey).toInt();
+    AdoConnection& connection = gConnection();
+    connection.Execute(QStringLiteral("DELETE FROM HISTORY WHERE ID_TESTPLAN = ? AND ID_CONFIGURATION = ?"),
+                       {plan, configuration});
+    const QDate first = QDate::currentDate().addDays(-39);
+    for (int day = 0; day < 40; ++day) {
+        if (day % 7 == 5 || day % 7 == 6)
+            continue;  // nobody tested at the weekend
+        const double done = std::min(1.0, day / 36.0);
+        connection.Execute(
+            QStringLiteral("INSERT INTO HISTORY (ID_TESTPLAN, ID_CONFIGURATION, DATE_UPDATE, ADVANCEMENT, WORKLOAD, "
+                           "COUNT_PASSED, COUNT_FAILED, COUNT_WARNING, COUNT_CANCELED) VALUES (?, ?, ?, ?, ?, ?, ?, "
+                           "?, ?)"),
+            {plan, configuration, first.addDays(day).toString(Qt::ISODate), done, 3.5 * day, day / 2, day % 4, 1, 0});
+    }
+    ControlLoader::SetFactory([](QWidget* parent) { return new StandInControl(parent); });
+    auto dialog = std::make_unique<frmHistoryBrowser>(planKey, window);
+    dialog->resize(760, 640);
     return dialog;
 }
 
@@ -378,7 +456,7 @@ int main(int argc, char* argv[])
     if (argc < 2 || argc > 3) {
         QTextStream(stderr) << "usage: kvl_screenshot <picture.png> "
                                "[main|about|input|list|search|results|description|table|html|css|fillin|site|"
-                               "import]\n";
+                               "import|history]\n";
         return 2;
     }
     const QString output = QString::fromLocal8Bit(argv[1]);
@@ -387,7 +465,8 @@ int main(int argc, char* argv[])
     // "description" the selected procedure's description window, "table" that window with a table
     // inserted through the Table menu, "html" that description's HTML code window, "css" the style
     // sheet editor, "fillin" the result entry window, "site" the sample's plan published as a
-    // framed site, in a browser, "import" the XML import options.
+    // framed site, in a browser, "import" the XML import options, "history" the daily history
+    // window over 40 days.
     const QString shown = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("main");
 
     WidgetPrompts widgetPrompts;
@@ -428,6 +507,7 @@ int main(int argc, char* argv[])
     }
     int code = 0;
     std::unique_ptr<QDialog> styleSheetEditor;
+    std::unique_ptr<QDialog> historyWindow;
     // The published site and the browser showing it.
     QTemporaryDir folder;
     std::unique_ptr<SiteBrowser> site;
@@ -458,6 +538,8 @@ int main(int argc, char* argv[])
             dialog = ResultEntry(window);
         } else if (shown == QLatin1String("import")) {
             dialog = std::make_unique<frmDlgImport>(window);
+        } else if (shown == QLatin1String("history")) {
+            dialog = std::move(historyWindow);
         } else if (shown == QLatin1String("input")) {
             auto input = std::make_unique<frmInputText>(window);
             input->setWindowTitle(QStringLiteral("Title"));
@@ -504,6 +586,11 @@ int main(int argc, char* argv[])
             styleSheetEditor = StyleSheetEditor(window);
             QTimer::singleShot(3000, take);
         });
+    } else if (shown == QLatin1String("history")) {
+        // The picture waits for the page.
+        historyWindow = DailyHistory(window);
+        historyWindow->show();
+        QTimer::singleShot(4000, take);
     } else if (shown == QLatin1String("site")) {
         const QString frameSet = folder.isValid() ? PublishSite(folder.path()) : QString();
         const auto finish = [&](int result) {
@@ -526,3 +613,5 @@ int main(int argc, char* argv[])
     setPrompts(nullptr);
     return code;
 }
+
+#include "WindowScreenshot.moc"

@@ -4,6 +4,7 @@
 #include "core/ui/WidgetPrompts.h"
 #include "mainwindow/MainWindowShell.h"
 #include "publishing/HTMLTemplate.h"
+#include "reports/ui/frmHistoryBrowser.h"
 #include "reports/ui/frmResultFill.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@ int main(int argc, char* argv[])
     HTMLTemplate::InstallStyleSheetLoader();
     // The report windows, before the main window's commands look for them.
     frmResultFill::Install();
+    frmHistoryBrowser::Install();
 
     Startup startup;
     const StartupState state = startup.Main();

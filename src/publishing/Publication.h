@@ -7,6 +7,7 @@
 #include <memory>
 
 class Configuration;
+class HistoryChart;
 class Procedure;
 namespace FieldPlaceholders {
 struct FieldValue;
@@ -63,6 +64,11 @@ public:
     QString ErrorDescription() const { return m_lastError; }
     // How long the office ran in the last ConvertWord; the rest of its time is Koravel's own.
     qint64 OfficeMs() const { return m_officeMs; }
+    // The daily history of the plan IdTestPlan under IdConfiguration as one series (a
+    // HistorySeries code) titled sTitle: a page with its bar chart in FileName (mblnHTML), or a
+    // workbook with its column chart in the temp folder, opened with the desktop's program.
+    // 0 done, 2 no history row (nothing written), 1 failed (logged; an older page stays).
+    long EditHistory(const QString& sTitle, int udtType, bool mblnHTML);
 
     // The print header (bHeader) or footer made of a header or footer template, as the print and
     // preview control takes it: a JSON string holding one table of class THeader or TFooter with a
@@ -111,6 +117,10 @@ private:
     long WriteExplorerChildren(SubTest& objSubTest, int depth = 1);
     // One navigation line: `units` indentation units, then the link.
     void WriteExplorerLink(int units, const QString& page, const QString& name);
+
+    // The two forms of a daily history; these raise KvlError.
+    void WriteHistoryPage(const HistoryChart& chart, const QString& sTitle);
+    void WriteHistoryWorkbook(const HistoryChart& chart, const QString& sTitle, int series);
 
     // The plan's own node key under IdConfiguration.
     QString PlanKey(const TestPlan& plan) const;

@@ -23,14 +23,16 @@ const QStringList kMenuKeys = {
     "NEWDATABASE", "PAGESETUP",      "SAVEALL",     "SAVE",       "LAYOUT"};
 
 // The button keys of tlbStandard, tlbEdit, tlbFormat and tlbTable, then those of the result
-// window's tlbResult but its Print, which is tlbStandard's.
+// window's tlbResult but its Print, which is tlbStandard's, then those of the daily history
+// window's tlbWeb that no other bar has.
 const QStringList kToolbarKeys = {
     "Connect",      "Preview",        "Save",       "SaveAll",     "Print",        "Properties",   "HTMLView",
     "Undo",         "Redo",           "Cut",        "Copy",        "Paste",        "Find",         "Bold",
     "Italic",       "Underline",      "Color",      "LeftJustify", "Center",       "RightJustify", "Numbers",
     "Bullets",      "Outdent",        "Indent",     "InsertTable", "InsertColumn", "InsertRow",    "InsertCell",
     "RemoveColumn", "RemoveRow",      "RemoveCell", "MergeCell",   "SplitCell",    "Export",       "WebPreview",
-    "FillDownCell", "FillDownResult", "FillAll",    "ClearAll"};
+    "FillDownCell", "FillDownResult", "FillAll",    "ClearAll",     "Back",         "Next",         "Stop",
+    "Refresh",      "Home",           "PrintPreview", "PageSetUp",  "FullScreen",   "Excel"};
 
 struct Expected
 {
@@ -68,7 +70,7 @@ void tst_Icons::keyLists()
     QCOMPARE(kMenuKeys.size(), 54);
     QCOMPARE(QSet<QString>(kMenuKeys.begin(), kMenuKeys.end()).size(), 54);
     QCOMPARE(kMenuKeys.indexOf("CONNECT"), 3);  // icon index of CONNECT in UpdateMenuImage
-    QCOMPARE(kToolbarKeys.size(), 7 + 6 + 11 + 9 + 6);
+    QCOMPARE(kToolbarKeys.size(), 7 + 6 + 11 + 9 + 6 + 9);
 }
 
 void tst_Icons::iconLoads_data()

@@ -6,6 +6,7 @@
 #include "platform/Hourglass.h"
 #include "publishing/ReportGridModel.h"
 #include "reports/ResultFill.h"
+#include "reports/ui/CloseBar.h"
 #include "reports/ui/ResultFillDelegate.h"
 #include "reports/ui/ResultGridView.h"
 
@@ -128,16 +129,7 @@ void frmResultFill::BuildToolbars()
         connect(action, &QAction::triggered, this, [this, key = key] { tlbResult_ButtonClick(key); });
     }
 
-    m_closeBar = new QToolBar(this);
-    m_closeBar->setObjectName(QStringLiteral("tlbClose"));
-    m_closeBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto* closeAction = new QAction(QStringLiteral("&Close  "), m_closeBar);
-    closeAction->setObjectName(QStringLiteral("Close"));
-    closeAction->setToolTip(QStringLiteral("Close"));
-    // The button shows the icon text; set as given, it keeps its access key.
-    closeAction->setIconText(closeAction->text());
-    m_closeBar->addAction(closeAction);
-    connect(closeAction, &QAction::triggered, this, &QDialog::close);
+    m_closeBar = MakeCloseBar(this);
 }
 
 void frmResultFill::BuildStatusBar()

@@ -1,0 +1,259 @@
+#include "kvlBrowser/HeaderFooterBand.h"
+
+#include "kvlBrowser/PageGeometry.h"
+#include "platform/HtmlDocument.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace {
+
+// The band PDF is drawn in tenths of a point; its text stays vector text whatever the figure.
+constexpr int kResolution = 720;
+
+bool HasClass(const HtmlElement& element, const QString& name)
+{
+    const QStringList classes = element.Attribute(QStringLiteral("class"))
+                                    .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    return classes.contains(name, Qt::CaseInsensitive);
+}
+
+qsizetype ContentStart(const HtmlElement& element)
+{
+    return element.start + element.startTagLength;
+}
+
+qsizetype ContentEnd(const HtmlElement& element)
+{
+    return element.HasEndTag() ? element.endTagStart : element.end;
+}
+
+// A CSS or attribute length in inches; `whole` is what a percentage is of. Negative when the
+// text is no length.
+double Inches(QString text, double whole)
+{
+    text = text.trimmed().toLower();
+    static const QRegularExpression length(QStringLiteral("^([0-9]*\\.?[0-9]+)\\s*(%|px|pt|in|cm|mm|)$"));
+    const QRegularExpressionMatch match = length.match(text);
+    if (!match.hasMatch())
+        return -1;
+    const double number = match.captured(1).toDouble();
+    const QString unit = match.captured(2);
+    if (unit == QLatin1String("%"))
+        return whole * number / 100;
+    if (unit == QLatin1String("pt"))
+        return number / 72;
+    if (unit == QLatin1String("in"))
+        return number;
+    if (unit == QLatin1String("cm"))
+        return number / 2.54;
+    if (unit == QLatin1String("mm"))
+        return number / 25.4;
+    return number / 96;  // px, or a bare number as HTML attributes give it
+}
+
+Qt::Alignment Alignment(const QString& text)
+{
+    const QString align = text.trimmed().toLower();
+    if (align == QLatin1String("center"))
+        return Qt::AlignHCenter;
+    if (align == QLatin1String("right"))
+        return Qt::AlignRight;
+    return Qt::AlignLeft;
+}
+
+BandCell CellOf(const HtmlDocument& document, const HtmlElement& td, double bandWidth)
+{
+    BandCell cell;
+    cell.html = document.InnerHtml(td);
+    if (td.HasAttribute(QStringLiteral("align")))
+        cell.alignment = Alignment(td.Attribute(QStringLiteral("align")));
+    if (td.HasAttribute(QStringLiteral("width")))
+        cell.width = Inches(td.Attribute(QStringLiteral("width")), bandWidth);
+    for (const QString& declaration : td.Attribute(QStringLiteral("style")).split(QLatin1Char(';'))) {
+        const qsizetype colon = declaration.indexOf(QLatin1Char(':'));
+        if (colon < 0)
+            continue;
+        const QString property = declaration.left(colon).trimmed().toLower();
+        const QString value = declaration.mid(colon + 1);
+        if (property == QLatin1String("text-align")) {
+            cell.alignment = Alignment(value);
+        } else if (property == QLatin1String("width")) {
+            cell.width = Inches(value, bandWidth);
+        } else if (property == QLatin1String("font-size")) {
+            const double size = Inches(value, 12.0 / 72) * 72;
+            if (size > 0)
+                cell.pointSize = size;
+        }
+    }
+    return cell;
+}
+
+// Cuts the text with "..." until it fits `width` device units.
+QString Cut(const QString& text, const QFontMetricsF& metrics, double width)
+{
+    const QString dots = QStringLiteral("...");
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    qsizetype low = 0;
+    qsizetype high = text.size();
+    while (low < high) {
+        const qsizetype mid = (low + high + 1) / 2;
+        if (metrics.horizontalAdvance(text.left(mid) + dots) <= width)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return text.left(low) + dots;
+}
+
+void DrawBand(QPainter& painter, QPaintDevice& device, const QString& html, const QRectF& band, bool atBottom)
+{
+    if (html.trimmed().isEmpty())
+        return;
+    const double unit = kResolution;
+    double x = band.left() * unit;
+    for (const BandCell& cell : BandCells(html, band.width())) {
+        const double width = cell.width * unit;
+        QTextDocument document;
+        document.documentLayout()->setPaintDevice(&device);
+        document.setDocumentMargin(0);
+        QFont font = document.defaultFont();
+        font.setPointSizeF(cell.pointSize);
+        document.setDefaultFont(font);
+        QTextOption option(cell.alignment);
+        option.setWrapMode(QTextOption::NoWrap);
+        document.setDefaultTextOption(option);
+        document.setHtml(cell.html);
+        document.setTextWidth(width);
+        if (document.idealWidth() > width + 0.5)
+            document.setPlainText(Cut(document.toPlainText().simplified(), QFontMetricsF(font, &device), width));
+        const double height = document.size().height();
+        const double y = atBottom ? band.bottom() * unit - height : band.top() * unit;
+        painter.save();
+        painter.translate(x, y);
+        document.drawContents(&painter, QRectF(0, 0, width, height));
+        painter.restore();
+        x += width;
+    }
+}
+
+}  // namespace
+
+QString FillBandSpans(const QString& html, const BandPage& values)
+{
+    if (!html.contains(QLatin1String("hf"), Qt::CaseInsensitive))
+        return html;
+    const HtmlDocument document(html);
+    QString out;
+    qsizetype cursor = 0;
+    for (const HtmlElement& span : document.ElementsByTag(QStringLiteral("span"))) {
+        if (!span.InSource())
+            continue;
+        const qsizetype from = ContentStart(span);
+        const qsizetype to = ContentEnd(span);
+        // A span inside one already filled went with it.
+        if (from < cursor)
+            continue;
+        const bool empty = html.mid(from, to - from).trimmed().isEmpty();
+        QString value;
+        if (HasClass(span, QStringLiteral("hfPageTotal")))
+            value = QString::number(values.total);
+        else if (empty && HasClass(span, QStringLiteral("hfPage")))
+            value = QString::number(values.page);
+        else if (empty && HasClass(span, QStringLiteral("hfUrl")))
+            value = values.url.toHtmlEscaped();
+        else if (empty && HasClass(span, QStringLiteral("hfTitle")))
+            value = values.title.toHtmlEscaped();
+        else
+            continue;
+        out += QStringView(html).mid(cursor, from - cursor);
+        out += value;
+        cursor = to;
+    }
+    out += QStringView(html).mid(cursor);
+    return out;
+}
+
+QList<BandCell> BandCells(const QString& html, double bandWidth)
+{
+    const HtmlDocument document(html);
+    QList<BandCell> cells;
+    const QList<HtmlElement> rows = document.ElementsByTag(QStringLiteral("tr"));
+    if (!rows.isEmpty()) {
+        const HtmlElement& row = rows.front();
+        qsizetype after = row.start;
+        for (const HtmlElement& element : document.Elements()) {
+            if ((element.tag != QLatin1String("td") && element.tag != QLatin1String("th")) || !element.InSource() ||
+                element.start < after || element.start >= row.end)
+                continue;
+            cells.append(CellOf(document, element, bandWidth));
+            after = element.end;
+        }
+    }
+    if (cells.isEmpty()) {
+        BandCell whole;
+        whole.html = html;
+        cells.append(whole);
+    }
+
+    double declared = 0;
+    int open = 0;
+    for (const BandCell& cell : cells) {
+        if (cell.width >= 0)
+            declared += cell.width;
+        else
+            ++open;
+    }
+    // Declared widths that ask for more than the band are scaled down to it, as a fixed table
+    // layout does.
+    const double scale = declared > bandWidth && declared > 0 ? bandWidth / declared : 1.0;
+    const double share = open > 0 ? std::max(0.0, bandWidth - declared * scale) / open : 0;
+    for (BandCell& cell : cells)
+        cell.width = cell.width >= 0 ? cell.width * scale : share;
+    return cells;
+}
+
+bool WriteBandPdf(const PageGeometry& geometry, const QString& header, const QString& footer,
+                  const QList<BandPage>& pages, QByteArray& pdf, QString& error)
+{
+    if (!geometry.IsValid() || pages.isEmpty()) {
+        error = QStringLiteral("no page to draw the header and footer on");
+        return false;
+    }
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(kResolution);
+        writer.setCreator(QStringLiteral("Koravel"));
+        QPageLayout layout = geometry.Layout();
+        layout.setMinimumMargins(QMarginsF());
+        layout.setMargins(QMarginsF());
+        writer.setPageLayout(layout);
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            error = QStringLiteral("the header and footer PDF cannot be started");
+            return false;
+        }
+        for (qsizetype i = 0; i < pages.size(); ++i) {
+            if (i > 0)
+                writer.newPage();
+            DrawBand(painter, writer, FillBandSpans(header, pages[i]), geometry.HeaderBand(), false);
+            DrawBand(painter, writer, FillBandSpans(footer, pages[i]), geometry.FooterBand(), true);
+        }
+        painter.end();
+    }
+    if (pdf.isEmpty()) {
+        error = QStringLiteral("the header and footer PDF is empty");
+        return false;
+    }
+    return true;
+}

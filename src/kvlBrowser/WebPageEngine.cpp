@@ -1,0 +1,169 @@
+#include "kvlBrowser/WebPageEngine.h"
+
+#include "kvlBrowser/IControl.h"
+#include "kvlBrowser/PdfCompose.h"
+#include "kvlBrowser/PrintJob.h"
+#include "platform/Prompts.h"
+
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+namespace {
+
+// Runs the event loop until Chromium has answered, or the page has gone.
+template <typename Result, typename Start>
+bool Await(QWebEnginePage* page, Result& result, Start start)
+{
+    struct State
+    {
+        QEventLoop loop;
+        Result value{};
+        bool answered = false;
+    };
+    auto state = std::make_shared<State>();
+    const QMetaObject::Connection gone = QObject::connect(page, &QObject::destroyed, &state->loop, &QEventLoop::quit);
+    start([state](const Result& value) {
+        state->value = value;
+        state->answered = true;
+        state->loop.quit();
+    });
+    if (!state->answered)
+        state->loop.exec();
+    QObject::disconnect(gone);
+    result = state->value;
+    return state->answered;
+}
+
+const char* const kPageFacts =
+    "JSON.stringify({title: document.title, links: Array.from(document.links)"
+    ".map(function (a) { return [a.textContent, a.href]; })})";
+
+// The loaded page's title, links and content PDF laid out as `layout`.
+bool Capture(QWebEnginePage* page, const QPageLayout& layout, CapturedPage& captured, QString& error)
+{
+    captured.url = page->url().toString();
+    QVariant facts;
+    if (!Await(page, facts, [page](auto done) { page->runJavaScript(QString::fromLatin1(kPageFacts), done); })) {
+        error = QStringLiteral("the page went away");
+        return false;
+    }
+    const QJsonObject object = QJsonDocument::fromJson(facts.toString().toUtf8()).object();
+    captured.title = object.value(QStringLiteral("title")).toString();
+    for (const QJsonValue& link : object.value(QStringLiteral("links")).toArray())
+        captured.links.append({link.toArray().at(0).toString(), link.toArray().at(1).toString()});
+
+    QPointer<QWebEnginePage> alive(page);
+    if (!Await(page, captured.content, [page, &layout](auto done) { page->printToPdf(done, layout); }) || !alive) {
+        error = QStringLiteral("the page went away");
+        return false;
+    }
+    captured.pageCount = PdfPageCount(captured.content);
+    if (captured.pageCount < 1) {
+        error = QStringLiteral("Chromium made no PDF of ") + captured.url;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+WebPageEngine::WebPageEngine(QWidget* parent) : m_view(new QWebEngineView(parent))
+{
+    connect(m_view.data(), &QWebEngineView::loadStarted, this, &WebPageEngine::started);
+    connect(m_view.data(), &QWebEngineView::loadFinished, this, &WebPageEngine::finished);
+}
+
+WebPageEngine::~WebPageEngine()
+{
+    // The view belongs to the control's window, which may outlive the engine.
+    delete m_view.data();
+}
+
+QWidget* WebPageEngine::widget()
+{
+    return m_view;
+}
+
+void WebPageEngine::load(const QUrl& url)
+{
+    if (m_view)
+        m_view->load(url);
+}
+
+void WebPageEngine::stop()
+{
+    if (m_view)
+        m_view->stop();
+}
+
+void WebPageEngine::reload()
+{
+    if (m_view)
+        m_view->reload();
+}
+
+bool WebPageEngine::hasDocument() const
+{
+    return m_view && m_hasDocument;
+}
+
+void WebPageEngine::started()
+{
+    m_loading = true;
+}
+
+void WebPageEngine::finished(bool ok)
+{
+    // Chromium may report the end of one load more than once (an anchor, a history step within
+    // the page): only the first report after a start counts.
+    if (!m_loading)
+        return;
+    m_loading = false;
+    m_hasDocument = ok;
+    emit mainFrameLoaded(ok);
+}
+
+int WebPageEngine::print(int work, const IControl& fields, QWidget* dialogParent)
+{
+    // A print already waiting on Chromium or on its dialog: this one would print the page twice.
+    if (!m_view || m_printing || (work != IControl::kWorkPrint && work != IControl::kWorkPreview))
+        return IControl::kNotAvailable;
+    m_printing = true;
+    const int result = printPage(work, ValuesOfFields(fields), dialogParent);
+    m_printing = false;
+    return result;
+}
+
+int WebPageEngine::printPage(int work, const PrintTemplateValues& values, QWidget* dialogParent)
+{
+    QWebEnginePage* page = m_view->page();
+    if (!IsPrintableAddress(page->url().toString())) {
+        prompts().Message(QStringLiteral("Koravel can not print the URL."), Prompts::ProgramTitle(),
+                          Prompts::Icon::Exclamation, Prompts::Buttons::Ok);
+        return IControl::kNotAvailable;
+    }
+    const PageGeometry geometry(values, QMarginsF());
+    if (!geometry.IsValid()) {
+        TellCannotPrint(QStringLiteral("the page fields leave no content area"));
+        return IControl::kNotAvailable;
+    }
+    CapturedPage captured;
+    QString error;
+    if (!Capture(page, geometry.Layout(), captured, error)) {
+        TellCannotPrint(error);
+        return IControl::kNotAvailable;
+    }
+    const PrintJob job(values, geometry, std::move(captured));
+    if (work == IControl::kWorkPreview)
+        return job.Preview(dialogParent) ? IControl::kDone : IControl::kNotAvailable;
+    return job.Print(dialogParent, 1) == PrintJob::Outcome::Failed ? IControl::kNotAvailable : IControl::kDone;
+}
+
+std::unique_ptr<PageEngine> createWebPageEngine(QWidget* parent)
+{
+    return std::make_unique<WebPageEngine>(parent);
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+class QDialog;
+class QToolBar;
+
+// The report windows' tool bar `tlbClose`: one button, "&Close  ", that closes the window.
+QToolBar* MakeCloseBar(QDialog* window);

@@ -1,0 +1,494 @@
+#include "FakeControl.h"
+#include "ScriptedPrompts.h"
+#include "TestEnvironment.h"
+#include "WhileModal.h"
+#include "kvlBrowser/PageEngine.h"
+#include "kvlBrowser/PdfCompose.h"
+#include "kvlBrowser/PreviewDialog.h"
+#include "kvlBrowser/PrintBackend.h"
+#include "kvlBrowser/PrintJob.h"
+#include "platform/JsonText.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+// The print dialog's answer and the printer queue, recorded.
+class ScriptedPrintBackend final : public PrintBackend
+{
+public:
+    PrintChoice choice;
+    bool accept = true;
+    int asked = 0;
+    int askedPageCount = 0;
+    struct Sent
+    {
+        QByteArray pdf;
+        PrinterJob job;
+    };
+    QList<Sent> sent;
+
+    bool AskPrint(const QPageLayout&, const QString&, int pageCount, PrintChoice& chosen, QWidget*) override
+    {
+        ++asked;
+        askedPageCount = pageCount;
+        chosen = choice;
+        return accept;
+    }
+    bool SendToPrinter(const QString& pdfPath, const PrinterJob& job, QString&) override
+    {
+        QFile file(pdfPath);
+        file.open(QIODevice::ReadOnly);
+        sent.append({file.readAll(), job});
+        return true;
+    }
+};
+
+QString Run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString PageText(const QString& pdf, int page)
+{
+    return Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
+                                             QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+}
+
+int Pages(const QString& pdf)
+{
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(Run(QStringLiteral("pdfinfo"), {pdf}));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+QString PageSize(const QString& pdf)
+{
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+ x [0-9.]+) pts"))
+                                              .match(Run(QStringLiteral("pdfinfo"), {pdf}));
+    return match.captured(1);
+}
+
+struct Word
+{
+    QString text;
+    QRectF box;  // points
+};
+
+QList<Word> Words(const QString& pdf, int page)
+{
+    const QString html =
+        Run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+                                          QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    QList<Word> words;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        words.append({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                            QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+    }
+    return words;
+}
+
+// "page / total" as the header shows it.
+bool HasPageNumber(const QString& text, int page, int total)
+{
+    return QRegularExpression(QStringLiteral("\\b%1 ?/ ?%2\\b").arg(page).arg(total)).match(text).hasMatch();
+}
+
+QString Header(const QString& html)
+{
+    return JsonText::Quoted(html);
+}
+
+const QString kTitle = QStringLiteral("Fixture Title");
+
+// Seven pages, each with its own words and a link.
+QString SevenPages()
+{
+    QString html = QStringLiteral("<html><head><title>%1</title></head><body style='margin:0'>").arg(kTitle);
+    for (int page = 1; page <= 7; ++page)
+        html += QStringLiteral(
+                    "<div style='page-break-after:always'><p>Kvlcontent%1 words of page %1 "
+                    "<a href='https://example.org/p%2'>link %1</a></p></div>")
+                    .arg(page)
+                    .arg(page % 3);
+    return html + QStringLiteral("</body></html>");
+}
+
+}  // namespace
+
+// Printing and previewing a loaded page: the content through Chromium, the header and footer
+// drawn over it, the pages chosen, the PDF output or the printer queue.
+class tst_PrintJob : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void printsEveryPageWithHeaderAndFooter();
+    void landscape();
+    void pagesChosen_data();
+    void pagesChosen();
+    void rangeFromAfterTo();
+    void printerGetsOnePdfWithCopies();
+    void tableOfLinks();
+    void badFields_data();
+    void badFields();
+    void headerNotAJsonString();
+    void quotesInOrientation();
+    void unprintableSchemes_data();
+    void unprintableSchemes();
+    void longCellIsCut();
+    void preview();
+
+private:
+    // Loads `html` into the engine; true when the page loaded.
+    bool Load(const QString& html);
+    int Print(int work = IControl::kWorkPrint);
+
+    std::unique_ptr<TestEnvironment> m_environment;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QWidget> m_host;
+    std::unique_ptr<PageEngine> m_engine;
+    ScriptedPrompts m_prompts;
+    ScriptedPrintBackend m_backend;
+    FakeControl m_fields;
+    QString m_pdf;
+};
+
+void tst_PrintJob::init()
+{
+    m_environment = std::make_unique<TestEnvironment>();
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_host = std::make_unique<QWidget>();
+    m_engine = createWebPageEngine(m_host.get());
+    m_prompts.ClearHistory();
+    setPrompts(&m_prompts);
+    m_backend = ScriptedPrintBackend();
+    m_pdf = m_dir->filePath(QStringLiteral("out.pdf"));
+    m_backend.choice.outputFile = m_pdf;
+    setPrintBackend(&m_backend);
+    // Letter paper, 0.75 inch at the sides, the header 0.3 inch from the top and half an inch
+    // high: the content starts 0.8 inch down and ends 0.8 inch above the bottom.
+    m_fields.SetOrientation(QStringLiteral("portrait"));
+    m_fields.SetPageWidth(850);
+    m_fields.SetPageHeight(1100);
+    m_fields.SetMarginLeft(75);
+    m_fields.SetMarginRight(75);
+    m_fields.SetMarginTop(30);
+    m_fields.SetMarginBottom(30);
+    m_fields.SetHeaderHeight(50);
+    m_fields.SetFooterHeight(50);
+    m_fields.SetHTMLHeader(Header(QStringLiteral(
+        "<TABLE style=\"width:100%;\"><TR><TD style=\"text-align:left;width:33%;\"><SPAN class=hfTitle></SPAN></TD>"
+        "<TD style=\"text-align:center;width:34%;\">Кабинет ψ €</TD><TD style=\"text-align:right;width:33%;\">"
+        "<NOBR><SPAN class=hfPage></SPAN> / <SPAN class=hfPageTotal></SPAN></NOBR></TD></TR></TABLE>")));
+    m_fields.SetHTMLFooter(
+        Header(QStringLiteral("<TABLE><TR><TD>Footer text</TD><TD style=\"width:2in\">"
+                              "<SPAN class=hfPage>kept</SPAN></TD></TR></TABLE>")));
+}
+
+void tst_PrintJob::cleanup()
+{
+    setPrintBackend(nullptr);
+    setPrompts(nullptr);
+    m_engine.reset();
+    m_host.reset();
+}
+
+bool tst_PrintJob::Load(const QString& html)
+{
+    QFile file(m_dir->filePath(QStringLiteral("page.html")));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(html.toUtf8());
+    file.close();
+    QSignalSpy loaded(m_engine.get(), &PageEngine::mainFrameLoaded);
+    m_engine->load(QUrl::fromLocalFile(file.fileName()));
+    return loaded.wait(30000) && loaded.at(0).at(0).toBool();
+}
+
+int tst_PrintJob::Print(int work)
+{
+    return m_engine->print(work, m_fields, nullptr);
+}
+
+void tst_PrintJob::printsEveryPageWithHeaderAndFooter()
+{
+    QVERIFY(Load(SevenPages()));
+    QCOMPARE(Print(), IControl::kDone);
+    QCOMPARE(m_prompts.Messages(), QStringList());
+    QCOMPARE(m_backend.askedPageCount, 7);
+    QCOMPARE(Pages(m_pdf), 7);
+    QCOMPARE(PageSize(m_pdf), QStringLiteral("612 x 792"));
+    for (int page = 1; page <= 7; ++page) {
+        const QString text = PageText(m_pdf, page);
+        QVERIFY2(text.contains(QStringLiteral("Kvlcontent%1").arg(page)), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("Kvlcontent%1").arg(page % 7 + 1)), qPrintable(text));
+        QVERIFY2(HasPageNumber(text, page, 7), qPrintable(text));
+        QVERIFY2(text.contains(kTitle), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Кабинет ψ €")), qPrintable(text));
+        // A span that holds text keeps it.
+        QVERIFY2(text.contains(QStringLiteral("Footer text")) && text.contains(QStringLiteral("kept")),
+                 qPrintable(text));
+    }
+
+    // Content inside the content rectangle, the header in its band, the footer in its band.
+    const QRectF content(0.75 * 72, 0.8 * 72, 7 * 72, 9.4 * 72);
+    const QRectF header(0.75 * 72, 0.3 * 72, 7 * 72, 0.5 * 72);
+    const QRectF footer(0.75 * 72, 10.2 * 72, 7 * 72, 0.5 * 72);
+    const QList<Word> words = Words(m_pdf, 3);
+    QVERIFY(!words.isEmpty());
+    int seen = 0;
+    for (const Word& word : words) {
+        const QRectF band = word.text == QLatin1String("Kvlcontent3") || word.text == QLatin1String("words")  ? content
+                            : word.text == QLatin1String("Fixture") || word.text == QStringLiteral("Кабинет") ? header
+                            : word.text == QLatin1String("Footer")                                            ? footer
+                                                                   : QRectF();
+        if (band.isNull())
+            continue;
+        ++seen;
+        QVERIFY2(band.adjusted(-1, -1, 1, 1).contains(word.box),
+                 qPrintable(QStringLiteral("%1 at %2,%3").arg(word.text).arg(word.box.left()).arg(word.box.top())));
+    }
+    QCOMPARE(seen, 5);
+}
+
+void tst_PrintJob::landscape()
+{
+    m_fields.SetOrientation(QStringLiteral("landscape"));
+    m_fields.SetPageWidth(1100);
+    m_fields.SetPageHeight(850);
+    QVERIFY(Load(SevenPages()));
+    QCOMPARE(Print(), IControl::kDone);
+    QCOMPARE(PageSize(m_pdf), QStringLiteral("792 x 612"));
+    const QString text = PageText(m_pdf, 1);
+    QVERIFY2(text.contains(QStringLiteral("Kvlcontent1")) && HasPageNumber(text, 1, 7), qPrintable(text));
+    for (const Word& word : Words(m_pdf, 1)) {
+        if (word.text == QLatin1String("Kvlcontent1"))
+            QVERIFY(QRectF(0.75 * 72, 0.8 * 72, 9.5 * 72, 6.9 * 72).adjusted(-1, -1, 1, 1).contains(word.box));
+    }
+}
+
+void tst_PrintJob::pagesChosen_data()
+{
+    QTest::addColumn<int>("range");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QList<int>>("pages");
+    QTest::newRow("all") << int(QPrinter::AllPages) << 0 << 0 << QList<int>{1, 2, 3, 4, 5, 6, 7};
+    QTest::newRow("range") << int(QPrinter::PageRange) << 3 << 5 << QList<int>{3, 4, 5};
+    QTest::newRow("range past the end") << int(QPrinter::PageRange) << 6 << 40 << QList<int>{6, 7};
+    QTest::newRow("one page") << int(QPrinter::PageRange) << 7 << 7 << QList<int>{7};
+    QTest::newRow("current") << int(QPrinter::CurrentPage) << 0 << 0 << QList<int>{1};
+}
+
+void tst_PrintJob::pagesChosen()
+{
+    QFETCH(int, range);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QList<int>, pages);
+    m_backend.choice.range = QPrinter::PrintRange(range);
+    m_backend.choice.from = from;
+    m_backend.choice.to = to;
+    QVERIFY(Load(SevenPages()));
+    QCOMPARE(Print(), IControl::kDone);
+    QCOMPARE(Pages(m_pdf), pages.size());
+    for (int i = 0; i < pages.size(); ++i) {
+        const QString text = PageText(m_pdf, i + 1);
+        QVERIFY2(text.contains(QStringLiteral("Kvlcontent%1").arg(pages[i])), qPrintable(text));
+        QVERIFY2(HasPageNumber(text, pages[i], 7), qPrintable(text));
+    }
+}
+
+void tst_PrintJob::rangeFromAfterTo()
+{
+    m_backend.choice.range = QPrinter::PageRange;
+    m_backend.choice.from = 5;
+    m_backend.choice.to = 3;
+    QVERIFY(Load(SevenPages()));
+    QCOMPARE(Print(), IControl::kNotAvailable);
+    QCOMPARE(m_prompts.Messages(),
+             QStringList{QStringLiteral("La valeur 'de' ne peut pas être supérieure à la valeur 'à'.")});
+    QVERIFY(!QFile::exists(m_pdf));
+}
+
+void tst_PrintJob::printerGetsOnePdfWithCopies()
+{
+    m_backend.choice.outputFile.clear();
+    m_backend.choice.printer = QStringLiteral("Office");
+    m_backend.choice.copies = 3;
+    m_backend.choice.collate = false;
+    m_backend.choice.duplex = QPrinter::DuplexLongSide;
+    QVERIFY(Load(SevenPages()));
+    QCOMPARE(Print(), IControl::kDone);
+    QCOMPARE(m_backend.sent.size(), 1);
+    const ScriptedPrintBackend::Sent& sent = m_backend.sent.front();
+    QCOMPARE(PdfPageCount(sent.pdf), 7);
+    QCOMPARE(sent.job.printer, QStringLiteral("Office"));
+    QCOMPARE(sent.job.copies, 3);
+    QCOMPARE(sent.job.collate, false);
+    QCOMPARE(sent.job.duplex, QPrinter::DuplexLongSide);
+    QCOMPARE(sent.job.title, kTitle);
+
+    // Cancelled: nothing queued.
+    m_backend.accept = false;
+    QCOMPARE(Print(), IControl::kDone);
+    QCOMPARE(m_backend.sent.size(), 1);
+}
+
+void tst_PrintJob::tableOfLinks()
+{
+    m_backend.choice.tableOfLinks = true;
+    QVERIFY(Load(SevenPages()));
+    QCOMPARE(Print(), IControl::kDone);
+    QCOMPARE(Pages(m_pdf), 8);
+    const QString text = PageText(m_pdf, 8);
+    QVERIFY2(text.contains(QStringLiteral("Raccourci")) && text.contains(QStringLiteral("Adresse Internet")),
+             qPrintable(text));
+    QVERIFY2(HasPageNumber(text, 8, 8), qPrintable(text));
+    // Seven links, three distinct addresses.
+    QCOMPARE(text.count(QStringLiteral("https://example.org/p")), 3);
+    QVERIFY(HasPageNumber(PageText(m_pdf, 1), 1, 8));
+}
+
+void tst_PrintJob::badFields_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("headerHeight");
+    QTest::newRow("zero page") << 0 << 0 << 75 << 50;
+    QTest::newRow("margins wider than the page") << 850 << 1100 << 800 << 50;
+    QTest::newRow("negative margin") << 850 << 1100 << -10 << 50;
+    QTest::newRow("negative height") << 850 << -1100 << 75 << 50;
+    QTest::newRow("header lower than the page") << 850 << 1100 << 75 << 2000;
+}
+
+void tst_PrintJob::badFields()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, left);
+    QFETCH(int, headerHeight);
+    m_fields.SetPageWidth(width);
+    m_fields.SetPageHeight(height);
+    m_fields.SetMarginLeft(left);
+    m_fields.SetHeaderHeight(headerHeight);
+    QVERIFY(Load(SevenPages()));
+    QCOMPARE(Print(), IControl::kNotAvailable);
+    QCOMPARE(m_prompts.Messages(), QStringList{QStringLiteral("Koravel can not print the document.")});
+    QCOMPARE(m_backend.asked, 0);
+    QVERIFY(!QFile::exists(m_pdf));
+}
+
+void tst_PrintJob::headerNotAJsonString()
+{
+    m_fields.SetHTMLHeader(QStringLiteral("alert('x')"));
+    QVERIFY(Load(SevenPages()));
+    QCOMPARE(Print(), IControl::kDone);
+    QCOMPARE(Pages(m_pdf), 7);
+    const QString text = PageText(m_pdf, 2);
+    QVERIFY(text.contains(QStringLiteral("Kvlcontent2")));
+    // The page printed as if no template could be built: no header and no footer.
+    QVERIFY2(!text.contains(kTitle) && !text.contains(QStringLiteral("Footer text")), qPrintable(text));
+}
+
+void tst_PrintJob::quotesInOrientation()
+{
+    m_fields.SetOrientation(QStringLiteral("land'scape\""));
+    QVERIFY(Load(SevenPages()));
+    QCOMPARE(Print(), IControl::kDone);
+    QCOMPARE(PageSize(m_pdf), QStringLiteral("612 x 792"));
+}
+
+void tst_PrintJob::unprintableSchemes_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("printable");
+    for (const char* scheme : {"news", "snews", "telnet", "mailto", "vbscript", "javascript", "JavaScript", "MAILTO"})
+        QTest::newRow(scheme) << QStringLiteral("%1:somewhere").arg(QLatin1String(scheme)) << false;
+    QTest::newRow("file") << QStringLiteral("file:///tmp/a.html") << true;
+    QTest::newRow("https") << QStringLiteral("https://example.org/mailto:x") << true;
+    QTest::newRow("about") << QStringLiteral("about:blank") << true;
+    QTest::newRow("no scheme") << QStringLiteral("page.html") << true;
+}
+
+void tst_PrintJob::unprintableSchemes()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, printable);
+    QCOMPARE(IsPrintableAddress(address), printable);
+}
+
+void tst_PrintJob::longCellIsCut()
+{
+    m_fields.SetHTMLFooter(
+        Header(QStringLiteral("<TABLE><TR><TD style=\"width:1in\">Averyveryverylongwordthatcannotfit"
+                              "</TD><TD>Next</TD></TR></TABLE>")));
+    QVERIFY(Load(SevenPages()));
+    QCOMPARE(Print(), IControl::kDone);
+    const QString text = PageText(m_pdf, 1);
+    QVERIFY2(QRegularExpression(QStringLiteral("Avery\\w*\\.\\.\\.")).match(text).hasMatch(), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("cannotfit")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("Next")));
+}
+
+void tst_PrintJob::preview()
+{
+    QVERIFY(Load(SevenPages()));
+    bool checked = false;
+    const bool shown = WhileModal<PreviewDialog>(
+        [&] { QCOMPARE(Print(IControl::kWorkPreview), IControl::kDone); },
+        [&](PreviewDialog* dialog) {
+            QCOMPARE(dialog->findChild<QLabel*>("lblPageCount")->text(), QStringLiteral(" / 7"));
+            QCOMPARE(dialog->findChild<QComboBox*>("cboZoom")->currentText(), QStringLiteral("75%"));
+            QCOMPARE(dialog->Zoom(), 75);
+            dialog->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            auto* first = dialog->findChild<QToolButton*>("btnFirst");
+            auto* last = dialog->findChild<QToolButton*>("btnLast");
+            QVERIFY(!first->isEnabled());
+            QVERIFY(last->isEnabled());
+            QTest::keyClick(dialog, Qt::Key_End);
+            QCOMPARE(dialog->CurrentPage(), 7);
+            QVERIFY(first->isEnabled());
+            QVERIFY(!last->isEnabled());
+            QTest::keyClick(dialog, Qt::Key_Left, Qt::AltModifier);
+            QCOMPARE(dialog->CurrentPage(), 6);
+            QTest::keyClick(dialog, Qt::Key_Plus);
+            QCOMPARE(dialog->Zoom(), 100);
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            QVERIFY(!dialog->isVisible());
+            checked = true;
+        });
+    QVERIFY(shown);
+    QVERIFY(checked);
+    QCOMPARE(m_backend.asked, 0);
+}
+
+int main(int argc, char* argv[])
+{
+    // The web engine shares its GL context with the widgets; this must precede the application.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    tst_PrintJob test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_PrintJob.moc"
