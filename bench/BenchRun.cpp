@@ -87,6 +87,8 @@ QList<BenchFigure> BenchRun::Figures()
         exchange << ExportFigure();
     if (Wanted(QStringLiteral("X25")))
         exchange << ImportFigure();
+    if (Wanted(QStringLiteral("36")))
+        exchange << BackUpFigure();
     // A procedure of the big plan's 10,000 occurrences, shown in the tree as figure 2 left it.
     QList<BenchFigure> save;
     if (Wanted(QStringLiteral("18")))

@@ -52,6 +52,8 @@ private:
     BenchFigure ExportFigure();
     // That file imported as a new test plan, removed again after each run.
     BenchFigure ImportFigure();
+    // The open SQLite database backed up while it stays open.
+    BenchFigure BackUpFigure();
     // The big plan published as one document and as a framed site.
     QList<BenchFigure> PublicationFigures();
     // The big plan exported as an RTF document by LibreOffice.

@@ -1,6 +1,9 @@
 #include "mainwindow/frmMdi.h"
 
 #include "editor/EditorCommands.h"
+#include "mainwindow/DatabaseCommands.h"
+#include "mainwindow/FileCommands.h"
+#include "mainwindow/PublicationCommands.h"
 #include "mainwindow/ItemCommands.h"
 #include "mainwindow/frmProperties.h"
 #include "mainwindow/frmSelection.h"
@@ -44,6 +47,8 @@ frmMdi::frmMdi(QWidget* parent) : QMainWindow(parent), m_mdiArea(new QMdiArea(th
     BuildPanes();
     InstallOwnHandlers();
     InstallEditorCommands();
+    InstallDatabaseCommands();
+    InstallPublicationCommands();
     MDIForm_Load();
 }
 

@@ -13,6 +13,10 @@ class frmExplorer;
 class frmProperties;
 class frmSelection;
 class ItemCommands;
+class DatabaseCommands;
+class ExplorerNode;
+class FileCommands;
+class PublicationCommands;
 class EditorCommands;
 class QAction;
 class QComboBox;
@@ -127,6 +131,10 @@ private:
     void InstallOwnHandlers();
     void InstallItemCommands();
     void InstallEditorCommands();
+    void InstallDatabaseCommands();
+    void InstallPublicationCommands();
+    // The node selected in the explorer tree, current or not; null when none.
+    ExplorerNode* TreeSelectedNode() const;
     // Gives the menu's items the states an opening rule computed.
     void ApplyStates(const QHash<QString, bool>& states);
 
@@ -165,6 +173,9 @@ private:
     frmSelection* m_selection = nullptr;
     std::unique_ptr<ItemCommands> m_items;
     std::unique_ptr<EditorCommands> m_editing;
+    std::unique_ptr<DatabaseCommands> m_database;
+    std::unique_ptr<PublicationCommands> m_publication;
+    std::unique_ptr<FileCommands> m_files;
     QWidget* m_picProgress = nullptr;
     QAction* m_picProgressAction = nullptr;
     QProgressBar* m_prgProgress = nullptr;

@@ -108,7 +108,10 @@ private slots:
         MainWindowFixture fixture;
         frmMdi* window = fixture.Load();
         QVERIFY2(window, qPrintable(fixture.Error()));
-        // The style sheet editor is not built: its rule enables it, its missing handler does not.
+        // Without their handlers, the style sheet editor's rule enables it, its missing handler
+        // does not.
+        window->InstallHandler("mnuToolsCSS", nullptr);
+        window->InstallHandler("mnuDatabaseOpen", nullptr);
         window->mnuTools_Click();
         QVERIFY(window->Commands().Enabled("mnuToolsCSS"));
         QVERIFY(!window->Action("mnuToolsCSS")->isEnabled());

@@ -17,6 +17,10 @@ long FakeDescriptionForm::SaveDescription()
 {
     if (failSave)
         throw KvlError(3021, QStringLiteral("No current record."));
+    if (failStatus)
+        return 1;
     ++saves;
+    if (onSave)
+        onSave();
     return 0;
 }

@@ -3,6 +3,8 @@
 #include "FakeHtmlEditor.h"
 #include "core/DescriptionForm.h"
 
+#include <functional>
+
 // A description window without a window: two fake editors, a focused-control name set by the
 // test, and a count of its saves. Registers itself with OpenForms while it lives.
 class FakeDescriptionForm : public DescriptionForm
@@ -25,6 +27,9 @@ public:
     QString activeControl;
     int saves = 0;
     bool failSave = false;  // SaveDescription raises
+    bool failStatus = false;  // SaveDescription answers 1
+    // Run by each save that succeeds, as the window would write its documents.
+    std::function<void()> onSave;
 
 private:
     QString m_caption;

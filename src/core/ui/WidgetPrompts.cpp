@@ -1,6 +1,7 @@
 #include "core/ui/WidgetPrompts.h"
 
 #include "core/ui/frmInputText.h"
+#include "platform/FileNames.h"
 
 #include <QColorDialog>
 #include <QDir>
@@ -88,8 +89,16 @@ QString WidgetPrompts::OpenFile(const QString& caption, const QString& folder, c
 QString WidgetPrompts::SaveFile(const QString& caption, const QString& folder, const QString& filter,
                                 const QString& fileName)
 {
-    const QString start = fileName.isEmpty() ? folder : QDir(folder).filePath(fileName);
-    return QFileDialog::getSaveFileName(m_parent, caption, start, filter);
+    QFileDialog dialog(m_parent, caption, folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without extension gets the filter's, and the overwrite question asks about
+    // the file that will really be written.
+    dialog.setDefaultSuffix(FileNames::FilterSuffix(filter));
+    if (!fileName.isEmpty())
+        dialog.selectFile(QDir(folder).filePath(fileName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 QString WidgetPrompts::Folder(const QString& caption, const QString& folder)

@@ -1,0 +1,105 @@
+#include "mainwindow/PublicationCommands.h"
+
+#include "core/EditorWindows.h"
+#include "core/KeyHelpers.h"
+#include "core/NodeKey.h"
+#include "core/OptionDefaults.h"
+#include "core/services/ExplorerNode.h"
+#include "mainwindow/CommandSelection.h"
+#include "mainwindow/LongCommand.h"
+#include "model/Configuration.h"
+#include "model/TestPlan.h"
+#include "platform/BugLog.h"
+#include "platform/FileNames.h"
+#include "platform/Globals.h"
+#include "platform/KvlError.h"
+#include "platform/Prompts.h"
+#include "platform/Settings.h"
+#include "publishing/FrameSetFile.h"
+#include "publishing/Publication.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// A step that failed and logged its own reason: the command's entry carries number 0.
+void Check(long status)
+{
+    if (status != 0)
+        throw KvlError(0, QString());
+}
+
+void Tell(const QString& text, Prompts::Icon icon)
+{
+    prompts().Message(text, Prompts::ProgramTitle(), icon, Prompts::Buttons::Ok);
+}
+
+// The plan of the node, found, with its key under the node's configuration: results are read
+// under that key.
+void FindPlan(TestPlan& plan, const QString& nodeKey)
+{
+    Check(plan.Find(TestPlanIdFromKey(nodeKey)));
+    plan.SetKey(Configuration::NodeKeyOf(ConfigurationIdFromKey(nodeKey)) + NodeKey::kSeparator + plan.Id());
+}
+
+}  // namespace
+
+QString PublicationCommands::PublicationFolder()
+{
+    return Settings::GetSetting(QStringLiteral("Settings"), QStringLiteral("PublicationFolder"), gTempPath);
+}
+
+bool PublicationCommands::MultiPages()
+{
+    bool number = false;
+    const int pages = OptionDefaults::Get(QStringLiteral("MultiPages")).trimmed().toInt(&number);
+    return !number || pages != 0;
+}
+
+QString PublicationCommands::ChooseFile(const QString& caption, const QString& filter)
+{
+    const QString chosen = prompts().SaveFile(caption, PublicationFolder(), filter);
+    if (chosen.isEmpty())
+        return {};
+    const QString file = FileNames::WithFilterSuffix(chosen, filter);
+    Settings::SaveSetting(QStringLiteral("Settings"), QStringLiteral("PublicationFolder"),
+                          QFileInfo(file).absolutePath());
+    if (m_host.Raise)
+        m_host.Raise();
+    return file;
+}
+
+void PublicationCommands::mnuExportHTML_Click()
+{
+    const ExplorerNode* node = CommandSelection(m_host.TreeNode, kImageTestPlan, kSelectTestPlan);
+    if (!node)
+        return;
+    const QString key = node->Key();
+    SaveCurrentForm();
+    const QString file = ChooseFile(QStringLiteral("Export HTML file"), QStringLiteral("HTML (*.htm)"));
+    if (file.isEmpty())
+        return;
+    LongCommand run;
+    try {
+        run.Progress(10);
+        TestPlan plan;
+        FindPlan(plan, key);
+        run.Progress(20);
+        Publication publication;
+        publication.SetIdConfiguration(ConfigurationIdFromKey(key));
+        publication.SetFileName(file);
+        if (MultiPages()) {
+            Check(WriteFrameSetFile(file, plan.Id()));
+            Check(publication.GenerateDocuments(plan));
+        } else {
+            Check(publication.EditTestPlan(plan, true));
+        }
+        run.Progress(100);
+        run.End();
+        Tell(QStringLiteral("HTML generation is realized successfully."), Prompts::Icon::Information);
+    } catch (const std::exception& error) {
+        run.End();
+        Tell(QStringLiteral("An error occurred generating HTML document."), Prompts::Icon::Critical);
+        LogError(QStringLiteral("Error_ExportHTML : "), error);
+    }
+}
