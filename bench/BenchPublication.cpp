@@ -31,11 +31,13 @@ QString Placeholder(const char* field)
     return QStringLiteral("<IMG src=\"") + QLatin1String(field) + QStringLiteral(".tag\">");
 }
 
+}  // namespace
+
 // Sections that show every description and expected result, each in an element the checks
 // count; the plan's section holds the table of contents. The options stay at their defaults:
 // pictures written out, no section for a sub-test without procedures, a page break after each
 // sub-test's procedures.
-bool SaveTemplates()
+bool BenchRun::SavePublicationTemplates()
 {
     const QString shown = QStringLiteral("<DIV class=\"description\">") + Placeholder("PROCEDUREDESCRIPTION") +
                           QStringLiteral("</DIV><DIV class=\"expected\">") + Placeholder("PROCEDUREEXPECTEDRESULT") +
@@ -63,6 +65,8 @@ bool SaveTemplates()
     HTMLTemplate::InstallStyleSheetLoader();
     return true;
 }
+
+namespace {
 
 QByteArray ReadFile(const QString& path)
 {
@@ -104,7 +108,7 @@ QList<BenchFigure> BenchRun::PublicationFigures()
     BenchFigure site{QStringLiteral("P23"), QStringLiteral("big plan as the framed site (floor: reads, its files)"),
                      QStringLiteral("5 s")};
     document.unit = site.unit = QStringLiteral("s");
-    if (!SaveTemplates()) {
+    if (!SavePublicationTemplates()) {
         Expect(false, QStringLiteral("figures P22 and P23: the templates could not be saved"));
         return {document, site};
     }

@@ -72,6 +72,8 @@ QList<BenchFigure> BenchRun::Figures()
     QList<BenchFigure> publication;
     if (Wanted(QStringLiteral("P22")) || Wanted(QStringLiteral("P23")))
         publication = PublicationFigures();
+    if (Wanted(QStringLiteral("35")))
+        publication << WordFigures();
     // Measured while the big plan has its 10,000 occurrences, before figures 4 and 5 change it.
     QList<BenchFigure> window;
     if (Wanted(QStringLiteral("8")) || Wanted(QStringLiteral("9")) || Wanted(QStringLiteral("10")) ||

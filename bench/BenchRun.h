@@ -56,6 +56,10 @@ private:
     BenchFigure BackUpFigure();
     // The big plan published as one document and as a framed site.
     QList<BenchFigure> PublicationFigures();
+    // The big plan exported as an RTF document by LibreOffice.
+    QList<BenchFigure> WordFigures();
+    // The section templates of the publication figures, which show every description.
+    static bool SavePublicationTemplates();
     // The top levels and the big plan's subtree as figure 2 leaves them.
     void RestorePlanNodes();
 

@@ -54,6 +54,16 @@ public:
     // last page written.
     long GenerateDocuments(TestPlan& objTestPlan);
 
+    // The document of FileName (written by EditTestPlan with Word set) as a word-processor
+    // document strFileDoc: Word 97-2003 for the extension "doc" in any case, else RTF. It is based
+    // on the plan's stored Word template when there is one (written to the temp folder as
+    // "TestPlan<id>.dot") and holds a table of contents at the page's bookmark when the page had
+    // the placeholder. 0 done; 1 failed (logged, ErrorDescription() says why), strFileDoc as it was.
+    long ConvertWord(const QString& strExtension, const QString& strFileDoc);
+    // The reason of the last failure of ConvertWord, "" after a success.
+    QString ErrorDescription() const { return m_lastError; }
+    // How long the office ran in the last ConvertWord; the rest of its time is Koravel's own.
+    qint64 OfficeMs() const { return m_officeMs; }
     // The daily history of the plan IdTestPlan under IdConfiguration as one series (a
     // HistorySeries code) titled sTitle: a page with its bar chart in FileName (mblnHTML), or a
     // workbook with its column chart in the temp folder, opened with the desktop's program.
@@ -127,5 +137,7 @@ private:
     bool m_word = false;
     bool m_tableOfContents = false;
     QString m_tableOfContentsText;
+    QString m_lastError;
+    qint64 m_officeMs = 0;
     std::unique_ptr<Generation> m_generation;
 };

@@ -1,0 +1,340 @@
+#!/usr/bin/env python3
+# Writes a Word (.doc) or RTF document of a test plan's HTML page with a headless LibreOffice.
+#
+# Koravel writes this file into its temp folder and runs it with an argument list. The office runs
+# on a profile and a pipe of its own, so that an office the user has open never takes the work
+# over, and it is always ended before the script exits. Exit code 0: done. Otherwise the last line
+# on stderr is "<number> <reason>", the number being the error number Koravel logs.
+
+import argparse
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+
+# Error numbers, as Koravel logs them.
+NO_OFFICE = 429  # the office cannot be started
+FILE_NOT_FOUND = 53
+PATH_NOT_FOUND = 76
+FILE_ACCESS = 75  # a file that cannot be read or written
+BAD_FILE = 321  # a file that is not what it should be
+NO_BOOKMARK = 5941  # the table of contents has no place
+OFFICE_FAILED = 5
+
+NO_OFFICE_TEXT = ("LibreOffice is needed to write Word and RTF documents: install the packages "
+                  "libreoffice-writer-nogui and python3-uno.")
+
+# Exit code for a Python without the UNO bridge: Koravel then tries another interpreter.
+EXIT_NO_UNO = 3
+EXIT_FAILED = 1
+
+# Filters of the documents a Word template may be.
+TEMPLATE_FILTERS = ("MS Word", "MS WinWord", "Office Open XML Text", "Rich Text Format")
+HTML_FILTER = "HTML (StarWriter)"
+BOOKMARK = "TableofContent"
+
+
+class Failure(Exception):
+    def __init__(self, number, text):
+        super().__init__(text)
+        self.number = number
+        self.text = text
+
+
+try:
+    import uno
+    from com.sun.star.beans import PropertyValue
+    from com.sun.star.connection import NoConnectException
+    from com.sun.star.text.ControlCharacter import PARAGRAPH_BREAK
+except ImportError:
+    sys.stderr.write("%d %s\n" % (NO_OFFICE, NO_OFFICE_TEXT))
+    sys.exit(EXIT_NO_UNO)
+
+
+def props(**values):
+    result = []
+    for name, value in values.items():
+        prop = PropertyValue()
+        prop.Name = name
+        prop.Value = value
+        result.append(prop)
+    return tuple(result)
+
+
+def url(path):
+    return uno.systemPathToFileUrl(os.path.abspath(path))
+
+
+def office_version(soffice):
+    """The version of the office installed with soffice, "" when unknown."""
+    install = os.path.dirname(os.path.dirname(os.path.realpath(soffice)))
+    try:
+        with open(os.path.join(install, "share", "registry", "main.xcd"), encoding="utf-8") as file:
+            found = re.search(r'oor:name="ooSetupVersion">\s*<value>([^<]+)</value>', file.read())
+    except OSError:
+        return ""
+    return found.group(1) if found else ""
+
+
+def seed_profile(profile, version):
+    """A new profile that knows it is up to date: the office otherwise takes its first start after
+    an upgrade for every start, and tests its drawing for seconds each time."""
+    settings = os.path.join(profile, "user", "registrymodifications.xcu")
+    if not version or os.path.exists(settings):
+        return
+    os.makedirs(os.path.dirname(settings), exist_ok=True)
+    with open(settings, "w", encoding="utf-8") as file:
+        file.write('<?xml version="1.0" encoding="UTF-8"?>\n'
+                   '<oor:items xmlns:oor="http://openoffice.org/2001/registry" '
+                   'xmlns:xs="http://www.w3.org/2001/XMLSchema" '
+                   'xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">\n'
+                   '<item oor:path="/org.openoffice.Setup/Product"><prop oor:name="ooSetupLastVersion" '
+                   'oor:op="fuse"><value>%s</value></prop></item>\n'
+                   '</oor:items>\n' % version)
+
+
+def keep_profile_current(context):
+    """After an upgrade of the office, the profile learns the new version once (see seed_profile)."""
+    try:
+        provider = context.ServiceManager.createInstanceWithContext(
+            "com.sun.star.configuration.ConfigurationProvider", context)
+        product = provider.createInstanceWithArguments("com.sun.star.configuration.ConfigurationUpdateAccess",
+                                                       props(nodepath="/org.openoffice.Setup/Product"))
+        version = product.getByName("ooSetupVersion")
+        if product.getByName("ooSetupLastVersion") != version:
+            product.replaceByName("ooSetupLastVersion", version)
+            product.commitChanges()
+    except Exception:
+        pass  # only a slower start
+
+
+class Office:
+    """A headless soffice of our own, reached through UNO on a named pipe."""
+
+    def __init__(self, soffice, profile, pipe):
+        self.process = None
+        self.desktop = None
+        seed_profile(profile, office_version(soffice))
+        args = [soffice, "-env:UserInstallation=" + url(profile), "--headless", "--invisible",
+                "--norestore", "--nologo", "--nodefault", "--nolockcheck", "--nofirststartwizard",
+                "--accept=pipe,name=%s;urp;StarOffice.ComponentContext" % pipe]
+        try:
+            self.process = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                            stderr=subprocess.DEVNULL)
+        except OSError as error:
+            raise Failure(NO_OFFICE, "%s (%s)" % (NO_OFFICE_TEXT, error.strerror))
+        local = uno.getComponentContext()
+        resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
+        while True:
+            try:
+                context = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe)
+                break
+            except NoConnectException:
+                if self.process.poll() is not None:
+                    raise Failure(OFFICE_FAILED, "LibreOffice ended before it could be reached (exit code %d)."
+                                  % self.process.returncode)
+                time.sleep(0.1)
+        self.context = context
+        self.desktop = self.service("com.sun.star.frame.Desktop")
+        keep_profile_current(context)
+
+    def close(self):
+        if self.desktop is not None:
+            try:
+                self.desktop.terminate()
+            except Exception:
+                pass  # the bridge goes down with the office
+            self.desktop = None
+        if self.process is not None:
+            try:
+                self.process.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+            self.process = None
+
+    def service(self, name):
+        return self.context.ServiceManager.createInstanceWithContext(name, self.context)
+
+    def load(self, path, **values):
+        try:
+            document = self.desktop.loadComponentFromURL(url(path), "_blank", 0, props(Hidden=True, **values))
+        except Exception as error:
+            raise Failure(BAD_FILE, "'%s' could not be opened: %s" % (path, error_text(error)))
+        if document is None or not document.supportsService("com.sun.star.text.TextDocument"):
+            discard(document)
+            raise Failure(BAD_FILE, "'%s' could not be opened as a text document." % path)
+        return document
+
+
+def discard(document):
+    """Closes a document without saving; an office that went down has closed it already."""
+    if document is None:
+        return
+    try:
+        document.close(True)
+    except Exception:
+        pass
+
+
+def error_text(error):
+    text = getattr(error, "Message", "") or str(error)
+    return text.strip().splitlines()[0] if text.strip() else type(error).__name__
+
+
+def filter_name(document):
+    for arg in document.getArgs():
+        if arg.Name == "FilterName":
+            return arg.Value
+    return ""
+
+
+def open_document(office, html, template):
+    """The template as a new document with the page appended, or the page alone."""
+    if not template:
+        return office.load(html, FilterName=HTML_FILTER)
+    document = office.load(template, AsTemplate=True)
+    if not filter_name(document).startswith(TEMPLATE_FILTERS):
+        discard(document)
+        raise Failure(BAD_FILE, "'%s' is not a Word template." % template)
+    cursor = document.Text.createTextCursor()
+    cursor.gotoEnd(False)
+    # The page starts a paragraph of its own: merged into the template's last one, its first
+    # heading would lose its style and its place in the table of contents.
+    cursor.gotoStartOfParagraph(True)
+    if cursor.getString():
+        cursor.gotoEnd(False)
+        document.Text.insertControlCharacter(cursor, PARAGRAPH_BREAK, False)
+    cursor.gotoEnd(False)
+    try:
+        cursor.insertDocumentFromURL(url(html), props(FilterName=HTML_FILTER))
+    except Exception as error:
+        discard(document)
+        raise Failure(BAD_FILE, "'%s' could not be inserted: %s" % (html, error_text(error)))
+    return document
+
+
+def level_format(levels):
+    """Entries as hyperlinks, the page number right-aligned after a dotted leader."""
+    def token(kind, **values):
+        return props(TokenType=kind, **values)
+    entry = (token("TokenHyperlinkStart"), token("TokenEntryNumber"), token("TokenEntryText"),
+             token("TokenTabStop", TabStopRightAligned=True, TabStopFillCharacter="."),
+             token("TokenPageNumber"), token("TokenHyperlinkEnd"))
+    for level in range(1, levels + 1):
+        yield level, entry
+
+
+def insert_table_of_contents(document):
+    bookmarks = document.getBookmarks()
+    if not bookmarks.hasByName(BOOKMARK):
+        raise Failure(NO_BOOKMARK, "The document has no bookmark named %s." % BOOKMARK)
+    anchor = bookmarks.getByName(BOOKMARK).getAnchor()
+    index = document.createInstance("com.sun.star.text.ContentIndex")
+    index.CreateFromOutline = True
+    index.Level = 3
+    index.Title = ""
+    formats = index.LevelFormat
+    for level, entry in level_format(3):
+        uno.invoke(formats, "replaceByIndex", (level, uno.Any("[][]com.sun.star.beans.PropertyValue", entry)))
+    anchor.getText().insertTextContent(anchor.getStart(), index, False)
+    index.update()
+
+
+def embed_pictures(office, document):
+    """The HTML import links pictures; a linked picture is lost when the document travels."""
+    provider = None
+    graphics = document.getGraphicObjects()
+    for name in graphics.getElementNames():
+        frame = graphics.getByName(name)
+        graphic = frame.Graphic
+        if graphic is None or not graphic.getPropertyValue("Linked"):
+            continue
+        if provider is None:
+            provider = office.service("com.sun.star.graphic.GraphicProvider")
+        try:
+            embedded = provider.queryGraphic(props(URL=graphic.getPropertyValue("OriginURL")))
+        except Exception:
+            continue  # a picture that cannot be read stays a link, as in the page
+        if embedded is not None:
+            frame.Graphic = embedded
+
+
+def store(document, target, word):
+    folder = os.path.dirname(os.path.abspath(target))
+    if os.path.exists(target) and not os.access(target, os.W_OK):
+        raise Failure(FILE_ACCESS, "Path/File access error: '%s' is read-only." % target)
+    try:
+        handle, work = tempfile.mkstemp(dir=folder, prefix="." + os.path.basename(target) + ".", suffix=".tmp")
+        os.close(handle)
+    except OSError as error:
+        raise Failure(FILE_ACCESS, "Path/File access error: '%s': %s." % (folder, error.strerror))
+    try:
+        try:
+            document.storeToURL(url(work), props(FilterName="MS Word 97" if word else "Rich Text Format",
+                                                 Overwrite=True))
+        except Exception as error:
+            raise Failure(FILE_ACCESS, "Path/File access error: '%s' could not be written: %s"
+                          % (target, error_text(error)))
+        if os.path.getsize(work) == 0:
+            raise Failure(FILE_ACCESS, "Path/File access error: '%s' could not be written." % target)
+        mask = os.umask(0)
+        os.umask(mask)
+        mode = os.stat(target).st_mode & 0o7777 if os.path.exists(target) else 0o666 & ~mask
+        os.chmod(work, mode)
+        os.replace(work, target)
+    except OSError as error:
+        raise Failure(FILE_ACCESS, "Path/File access error: '%s': %s." % (target, error.strerror))
+    finally:
+        if os.path.exists(work):
+            os.remove(work)
+
+
+def convert(arguments):
+    for path in (arguments.html, arguments.template):
+        if path and not os.path.isfile(path):
+            raise Failure(FILE_NOT_FOUND, "File not found: '%s'." % path)
+    # Known before the office is started for nothing.
+    folder = os.path.dirname(os.path.abspath(arguments.target))
+    if not os.path.isdir(folder):
+        raise Failure(PATH_NOT_FOUND, "Path not found: '%s'." % folder)
+    office = Office(arguments.soffice, arguments.profile, arguments.pipe)
+    try:
+        document = open_document(office, arguments.html, arguments.template)
+        try:
+            embed_pictures(office, document)
+            if arguments.toc:
+                insert_table_of_contents(document)
+            store(document, arguments.target, arguments.format == "doc")
+        finally:
+            discard(document)
+    finally:
+        office.close()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--soffice", required=True)
+    parser.add_argument("--profile", required=True)
+    parser.add_argument("--pipe", required=True)
+    parser.add_argument("--html", required=True)
+    parser.add_argument("--template", default="")
+    parser.add_argument("--toc", action="store_true")
+    parser.add_argument("--format", choices=("doc", "rtf"), required=True)
+    parser.add_argument("--target", required=True)
+    arguments = parser.parse_args()
+    try:
+        convert(arguments)
+    except Failure as failure:
+        sys.stderr.write("%d %s\n" % (failure.number, failure.text.replace("\n", " ")))
+        return EXIT_FAILED
+    except Exception as error:
+        sys.stderr.write("%d %s\n" % (OFFICE_FAILED, error_text(error)))
+        return EXIT_FAILED
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,323 @@
+#include "PublicationFixture.h"
+
+#include "core/KeyHelpers.h"
+#include "core/services/ProgressBar.h"
+#include "model/TestPlan.h"
+#include "platform/Globals.h"
+#include "platform/OfficeDocument.h"
+#include "publishing/PageFiles.h"
+#include "publishing/Publication.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <unistd.h>
+
+using namespace PublicationFixture;
+
+namespace {
+
+const QByteArray kPrevious = "the previous document";
+const QByteArray kOle2 = QByteArray::fromHex("d0cf11e0a1b11ae1");
+
+QString ProfileFolder()
+{
+    return QDir(gTempPath).filePath("LibreOffice");
+}
+
+// Processes still running whose command line names this test's office profile.
+QStringList OfficesLeft()
+{
+    QStringList left;
+    const QByteArray profile = ProfileFolder().toUtf8();
+    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
+        QFile cmdline("/proc/" + pid + "/cmdline");
+        if (pid.toInt() > 0 && cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(profile))
+            left << pid;
+    }
+    return left;
+}
+
+// True while the process runs (a zombie waiting for its parent counts as ended).
+bool Running(const QString& pid)
+{
+    QFile stat("/proc/" + pid + "/stat");
+    if (pid.isEmpty() || !stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close > 0 && text.mid(close + 2, 1) != "Z";
+}
+
+// The documents as LibreOffice reads them back, as text, in one run of the office.
+QHash<QString, QString> ReadBack(const QStringList& documents)
+{
+    QTemporaryDir out;
+    QStringList arguments{"-env:UserInstallation=" + QUrl::fromLocalFile(ProfileFolder()).toString(),
+                          "--headless",
+                          "--norestore",
+                          "--convert-to",
+                          "txt:Text (encoded):UTF8",
+                          "--outdir",
+                          out.path()};
+    arguments += documents;
+    QProcess office;
+    office.start("soffice", arguments);
+    if (!office.waitForFinished(180000))
+        office.kill();
+    QHash<QString, QString> texts;
+    for (const QString& document : documents) {
+        QFile text(out.filePath(QFileInfo(document).completeBaseName() + ".txt"));
+        if (text.open(QIODevice::ReadOnly))
+            texts.insert(document, QString::fromUtf8(text.readAll()).remove(QChar(0xFEFF)));
+    }
+    return texts;
+}
+
+QByteArray Read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void Write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+}  // namespace
+
+// Word and RTF documents of the demonstration plan written by a headless LibreOffice.
+class tst_WordDocument : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void planDocuments();
+    void template_();
+    void noOffice_data();
+    void noOffice();
+    void failures_data();
+    void failures();
+
+private:
+    // Writes the plan's page for a conversion, as the export commands do, into a new Publication.
+    std::unique_ptr<Publication> PlanPage(bool word = true);
+    QString Target(const QString& name) const { return m_out.filePath(name); }
+
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<TestDatabase> m_db;
+    QString m_planKey;
+    QTemporaryDir m_out;
+    QByteArray m_path;
+};
+
+void tst_WordDocument::initTestCase()
+{
+    if (QStandardPaths::findExecutable("soffice").isEmpty())
+        QSKIP("LibreOffice is not installed: scripts/install-deps.sh installs it.");
+    // One temp folder, and so one office profile, for every case: a profile is made once.
+    m_env = std::make_unique<TestEnvironment>();
+    m_db = std::make_unique<TestDatabase>("sqlite");
+    QVERIFY2(m_db->Open(), qPrintable(m_db->Error()));
+    ModelFixture::AddSchema();
+    m_planKey = BuildPlan();
+    QVERIFY(!m_planKey.isEmpty());
+    m_path = qgetenv("PATH");
+}
+
+void tst_WordDocument::cleanup()
+{
+    qputenv("PATH", m_path);
+    OfficeDocument::SetTimeOutForTests(std::nullopt);
+    ModelFixture::Run("UPDATE TESTPLAN SET WORDTEMPLATE = NULL");
+    m_env->ClearBugLog();
+    QVERIFY2(OfficesLeft().isEmpty(), qPrintable(OfficesLeft().join(' ')));
+}
+
+std::unique_ptr<Publication> tst_WordDocument::PlanPage(bool word)
+{
+    TestPlan plan;
+    if (plan.Find(TestPlanIdFromKey(m_planKey)) != 0)
+        return {};
+    auto publication = std::make_unique<Publication>();
+    publication->SetWord(word);
+    publication->SetIdConfiguration(ConfigurationIdFromKey(m_planKey));
+    publication->SetFileName(QDir(gTempPath).filePath(PageFiles::TestPlan(plan.Id())));
+    if (publication->EditTestPlan(plan, true) != 0)
+        return {};
+    publication->SetIdTestPlan(plan.Id());
+    return publication;
+}
+
+void tst_WordDocument::planDocuments()
+{
+    const auto publication = PlanPage();
+    QVERIFY(publication && publication->TableOfContents());
+    QTemporaryDir out;
+    const QString rtf = out.filePath("plan.rtf");
+    const QString doc = out.filePath("plan.doc");
+    gProgressBar().SetValue(0);
+    QCOMPARE(publication->ConvertWord("rtf", rtf), 0);
+    QCOMPARE(gProgressBar().Value(), 90);
+    QCOMPARE(publication->ConvertWord("doc", doc), 0);
+    QCOMPARE(m_env->BugLogEntries(), 0);
+    QCOMPARE(publication->ErrorDescription(), QString());
+    // The page stays in the temp folder, and nothing else is left beside the documents.
+    QVERIFY(QFile::exists(publication->FileName()));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"plan.doc", "plan.rtf"}));
+
+    const QByteArray rtfBytes = Read(rtf);
+    QVERIFY(rtfBytes.startsWith("{\\rtf"));
+    QVERIFY(QRegularExpression(R"(\\fldinst[^}]*TOC )").match(QString::fromLatin1(rtfBytes)).hasMatch());
+    QVERIFY(Read(doc).startsWith(kOle2));
+
+    const auto texts = ReadBack({rtf, doc});
+    for (const QString& document : {rtf, doc}) {
+        const QString text = texts.value(document);
+        QVERIFY2(!text.isEmpty(), qPrintable(document));
+        // Table of contents lines: a heading, a tab, its page; all before the headings themselves.
+        const QStringList tocLines{"1 Demonstration plan\t1", "2 Power-on checks\t1", "2.1 Supply rail voltages\t2",
+                                   "2.2 Built-in self-test\t3", "3 Serial communication\t4",
+                                   "3.1 Built-in self-test\t5"};
+        qsizetype at = 0;
+        for (const QString& line : tocLines) {
+            const qsizetype found = text.indexOf(line, at);
+            QVERIFY2(found >= 0, qPrintable(document + ": " + line));
+            at = found + line.size();
+        }
+        const qsizetype heading = text.indexOf("\n2 Power-on checks\n");
+        QVERIFY2(heading > at, qPrintable(document));
+        QVERIFY(text.indexOf("\n3.1 Built-in self-test\n") > heading);
+        QVERIFY(text.contains("Every line ends with OK."));
+    }
+}
+
+void tst_WordDocument::template_()
+{
+    const QByteArray dot = Read(KORAVEL_WORD_DIR "/template.dot");
+    QVERIFY(dot.startsWith(kOle2));
+    ModelFixture::Run("UPDATE TESTPLAN SET WORDTEMPLATE = ?", {dot});
+    const auto publication = PlanPage();
+    QVERIFY(publication);
+    // An earlier export's work file, marked read-only.
+    const QString work = QDir(gTempPath).filePath("TestPlan" + publication->IdTestPlan() + ".dot");
+    Write(work, "an older template");
+    QVERIFY(QFile::setPermissions(work, QFile::ReadOwner | QFile::ReadGroup));
+
+    // Capitals, blanks, quotes and letters beyond ASCII in the name.
+    const QString target = Target("Plan d'essai \"é\".DOC");
+    Write(target, kPrevious);
+    QCOMPARE(publication->ConvertWord("DOC", target), 0);
+    QCOMPARE(m_env->BugLogEntries(), 0);
+    QCOMPARE(Read(work), dot);
+    QVERIFY(Read(target).startsWith(kOle2));
+
+    const QString text = ReadBack({target}).value(target);
+    QVERIFY2(text.startsWith("Template of the bench test department\nConfidential: for internal use only.\n"
+                             "1 Demonstration plan\n"),
+             qPrintable(text.left(200)));
+    QVERIFY(text.contains("2.1 Supply rail voltages\t2"));
+    QVERIFY(text.contains("Every line ends with OK."));
+}
+
+void tst_WordDocument::noOffice_data()
+{
+    QTest::addColumn<QStringList>("tools");
+    QTest::newRow("nothing on the PATH") << QStringList();
+    QTest::newRow("python without soffice") << QStringList{"python3"};
+}
+
+void tst_WordDocument::noOffice()
+{
+    QFETCH(QStringList, tools);
+    QTemporaryDir bin;
+    for (const QString& tool : tools)
+        QVERIFY(QFile::link(QStandardPaths::findExecutable(tool), bin.filePath(tool)));
+    qputenv("PATH", bin.path().toLocal8Bit());
+    const QString target = Target("plan.doc");
+    Write(target, kPrevious);
+
+    const auto publication = PlanPage();
+    QVERIFY(publication);
+    QCOMPARE(publication->ConvertWord("doc", target), 1);
+    QCOMPARE(publication->ErrorDescription(), OfficeDocument::kMissingOffice);
+    QVERIFY(m_env->BugLog().contains("ConvertWord :429\r\n" + OfficeDocument::kMissingOffice));
+    QCOMPARE(Read(target), kPrevious);
+}
+
+void tst_WordDocument::failures_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("unwritable folder") << "unwritable" << "Path/File access error";
+    QTest::newRow("missing folder") << "folder" << "Path not found";
+    QTest::newRow("template that is no Word template") << "template" << "is not a Word template";
+    QTest::newRow("contents without their bookmark") << "bookmark" << "no bookmark named TableofContent";
+    QTest::newRow("page missing") << "page" << "File not found";
+    QTest::newRow("office crashing") << "crash" << "LibreOffice ended before it could be reached (exit code 134)";
+    QTest::newRow("office hanging") << "hang" << "LibreOffice did not finish the document within 3 seconds.";
+}
+
+void tst_WordDocument::failures()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
+    QTemporaryDir folder;
+    QString target = folder.filePath("plan.doc");
+    Write(target, kPrevious);
+    const bool root = ::geteuid() == 0;
+    if (fault == "unwritable") {
+        // Permissions do not stop root, but nobody writes into /proc.
+        if (root)
+            target = "/proc/plan.doc";
+        else
+            QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
+    } else if (fault == "folder") {
+        target = folder.filePath("gone/plan.doc");
+    } else if (fault == "template") {
+        ModelFixture::Run("UPDATE TESTPLAN SET WORDTEMPLATE = ?", {QByteArray("Plain text, no template.\n")});
+    }
+    QTemporaryDir bin;
+    const QString pidFile = bin.filePath("soffice.pid");
+    if (fault == "crash" || fault == "hang") {
+        // An office of our own making that dies at once or never answers.
+        const QString soffice = bin.filePath("soffice");
+        Write(soffice, "#!/bin/sh\necho $$ > '" + pidFile.toUtf8() + "'\n" +
+                           (fault == "crash" ? "exit 134\n" : "exec sleep 600\n"));
+        QVERIFY(QFile::setPermissions(soffice, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        qputenv("PATH", bin.path().toLocal8Bit() + ":" + m_path);
+        OfficeDocument::SetTimeOutForTests(3000);
+    }
+
+    const auto publication = PlanPage(fault != "bookmark");
+    QVERIFY(publication && publication->TableOfContents());
+    if (fault == "page")
+        publication->SetFileName(folder.filePath("missing page.htm"));
+    QCOMPARE(publication->ConvertWord("doc", target), 1);
+    QVERIFY2(publication->ErrorDescription().contains(reason), qPrintable(publication->ErrorDescription()));
+    QVERIFY(m_env->BugLog().contains("ConvertWord :"));
+    QVERIFY(m_env->BugLog().contains(publication->ErrorDescription()));
+    QCOMPARE(m_env->BugLogEntries(), 1);
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // The previous document as it was, and no work file of the failed one beside it.
+    QCOMPARE(Read(folder.filePath("plan.doc")), kPrevious);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"plan.doc"}));
+    if (QFile::exists(pidFile))
+        QVERIFY(!Running(QString::fromLatin1(Read(pidFile).trimmed())));
+    else
+        QVERIFY(fault != "crash" && fault != "hang");
+}
+
+QTEST_GUILESS_MAIN(tst_WordDocument)
+#include "tst_WordDocument.moc"
