@@ -151,6 +151,9 @@ int WebPageEngine::printPage(int work, const PrintTemplateValues& values, QWidge
         TellCannotPrint(QStringLiteral("the page fields leave no content area"));
         return IControl::kNotAvailable;
     }
+    // Chromium answers scripts and prints only for a page it counts as visible, and the main
+    // window's control is never shown.
+    page->setVisible(true);
     CapturedPage captured;
     QString error;
     if (!Capture(page, geometry.Layout(), captured, error)) {
