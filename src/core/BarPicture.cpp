@@ -4,8 +4,14 @@
 #include <QImage>
 #include <QSaveFile>
 
+static void InitBarResource()
+{
+    Q_INIT_RESOURCE(core);
+}
+
 bool SaveBarPicture(const QString& folder, QString* reason)
 {
+    InitBarResource();
     const QString path = QDir(folder).filePath(QStringLiteral("Bar.bmp"));
     const QImage bar(QStringLiteral(":/core/Bar.bmp"));
     QSaveFile file(path);
