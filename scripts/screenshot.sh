@@ -12,7 +12,8 @@
 # entry window of the sample's test plan; `site` writes docs/published-site.png: that test plan
 # published as a framed site into a temporary folder and shown in a web view, its explorer frame
 # beside the plan's page, then follows one explorer link and prints the page it opened; `import`
-# writes docs/xml-import.png: the XML import options.
+# writes docs/xml-import.png: the XML import options; `progress` writes docs/progress-report.png:
+# the progress report of the sample's test plan, expanded.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
@@ -32,7 +33,8 @@ case "${1:-main}" in
   fillin) picture=result-fill.png ;;
   site) picture=published-site.png ;;
   import) picture=xml-import.png ;;
-  *) echo "usage: $0 [main|about|input|list|search|results|description|table|html|css|fillin|site|import]" >&2; exit 2 ;;
+  progress) picture=progress-report.png ;;
+  *) echo "usage: $0 [main|about|input|list|search|results|description|table|html|css|fillin|site|import|progress]" >&2; exit 2 ;;
 esac
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT

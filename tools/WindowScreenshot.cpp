@@ -34,6 +34,7 @@
 #include "publishing/ui/frmDlgImport.h"
 #include "reports/ResultFill.h"
 #include "reports/ui/ResultGridView.h"
+#include "reports/ui/frmProgress.h"
 #include "reports/ui/frmResultFill.h"
 
 #include <QApplication>
@@ -378,7 +379,7 @@ int main(int argc, char* argv[])
     if (argc < 2 || argc > 3) {
         QTextStream(stderr) << "usage: kvl_screenshot <picture.png> "
                                "[main|about|input|list|search|results|description|table|html|css|fillin|site|"
-                               "import]\n";
+                               "import|progress]\n";
         return 2;
     }
     const QString output = QString::fromLocal8Bit(argv[1]);
@@ -387,7 +388,7 @@ int main(int argc, char* argv[])
     // "description" the selected procedure's description window, "table" that window with a table
     // inserted through the Table menu, "html" that description's HTML code window, "css" the style
     // sheet editor, "fillin" the result entry window, "site" the sample's plan published as a
-    // framed site, in a browser, "import" the XML import options.
+    // framed site, in a browser, "import" the XML import options, "progress" the progress report.
     const QString shown = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("main");
 
     WidgetPrompts widgetPrompts;
@@ -456,6 +457,11 @@ int main(int argc, char* argv[])
             dialog = std::move(styleSheetEditor);
         } else if (shown == QLatin1String("fillin")) {
             dialog = ResultEntry(window);
+        } else if (shown == QLatin1String("progress")) {
+            auto progress = std::make_unique<frmProgress>(FirstTestPlanKey(), window);
+            progress->resize(900, 420);
+            progress->ExpandAllRows();
+            dialog = std::move(progress);
         } else if (shown == QLatin1String("import")) {
             dialog = std::make_unique<frmDlgImport>(window);
         } else if (shown == QLatin1String("input")) {

@@ -4,7 +4,9 @@
 #include "core/ui/WidgetPrompts.h"
 #include "mainwindow/MainWindowShell.h"
 #include "publishing/HTMLTemplate.h"
+#include "reports/ui/frmProgress.h"
 #include "reports/ui/frmResultFill.h"
+#include "reports/ui/frmTimePassed.h"
 
 #include <QApplication>
 
@@ -30,6 +32,8 @@ int main(int argc, char* argv[])
     HTMLTemplate::InstallStyleSheetLoader();
     // The report windows, before the main window's commands look for them.
     frmResultFill::Install();
+    frmProgress::Install();
+    frmTimePassed::Install();
 
     Startup startup;
     const StartupState state = startup.Main();
