@@ -12,12 +12,10 @@
 #include "reports/ui/ReportWindowParts.h"
 
 #include <QAction>
-#include <QHBoxLayout>
 #include <QMenu>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -64,19 +62,7 @@ OutlineReportWindow::OutlineReportWindow(OutlineReport::Kind kind, const Setup& 
 
     BuildToolbars();
     m_statusBar = ReportWindowParts::OutlineStatusBar(this);
-    auto* band = new QWidget(this);
-    band->setObjectName(QStringLiteral("picProgress"));
-    auto* bandLayout = new QHBoxLayout(band);
-    bandLayout->setContentsMargins(0, 0, 0, 0);
-    bandLayout->addWidget(m_toolbar);
-    bandLayout->addStretch(1);
-    bandLayout->addWidget(m_closeBar);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(3, 3, 3, 0);
-    layout->setSpacing(3);
-    layout->addWidget(band);
-    layout->addWidget(m_grid, 1);
-    layout->addWidget(m_statusBar);
+    ReportWindowParts::LayOut(this, {m_toolbar}, m_closeBar, m_grid, m_statusBar);
 
     ReportWindowParts::AddOutlineKeys(
         this, [this] { ExpandAllRows(); }, [this] { CollapseAllRows(); });

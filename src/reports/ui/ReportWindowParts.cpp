@@ -7,10 +7,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 namespace ReportWindowParts {
 
@@ -66,6 +68,24 @@ QMenu* ExportMenu(QWidget* window, const std::function<void(const QString& key)>
         QObject::connect(entry, &QAction::triggered, window, [run, key = key] { run(key); });
     }
     return menu;
+}
+
+void LayOut(QDialog* window, const QList<QWidget*>& band, QToolBar* close, QWidget* grid, QStatusBar* status)
+{
+    auto* bandWidget = new QWidget(window);
+    bandWidget->setObjectName(QStringLiteral("picProgress"));
+    auto* bandLayout = new QHBoxLayout(bandWidget);
+    bandLayout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* widget : band)
+        bandLayout->addWidget(widget);
+    bandLayout->addStretch(1);
+    bandLayout->addWidget(close);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(3, 3, 3, 0);
+    layout->setSpacing(3);
+    layout->addWidget(bandWidget);
+    layout->addWidget(grid, 1);
+    layout->addWidget(status);
 }
 
 std::function<void()> ModalCommand(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -22,6 +23,9 @@ QStatusBar* OutlineStatusBar(QWidget* window);
 void AddOutlineKeys(QWidget* window, const std::function<void()>& expand, const std::function<void()>& collapse);
 // The export menu's entries "Export to &HTML" (key "HTML") and "Export to &Excel" ("MSExcel").
 QMenu* ExportMenu(QWidget* window, const std::function<void(const QString& key)>& run);
+// The window's layout: the tool-bar band (`band` on the left, Close on the right), the grid
+// taking the room left, the status bar.
+void LayOut(QDialog* window, const QList<QWidget*>& band, QToolBar* close, QWidget* grid, QStatusBar* status);
 // The main window's command for a report: the progress strip and the hourglass shown while the
 // window that `make` builds for the selected node loads, then the window shown modally.
 std::function<void()> ModalCommand(

@@ -14,13 +14,11 @@
 #include "reports/ui/ResultGridView.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 frmResultFill::frmResultFill(const QString& selectedNodeKey, QWidget* parent)
     : QDialog(parent), m_fill(std::make_unique<ResultFill>(selectedNodeKey))
@@ -61,20 +59,7 @@ frmResultFill::frmResultFill(const QString& selectedNodeKey, QWidget* parent)
     BuildStatusBar();
 
     // The tool-bar band: the result commands and the filter on the left, Close on the right.
-    auto* band = new QWidget(this);
-    band->setObjectName(QStringLiteral("picProgress"));
-    auto* bandLayout = new QHBoxLayout(band);
-    bandLayout->setContentsMargins(0, 0, 0, 0);
-    bandLayout->addWidget(m_toolbar);
-    bandLayout->addWidget(m_filter);
-    bandLayout->addStretch(1);
-    bandLayout->addWidget(m_closeBar);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(3, 3, 3, 0);
-    layout->setSpacing(3);
-    layout->addWidget(band);
-    layout->addWidget(m_grid, 1);
-    layout->addWidget(m_statusBar);
+    ReportWindowParts::LayOut(this, {m_toolbar, m_filter}, m_closeBar, m_grid, m_statusBar);
 
     // F12 and F11 belong to the whole window: the grid, its editors and the filter alike.
     ReportWindowParts::AddOutlineKeys(
