@@ -140,6 +140,8 @@ int ResultFill::LoadResultGrid()
 void ResultFill::FillGrid(const QList<OutlineEntry>& entries)
 {
     TestPlan& plan = *mobjTestPlan;
+    // The plan's row first: it stays when reading the results fails.
+    m_grid.AddRow({entries.first().name}, true, 0, entries.first().key);
     // Every occurrence gets its row, also those the filter hides, before the results are read.
     for (const OutlineEntry& entry : entries)
         if (!entry.node)
@@ -153,7 +155,7 @@ void ResultFill::FillGrid(const QList<OutlineEntry>& entries)
     // A plan's work loads take few values: each is formatted once, by its bits, so that -0 and 0
     // keep their own texts.
     QHash<quint32, QString> workLoads;
-    for (const OutlineEntry& entry : entries) {
+    for (const OutlineEntry& entry : entries.mid(1)) {
         if (entry.node) {
             m_grid.AddRow({entry.name}, true, entry.level, entry.key);
             continue;
