@@ -98,6 +98,9 @@ QList<BenchFigure> BenchRun::Figures()
     QList<BenchFigure> results;
     if (Wanted(QStringLiteral("R19")) || Wanted(QStringLiteral("R20")) || Wanted(QStringLiteral("R21")))
         results = ResultFillFigures();
+    if (Wanted(QStringLiteral("31")) || Wanted(QStringLiteral("32")) || Wanted(QStringLiteral("33")) ||
+        Wanted(QStringLiteral("34")))
+        results << ReportFigures();
     if (Wanted(QStringLiteral("3")))
         figures << WorkLoad();
     if (Wanted(QStringLiteral("4")))

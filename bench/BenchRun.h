@@ -41,6 +41,8 @@ private:
     QList<BenchFigure> SearchFigures();
     // The result entry window on the big plan: opened first and again, and Fill all.
     QList<BenchFigure> ResultFillFigures();
+    // The progress and execution-time reports of the big plan, its page and its workbook.
+    QList<BenchFigure> ReportFigures();
     BenchFigure DescriptionSaveFigure();
     // The description editor on a 1 MB description.
     QList<BenchFigure> EditorFigures();

@@ -14,7 +14,8 @@
 # beside the plan's page, then follows one explorer link and prints the page it opened; `import`
 # writes docs/xml-import.png: the XML import options; `history` writes docs/daily-history.png: the
 # daily history window of the sample's test plan over 40 days (a web view stands in for the print
-# control until its library is installed).
+# control until its library is installed); `progress` writes docs/progress-report.png: the progress
+# report of the sample's test plan, expanded.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
@@ -35,7 +36,8 @@ case "${1:-main}" in
   site) picture=published-site.png ;;
   import) picture=xml-import.png ;;
   history) picture=daily-history.png ;;
-  *) echo "usage: $0 [main|about|input|list|search|results|description|table|html|css|fillin|site|import|history]" >&2; exit 2 ;;
+  progress) picture=progress-report.png ;;
+  *) echo "usage: $0 [main|about|input|list|search|results|description|table|html|css|fillin|site|import|history|progress]" >&2; exit 2 ;;
 esac
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT

@@ -36,6 +36,7 @@
 #include "reports/ResultFill.h"
 #include "reports/ui/ResultGridView.h"
 #include "reports/ui/frmHistoryBrowser.h"
+#include "reports/ui/frmProgress.h"
 #include "reports/ui/frmResultFill.h"
 #include "kvlBrowser/ControlLoader.h"
 #include "kvlBrowser/IControl.h"
@@ -455,7 +456,7 @@ int main(int argc, char* argv[])
     if (argc < 2 || argc > 3) {
         QTextStream(stderr) << "usage: kvl_screenshot <picture.png> "
                                "[main|about|input|list|search|results|description|table|html|css|fillin|site|"
-                               "import|history]\n";
+                               "import|history|progress]\n";
         return 2;
     }
     const QString output = QString::fromLocal8Bit(argv[1]);
@@ -465,7 +466,7 @@ int main(int argc, char* argv[])
     // inserted through the Table menu, "html" that description's HTML code window, "css" the style
     // sheet editor, "fillin" the result entry window, "site" the sample's plan published as a
     // framed site, in a browser, "import" the XML import options, "history" the daily history
-    // window over 40 days.
+    // window over 40 days, "progress" the progress report.
     const QString shown = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("main");
 
     WidgetPrompts widgetPrompts;
@@ -535,6 +536,11 @@ int main(int argc, char* argv[])
             dialog = std::move(styleSheetEditor);
         } else if (shown == QLatin1String("fillin")) {
             dialog = ResultEntry(window);
+        } else if (shown == QLatin1String("progress")) {
+            auto progress = std::make_unique<frmProgress>(FirstTestPlanKey(), window);
+            progress->resize(900, 420);
+            progress->ExpandAllRows();
+            dialog = std::move(progress);
         } else if (shown == QLatin1String("import")) {
             dialog = std::make_unique<frmDlgImport>(window);
         } else if (shown == QLatin1String("history")) {

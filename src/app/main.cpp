@@ -6,7 +6,9 @@
 #include "platform/WebEngineStart.h"
 #include "publishing/HTMLTemplate.h"
 #include "reports/ui/frmHistoryBrowser.h"
+#include "reports/ui/frmProgress.h"
 #include "reports/ui/frmResultFill.h"
+#include "reports/ui/frmTimePassed.h"
 
 #include <QApplication>
 
@@ -27,6 +29,8 @@ int main(int argc, char* argv[])
     // The report windows, before the main window's commands look for them.
     frmResultFill::Install();
     frmHistoryBrowser::Install();
+    frmProgress::Install();
+    frmTimePassed::Install();
 
     Startup startup;
     const StartupState state = startup.Main();

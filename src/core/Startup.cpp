@@ -1,6 +1,7 @@
 #include "core/Startup.h"
 
 #include "core/AppShell.h"
+#include "core/BarPicture.h"
 #include "core/db/AdoConnection.h"
 #include "core/db/SampleDatabase.h"
 #include "core/DocumentType.h"
@@ -18,7 +19,6 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
-#include <QImage>
 
 static void InitCoreResources()
 {
@@ -84,7 +84,9 @@ StartupState Startup::Run()
     WriteBugLog(
         QStringLiteral("Start Koravel session : ") + QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy")),
         kLogRewrite);
-    SaveBarPicture();
+    QString reason;
+    if (!SaveBarPicture(gTempPath, &reason))
+        throw KvlError(75, reason);
     ResetAttributes(AppFolders::DefaultDatabaseFolder());
     ResetAttributes(gTempPath);
     BuildMetaStrings();
@@ -107,14 +109,6 @@ void Startup::PrepareFolders()
     MakeFolder(gTempPath);
     gImagePath = OptionDefaults::Get(QStringLiteral("ImagePath"));
     MakeFolder(gImagePath);
-}
-
-void Startup::SaveBarPicture() const
-{
-    const QImage bar(QStringLiteral(":/core/Bar.bmp"));
-    const QString path = QDir(gTempPath).filePath(QStringLiteral("Bar.bmp"));
-    if (bar.isNull() || !bar.save(path, "BMP"))
-        throw KvlError(75, QStringLiteral("Path/File access error: ") + path);
 }
 
 void Startup::LocateHelpFile() const

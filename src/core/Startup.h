@@ -27,7 +27,6 @@ public:
 private:
     StartupState Run();
     void PrepareFolders();
-    void SaveBarPicture() const;
     void LocateHelpFile() const;
     bool OpenDatabase();
     StartupState LoginAndUpgrade();

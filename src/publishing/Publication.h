@@ -9,6 +9,7 @@
 class Configuration;
 class HistoryChart;
 class Procedure;
+class ReportGrid;
 namespace FieldPlaceholders {
 struct FieldValue;
 }
@@ -49,6 +50,10 @@ public:
     long EditProcedureSheet(Procedure& objProcedure);
     // A configuration's title and description.
     long EditConfiguration(Configuration& objConfiguration);
+    // A report page: the page head, the body template of the grid's kind filled with the plan's
+    // and the configuration's fields, then the grid as a table (FlexGridToHtml). IdTestPlan is set
+    // from the plan. 0 done; 1 failed (logged), FileName left as it was.
+    long EditReport(TestPlan& objTestPlan, const ReportGrid& grdTable);
     // The framed site in the folder of FileName (which holds the frame set): the main page, the
     // navigation page and a page per sub-test and procedure occurrence. FileName is left at the
     // last page written.

@@ -31,6 +31,24 @@ void ReportGrid::SetCell(int row, int column, const QString& text)
     while (cells.size() <= column)
         cells.append(QString());
     cells[column] = text;
+    QList<std::optional<double>>& numbers = m_rows[row].numbers;
+    if (column < numbers.size())
+        numbers[column].reset();
+}
+
+void ReportGrid::SetCell(int row, int column, const QString& text, double number)
+{
+    SetCell(row, column, text);
+    QList<std::optional<double>>& numbers = m_rows[row].numbers;
+    if (numbers.size() <= column)
+        numbers.resize(column + 1);
+    numbers[column] = number;
+}
+
+std::optional<double> ReportGrid::Number(int row, int column) const
+{
+    const QList<std::optional<double>>& numbers = m_rows.at(row).numbers;
+    return column >= 0 && column < numbers.size() ? numbers.at(column) : std::nullopt;
 }
 
 bool ReportGrid::HiddenUnder(int parent, bool node) const
@@ -45,7 +63,11 @@ bool ReportGrid::HiddenUnder(int parent, bool node) const
 
 int ReportGrid::AddRow(const QStringList& cells, bool node, int level, const QString& key)
 {
-    Row row{cells, node, node ? level : 0, -1, false, key};
+    Row row;
+    row.cells = cells;
+    row.node = node;
+    row.level = node ? level : 0;
+    row.key = key;
     while (row.cells.size() < m_columns.size())
         row.cells.append(QString());
     if (node) {

@@ -3,16 +3,14 @@
 #include "core/KeyHelpers.h"
 #include "core/NodeKey.h"
 #include "core/db/DbHelpers.h"
-#include "core/services/ProgressBar.h"
 #include "model/PlanResults.h"
 #include "model/Procedure.h"
-#include "model/SubTest.h"
-#include "model/SubTreeRows.h"
 #include "model/TestPlan.h"
 #include "platform/BugLog.h"
 #include "platform/Globals.h"
 #include "platform/Hourglass.h"
 #include "platform/KvlError.h"
+#include "reports/PlanOutline.h"
 
 #include <QLocale>
 #include <bit>
@@ -26,7 +24,7 @@ const QString kLoadLabel = QStringLiteral("Error_LoadResultGrid : ");
 }  // namespace
 
 ResultFill::ResultFill(const QString& selectedNodeKey, QObject* parent)
-    : QObject(parent), m_selectedKey(selectedNodeKey)
+    : QObject(parent), m_selectedKey(selectedNodeKey), mobjTestPlan(std::make_unique<TestPlan>())
 {
     m_grid.SetName(QStringLiteral("grdResult"));
     m_grid.SetOutlineColumn(colTest);
@@ -118,8 +116,7 @@ void ResultFill::SetFilter(int status)
 
 QString ResultFill::TestPlanKey() const
 {
-    const qsizetype first = m_selectedKey.indexOf(NodeKey::kSeparator);
-    return m_selectedKey.left(first + 1) + TestPlanIdFromKey(m_selectedKey);
+    return PlanOutline::PlanKey(m_selectedKey);
 }
 
 int ResultFill::LoadResultGrid()
@@ -129,10 +126,9 @@ int ResultFill::LoadResultGrid()
     m_userNames.clear();
     int status = 0;
     try {
-        if (!mobjTestPlan)
-            mobjTestPlan = std::make_unique<TestPlan>();
-        if (mobjTestPlan->Find(TestPlanIdFromKey(m_selectedKey)) == 0)
-            FillGrid();
+        QList<OutlineEntry> entries;
+        if (PlanOutline::Walk(m_selectedKey, *mobjTestPlan, entries, kLoadLabel))
+            FillGrid(entries);
     } catch (const std::exception& error) {
         LogError(kLoadLabel, error);
         status = 1;
@@ -141,78 +137,42 @@ int ResultFill::LoadResultGrid()
     return status;
 }
 
-void ResultFill::FillGrid()
+void ResultFill::FillGrid(const QList<OutlineEntry>& entries)
 {
     TestPlan& plan = *mobjTestPlan;
-    plan.SetKey(TestPlanKey());
-    m_grid.AddRow({plan.Name()}, true, 0, plan.Key());
-    if (plan.LoadSubTests1(false) != 0)
-        throw KvlError(KvlError::kGeneric, QStringLiteral("The sub-tests of the test plan could not be read."));
-
-    // The whole subtree is read once and walked once; its rows are added after the results are read.
-    const auto subTests = plan.SubTests1();
-    QStringList ids;
-    for (const auto& subTest : subTests)
-        ids << subTest->Id();
-    m_rows = std::make_unique<SubTreeRows>();
-    m_rows->Load(ids, kImageSubTestLast - kImageSubTestFirst);
-    m_pending.clear();
-    int handled = 0;
-    for (const auto& subTest : subTests) {
-        gProgressBar().SetValue(handled++ * 100 / subTests.Count());
-        m_pending.append({true, 1, subTest->Name(), subTest->Key(), nullptr});
-        AddProcedureRows(*subTest);
-        AddSubTestRows(*subTest);
-    }
-
+    // The plan's row first: it stays when reading the results fails.
+    m_grid.AddRow({entries.first().name}, true, 0, entries.first().key);
     // Every occurrence gets its row, also those the filter hides, before the results are read.
+    for (const OutlineEntry& entry : entries)
+        if (!entry.node)
+            m_keys << entry.key;
     const QString configurationId = ConfigurationIdFromKey(plan.Key());
     PlanResults::CreateMissing(plan.Id(), configurationId, m_keys);
     m_results = std::make_unique<PlanResults>();
     m_results->Load(plan.Id(), configurationId);
 
-    m_grid.Reserve(m_pending.size() + 2);
+    m_grid.Reserve(entries.size() + 1);
     // A plan's work loads take few values: each is formatted once, by its bits, so that -0 and 0
     // keep their own texts.
     QHash<quint32, QString> workLoads;
-    for (const Pending& pending : m_pending) {
-        if (pending.node) {
-            m_grid.AddRow({pending.name}, true, pending.level, pending.key);
+    for (const OutlineEntry& entry : entries.mid(1)) {
+        if (entry.node) {
+            m_grid.AddRow({entry.name}, true, entry.level, entry.key);
             continue;
         }
-        const Result result = m_results->ResultOf(pending.key);
+        const Result result = m_results->ResultOf(entry.key);
         if (m_filter != kNoFilter && result.Status() != m_filter)
             continue;
-        const float workLoad = pending.procedure->WorkLoad();
+        const float workLoad = entry.procedure->WorkLoad();
         auto workLoadText = workLoads.constFind(std::bit_cast<quint32>(workLoad));
         if (workLoadText == workLoads.cend())
             workLoadText = workLoads.insert(std::bit_cast<quint32>(workLoad), WorkLoadText(workLoad));
-        m_grid.AddRow({QString(), pending.name, StatusText(result.Status()), *workLoadText,
-                       QString::number(result.Iteration()), TesterText(result), result.Comment(), pending.key},
-                      false, 0, pending.key);
+        m_grid.AddRow({QString(), entry.name, StatusText(result.Status()), *workLoadText,
+                       QString::number(result.Iteration()), TesterText(result), result.Comment(), entry.key},
+                      false, 0, entry.key);
     }
-    m_pending.clear();
     // The load state: every sub-test shows, the procedures wait until their sub-test is expanded.
     m_grid.SetAllStates(ReportGrid::OutlineState::PartlyExpanded);
-}
-
-void ResultFill::AddSubTestRows(SubTest& parent)
-{
-    parent.FillSubTestChildren(m_rows->ChildrenAt(parent.Id(), parent.Level(), parent.Name()), false);
-    for (const auto& child : parent.SubTestChildren()) {
-        m_pending.append({true, child->Level() - (kImageSubTestFirst - 1), child->Name(), child->Key(), nullptr});
-        AddProcedureRows(*child);
-        AddSubTestRows(*child);
-    }
-}
-
-void ResultFill::AddProcedureRows(SubTest& subTest)
-{
-    subTest.FillProcedures(m_rows->Procedures(subTest.Id()), false);
-    for (const auto& procedure : subTest.Procedures()) {
-        m_keys << procedure->Key();
-        m_pending.append({false, 0, procedure->Name(), procedure->Key(), procedure});
-    }
 }
 
 QString ResultFill::TesterText(const Result& result)

@@ -10,8 +10,7 @@
 #include <optional>
 
 class TestPlan;
-class SubTest;
-class SubTreeRows;
+struct OutlineEntry;
 class PlanResults;
 class Procedure;
 class Result;
@@ -44,6 +43,8 @@ public:
     ~ResultFill() override;
 
     ReportGrid& Grid() { return m_grid; }
+    // The plan of the window, kept for its life (found again by each load).
+    TestPlan& Plan() { return *mobjTestPlan; }
     const ReportGrid& Grid() const { return m_grid; }
 
     // The filter's items in list order: text and status code (kNoFilter for "All").
@@ -108,23 +109,11 @@ signals:
     void OutlineChanged();
 
 private:
-    // A row found by the walk, added once the results are read.
-    struct Pending
-    {
-        bool node;
-        int level;
-        QString name;
-        QString key;
-        std::shared_ptr<Procedure> procedure;
-    };
-
     static std::optional<double> ReadNumber(const QString& text);
     // The plan's own node key under the configuration of the selected node.
     QString TestPlanKey() const;
     // Raises KvlError.
-    void FillGrid();
-    void AddSubTestRows(SubTest& parent);
-    void AddProcedureRows(SubTest& subTest);
+    void FillGrid(const QList<OutlineEntry>& entries);
     QString TesterText(const Result& result);
     // The procedure of a row found again by its id, its key set; nullptr when it is gone.
     std::unique_ptr<Procedure> FindProcedure(int row) const;
@@ -141,9 +130,7 @@ private:
     int m_filter = kNoFilter;
     bool m_expanded = false;
     std::unique_ptr<TestPlan> mobjTestPlan;
-    std::unique_ptr<SubTreeRows> m_rows;
     std::unique_ptr<PlanResults> m_results;
-    QList<Pending> m_pending;
     // Every procedure occurrence of the plan, the filtered ones too.
     QStringList m_keys;
     QHash<QString, QString> m_userNames;

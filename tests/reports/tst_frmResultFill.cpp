@@ -153,9 +153,9 @@ void tst_frmResultFill::textsAndCommands()
     frmResultFill* window = w.window.get();
     QCOMPARE(window->windowTitle(), QString("Result Fill In"));
 
-    const QList<std::tuple<QString, QString, bool>> buttons{{"Export", "Export Progress Report", false},
-                                                            {"WebPreview", "Print Preview", false},
-                                                            {"Print", "Print", false},
+    const QList<std::tuple<QString, QString, bool>> buttons{{"Export", "Export Progress Report", true},
+                                                            {"WebPreview", "Print Preview", true},
+                                                            {"Print", "Print", true},
                                                             {"FillDownCell", "Fill down cell", true},
                                                             {"FillDownResult", "Fill down result", true},
                                                             {"FillAll", "Fill all", true},

@@ -1,66 +1,24 @@
 #include "reports/ui/ResultGridView.h"
 
 #include "core/ui/CellButtonEditor.h"
-#include "core/ui/Twips.h"
-#include "publishing/ReportGrid.h"
 #include "publishing/ReportGridModel.h"
 #include "reports/ResultFill.h"
 
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
 
-#include <utility>
 
 ResultGridView::ResultGridView(ResultFill& fill, ReportGridModel* model, QWidget* parent)
-    : QTreeView(parent), m_fill(fill), m_model(model)
+    : OutlineGridView(model, parent), m_fill(fill), m_model(model)
 {
     setObjectName(QStringLiteral("grdResult"));
-    setModel(model);
-    // Thousands of rows: one height for all keeps every relayout linear.
-    setUniformRowHeights(true);
-    // Only the grid's node states open and close nodes; the view never does it on its own.
-    setItemsExpandable(false);
-    setExpandsOnDoubleClick(false);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
-    setWordWrap(false);
-    header()->setSectionsMovable(false);
-    header()->setStretchLastSection(true);
-    if (model->Grid().OutlineColumn() >= 0)
-        setTreePosition(model->Grid().OutlineColumn());
-    connect(model, &QAbstractItemModel::modelReset, this, &ResultGridView::ApplyOutline);
-    connect(model, &QAbstractItemModel::layoutChanged, this, &ResultGridView::ApplyOutline);
-    ApplyColumns();
-    ApplyOutline();
-}
-
-void ResultGridView::ApplyColumns()
-{
-    const ReportGrid& grid = m_model->Grid();
-    for (int column = 0; column < grid.ColumnCount(); ++column) {
-        const ReportGrid::Column& shown = grid.ColumnAt(column);
-        setColumnHidden(column, shown.hidden);
-        if (shown.width >= 0)
-            setColumnWidth(column, Pixels(this, shown.width));
-    }
-}
-
-void ResultGridView::ApplyOutline()
-{
-    // With a full layout pending, expanding and collapsing only note the state: the view lays
-    // itself out once, however many nodes changed.
-    scheduleDelayedItemsLayout();
-    const ReportGrid& grid = m_model->Grid();
-    for (int row = 1; row < grid.RowCount(); ++row) {
-        if (!grid.IsNode(row))
-            continue;
-        const QModelIndex index = m_model->IndexOf(row);
-        if (index.isValid())
-            setExpanded(index, m_model->HasShownChildren(row));
-    }
+    ToggleRow = [this](int row) {
+        // The rows below may go out of view: what is typed is written first.
+        CommitEditor();
+        m_fill.ToggleRow(row);
+    };
 }
 
 int ResultGridView::CurrentRow() const
@@ -114,15 +72,6 @@ void ResultGridView::KeepCurrentCellSelectable()
     m_keepingCurrent = false;
 }
 
-bool ResultGridView::OnArrow(const QModelIndex& index, const QPoint& position) const
-{
-    if (!index.isValid() || index.column() != treePosition() || !m_model->hasChildren(index))
-        return false;
-    // The arrow sits in the last indentation step before the item.
-    const QRect item = visualRect(index);
-    return position.x() < item.left() && position.x() >= item.left() - indentation();
-}
-
 void ResultGridView::keyPressEvent(QKeyEvent* event)
 {
     QTreeView::keyPressEvent(event);
@@ -131,32 +80,24 @@ void ResultGridView::keyPressEvent(QKeyEvent* event)
 
 void ResultGridView::mousePressEvent(QMouseEvent* event)
 {
-    const QModelIndex index = indexAt(event->position().toPoint());
-    m_arrowPressed = event->button() == Qt::LeftButton && OnArrow(index, event->position().toPoint());
-    if (m_arrowPressed) {
-        // The rows below may go out of view: what is typed is written first.
-        const int row = m_model->GridRow(index);
-        CommitEditor();
-        m_fill.ToggleRow(row);
-        return;
-    }
-    QTreeView::mousePressEvent(event);
-    KeepCurrentCellSelectable();
+    OutlineGridView::mousePressEvent(event);
+    if (!ArrowPressed())
+        KeepCurrentCellSelectable();
 }
 
 void ResultGridView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_arrowPressed)
-        return;
-    QTreeView::mouseMoveEvent(event);
-    KeepCurrentCellSelectable();
+    OutlineGridView::mouseMoveEvent(event);
+    if (!ArrowPressed())
+        KeepCurrentCellSelectable();
 }
 
 void ResultGridView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (std::exchange(m_arrowPressed, false))
+    const bool arrow = ArrowPressed();
+    OutlineGridView::mouseReleaseEvent(event);
+    if (arrow)
         return;
-    QTreeView::mouseReleaseEvent(event);
     KeepCurrentCellSelectable();
     const QModelIndex index = indexAt(event->position().toPoint());
     if (event->button() != Qt::LeftButton || index != currentIndex() || state() == EditingState ||
@@ -170,8 +111,6 @@ void ResultGridView::mouseReleaseEvent(QMouseEvent* event)
 
 void ResultGridView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (OnArrow(indexAt(event->position().toPoint()), event->position().toPoint()))
-        return;
-    QTreeView::mouseDoubleClickEvent(event);
+    OutlineGridView::mouseDoubleClickEvent(event);
     KeepCurrentCellSelectable();
 }

@@ -10,7 +10,7 @@
 #include "platform/Prompts.h"
 #include "publishing/HistorySeries.h"
 #include "reports/HistoryBrowser.h"
-#include "reports/ui/CloseBar.h"
+#include "reports/ui/ReportWindowParts.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -147,7 +147,7 @@ void frmHistoryBrowser::BuildToolbars()
         connect(action, &QAction::triggered, this, [this, key] { tlbWeb_ButtonClick(key); });
     }
 
-    m_closeBar = MakeCloseBar(this);
+    m_closeBar = ReportWindowParts::CloseBar(this);
 }
 
 QAction* frmHistoryBrowser::Button(const QString& key) const

@@ -2,30 +2,23 @@
 
 #include "core/services/ProgressBar.h"
 #include "core/services/ReportWindows.h"
-#include "core/services/SelectedNode.h"
+#include "core/ui/Twips.h"
+#include "kvlBrowser/ControlLoader.h"
 #include "platform/Hourglass.h"
+#include "platform/Prompts.h"
 #include "publishing/ReportGridModel.h"
+#include "reports/ReportOutput.h"
 #include "reports/ResultFill.h"
-#include "reports/ui/CloseBar.h"
 #include "reports/ui/ResultFillDelegate.h"
+#include "reports/ui/ReportWindowParts.h"
 #include "reports/ui/ResultGridView.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QItemSelectionModel>
-#include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
-
-namespace {
-
-const QString kOutlineHint = QStringLiteral("Press F12 to expand all, F11 to collapse all");
-
-}  // namespace
 
 frmResultFill::frmResultFill(const QString& selectedNodeKey, QWidget* parent)
     : QDialog(parent), m_fill(std::make_unique<ResultFill>(selectedNodeKey))
@@ -34,6 +27,17 @@ frmResultFill::frmResultFill(const QString& selectedNodeKey, QWidget* parent)
     setWindowTitle(QStringLiteral("Result Fill In"));
     resize(900, 560);
 
+    // The workbook holds Tester even where the window hides it, and leaves the key out.
+    const ReportOutputKind output{QStringLiteral("Result.html"),
+                                  31,
+                                  32,
+                                  QStringLiteral("Error_tlbResult: "),
+                                  false,
+                                  {ResultFill::colTest, ResultFill::colProcedure, ResultFill::colStatus,
+                                   ResultFill::colWorkLoad, ResultFill::colIteration, ResultFill::colTester,
+                                   ResultFill::colComment},
+                                  {}};
+    m_output = std::make_unique<ReportOutput>(output, m_fill->Plan(), m_fill->Grid(), selectedNodeKey);
     m_model = new ReportGridModel(m_fill->Grid(), this);
     m_model->SetHeaderShading(ResultFill::colTest, ResultFill::colComment);
     m_model->SetRowShading(ResultFill::colProcedure, ResultFill::colComment);
@@ -55,33 +59,11 @@ frmResultFill::frmResultFill(const QString& selectedNodeKey, QWidget* parent)
     BuildStatusBar();
 
     // The tool-bar band: the result commands and the filter on the left, Close on the right.
-    auto* band = new QWidget(this);
-    band->setObjectName(QStringLiteral("picProgress"));
-    auto* bandLayout = new QHBoxLayout(band);
-    bandLayout->setContentsMargins(0, 0, 0, 0);
-    bandLayout->addWidget(m_toolbar);
-    bandLayout->addWidget(m_filter);
-    bandLayout->addStretch(1);
-    bandLayout->addWidget(m_closeBar);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(3, 3, 3, 0);
-    layout->setSpacing(3);
-    layout->addWidget(band);
-    layout->addWidget(m_grid, 1);
-    layout->addWidget(m_statusBar);
+    ReportWindowParts::LayOut(this, {m_toolbar, m_filter}, m_closeBar, m_grid, m_statusBar);
 
     // F12 and F11 belong to the whole window: the grid, its editors and the filter alike.
-    const QList<std::tuple<QString, Qt::Key, void (frmResultFill::*)()>> outlineKeys = {
-        {QStringLiteral("ExpandAll"), Qt::Key_F12, &frmResultFill::ExpandAllRows},
-        {QStringLiteral("CollapseAll"), Qt::Key_F11, &frmResultFill::CollapseAllRows}};
-    for (const auto& [name, key, command] : outlineKeys) {
-        auto* action = new QAction(this);
-        action->setObjectName(name);
-        action->setShortcut(QKeySequence(key));
-        action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, command);
-        addAction(action);
-    }
+    ReportWindowParts::AddOutlineKeys(
+        this, [this] { ExpandAllRows(); }, [this] { CollapseAllRows(); });
 
     Form_Load();
     connect(m_filter, &QComboBox::currentIndexChanged, this, &frmResultFill::cboFilter_Click);
@@ -109,16 +91,15 @@ void frmResultFill::BuildToolbars()
     m_toolbar->setObjectName(QStringLiteral("tlbResult"));
     m_toolbar->setIconSize(QSize(22, 22));
     QAction* exportAction = AddCommand(m_toolbar, QStringLiteral("Export"), QStringLiteral("Export Progress Report"));
-    auto* exportMenu = new QMenu(this);
-    exportMenu->addAction(QStringLiteral("Export to &HTML"))->setObjectName(QStringLiteral("HTML"));
-    exportMenu->addAction(QStringLiteral("Export to &Excel"))->setObjectName(QStringLiteral("MSExcel"));
+    QMenu* exportMenu = ReportWindowParts::ExportMenu(this, [this](const QString& key) { tlbResult_ButtonMenuClick(key); });
     exportAction->setMenu(exportMenu);
+    if (auto* button = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(exportAction)))
+        button->setPopupMode(QToolButton::MenuButtonPopup);
     QList<QAction*> reports{exportAction};
     reports << AddCommand(m_toolbar, QStringLiteral("WebPreview"), QStringLiteral("Print Preview"));
     reports << AddCommand(m_toolbar, QStringLiteral("Print"), QStringLiteral("Print"));
-    // The report's printing and export come with the report pages.
-    for (QAction* action : reports + exportMenu->actions())
-        action->setEnabled(false);
+    for (QAction* action : reports)
+        connect(action, &QAction::triggered, this, [this, key = action->objectName()] { tlbResult_ButtonClick(key); });
     const QList<std::pair<QString, QString>> fills = {
         {QStringLiteral("FillDownCell"), QStringLiteral("Fill down cell")},
         {QStringLiteral("FillDownResult"), QStringLiteral("Fill down result")},
@@ -129,18 +110,12 @@ void frmResultFill::BuildToolbars()
         connect(action, &QAction::triggered, this, [this, key = key] { tlbResult_ButtonClick(key); });
     }
 
-    m_closeBar = MakeCloseBar(this);
+    m_closeBar = ReportWindowParts::CloseBar(this);
 }
 
 void frmResultFill::BuildStatusBar()
 {
-    m_statusBar = new QStatusBar(this);
-    m_statusBar->setObjectName(QStringLiteral("staStatusBar"));
-    m_statusBar->setToolTip(kOutlineHint);
-    auto* info = new QLabel(kOutlineHint, m_statusBar);
-    info->setObjectName(QStringLiteral("Info"));
-    info->setToolTip(kOutlineHint);
-    m_statusBar->addWidget(info, 1);
+    m_statusBar = ReportWindowParts::OutlineStatusBar(this);
 }
 
 void frmResultFill::Form_Load()
@@ -173,8 +148,17 @@ void frmResultFill::CollapseAllRows()
 
 void frmResultFill::tlbResult_ButtonClick(const QString& key)
 {
-    // No printer is needed to fill results: only printing and previewing check for one.
     m_grid->CommitEditor();
+    const bool print = key == QLatin1String("Print") || key == QLatin1String("WebPreview");
+    // No printer is needed to fill results: only the report buttons check for one.
+    if (print || key == QLatin1String("Export")) {
+        if (!PrinterInstalled())
+            prompts().Critical(QStringLiteral("No printers defined."));
+        else if (print)
+            PrintReport(key);
+        m_grid->setFocus();
+        return;
+    }
     if (key == QLatin1String("FillDownCell"))
         FillDownCell();
     else if (key == QLatin1String("FillDownResult"))
@@ -184,6 +168,20 @@ void frmResultFill::tlbResult_ButtonClick(const QString& key)
     else if (key == QLatin1String("ClearAll"))
         m_fill->ClearAll();
     Hourglass::Reset();
+    m_grid->setFocus();
+}
+
+void frmResultFill::PrintReport(const QString& key)
+{
+    // The page's column widths are shares of the grid as the user sees it.
+    m_fill->Grid().SetWidth(static_cast<int>(Twips(m_grid, m_grid->width())));
+    m_output->ButtonClick(key);
+}
+
+void frmResultFill::tlbResult_ButtonMenuClick(const QString& key)
+{
+    m_grid->CommitEditor();
+    m_output->ButtonMenuClick(key);
     m_grid->setFocus();
 }
 
@@ -218,10 +216,6 @@ void frmResultFill::reject()
 
 void frmResultFill::Install()
 {
-    reportWindows().ResultFill = [] {
-        gProgressBar().SetVisible(true);
-        Hourglass::Set();
-        frmResultFill window(SelectedNodeKey(), QApplication::activeWindow());
-        window.exec();
-    };
+    reportWindows().ResultFill = ReportWindowParts::ModalCommand(
+        [](const QString& key, QWidget* parent) { return std::make_unique<frmResultFill>(key, parent); });
 }

@@ -9,6 +9,7 @@ class QComboBox;
 class QStatusBar;
 class QToolBar;
 class ReportGridModel;
+class ReportOutput;
 class ResultFill;
 class ResultGridView;
 
@@ -36,8 +37,9 @@ public:
     QToolBar* tlbClose() const { return m_closeBar; }
     QStatusBar* staStatusBar() const { return m_statusBar; }
 
-    // The tool bar's commands by button key.
+    // The tool bar's commands by button key; the report's by its export menu key.
     void tlbResult_ButtonClick(const QString& key);
+    void tlbResult_ButtonMenuClick(const QString& key);
     void ExpandAllRows();
     void CollapseAllRows();
 
@@ -50,10 +52,12 @@ private:
     void BuildStatusBar();
     void Form_Load();
     void cboFilter_Click(int index);
+    void PrintReport(const QString& key);
     void FillDownCell();
     void FillDownResult();
 
     std::unique_ptr<ResultFill> m_fill;
+    std::unique_ptr<ReportOutput> m_output;
     ReportGridModel* m_model;
     ResultGridView* m_grid;
     QComboBox* m_filter;

@@ -1,0 +1,94 @@
+#include "reports/ui/OutlineGridView.h"
+
+#include "core/ui/Twips.h"
+#include "publishing/ReportGrid.h"
+#include "publishing/ReportGridModel.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+
+OutlineGridView::OutlineGridView(ReportGridModel* model, QWidget* parent) : QTreeView(parent), m_model(model)
+{
+    setModel(model);
+    // Thousands of rows: one height for all keeps every relayout linear.
+    setUniformRowHeights(true);
+    // Only the grid's node states open and close nodes; the view never does it on its own.
+    setItemsExpandable(false);
+    setExpandsOnDoubleClick(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setWordWrap(false);
+    header()->setSectionsMovable(false);
+    header()->setStretchLastSection(true);
+    if (model->Grid().OutlineColumn() >= 0)
+        setTreePosition(model->Grid().OutlineColumn());
+    connect(model, &QAbstractItemModel::modelReset, this, &OutlineGridView::ApplyOutline);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &OutlineGridView::ApplyOutline);
+    ApplyColumns();
+    ApplyOutline();
+}
+
+void OutlineGridView::ApplyColumns()
+{
+    const ReportGrid& grid = m_model->Grid();
+    for (int column = 0; column < grid.ColumnCount(); ++column) {
+        const ReportGrid::Column& shown = grid.ColumnAt(column);
+        setColumnHidden(column, shown.hidden);
+        if (shown.width >= 0)
+            setColumnWidth(column, Pixels(this, shown.width));
+    }
+}
+
+void OutlineGridView::ApplyOutline()
+{
+    // With a full layout pending, expanding and collapsing only note the state: the view lays
+    // itself out once, however many nodes changed.
+    scheduleDelayedItemsLayout();
+    const ReportGrid& grid = m_model->Grid();
+    for (int row = 1; row < grid.RowCount(); ++row) {
+        if (!grid.IsNode(row))
+            continue;
+        const QModelIndex index = m_model->IndexOf(row);
+        if (index.isValid())
+            setExpanded(index, m_model->HasShownChildren(row));
+    }
+}
+
+bool OutlineGridView::OnArrow(const QModelIndex& index, const QPoint& position) const
+{
+    if (!index.isValid() || index.column() != treePosition() || !m_model->hasChildren(index))
+        return false;
+    // The arrow sits in the last indentation step before the item.
+    const QRect item = visualRect(index);
+    return position.x() < item.left() && position.x() >= item.left() - indentation();
+}
+
+void OutlineGridView::mousePressEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    m_arrowPressed = event->button() == Qt::LeftButton && OnArrow(index, event->position().toPoint());
+    if (m_arrowPressed) {
+        if (ToggleRow)
+            ToggleRow(m_model->GridRow(index));
+        return;
+    }
+    QTreeView::mousePressEvent(event);
+}
+
+void OutlineGridView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_arrowPressed)
+        QTreeView::mouseMoveEvent(event);
+}
+
+void OutlineGridView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!std::exchange(m_arrowPressed, false))
+        QTreeView::mouseReleaseEvent(event);
+}
+
+void OutlineGridView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (!OnArrow(indexAt(event->position().toPoint()), event->position().toPoint()))
+        QTreeView::mouseDoubleClickEvent(event);
+}
