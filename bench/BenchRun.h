@@ -54,6 +54,8 @@ private:
     BenchFigure ImportFigure();
     // The big plan published as one document and as a framed site.
     QList<BenchFigure> PublicationFigures();
+    // The preview window's outline of the big plan.
+    BenchFigure PreviewOutlineFigure();
     // The top levels and the big plan's subtree as figure 2 leaves them.
     void RestorePlanNodes();
 
