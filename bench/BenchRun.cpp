@@ -75,6 +75,9 @@ QList<BenchFigure> BenchRun::Figures()
     if (Wanted(QStringLiteral("35")))
         publication << WordFigures();
     // Measured while the big plan has its 10,000 occurrences, before figures 4 and 5 change it.
+    QList<BenchFigure> preview;
+    if (Wanted(QStringLiteral("30")))
+        preview << PreviewOutlineFigure();
     QList<BenchFigure> window;
     if (Wanted(QStringLiteral("8")) || Wanted(QStringLiteral("9")) || Wanted(QStringLiteral("10")) ||
         Wanted(QStringLiteral("11")) || Wanted(QStringLiteral("12")) || Wanted(QStringLiteral("13"))) {
@@ -116,7 +119,7 @@ QList<BenchFigure> BenchRun::Figures()
         editor << TableFigures();
     if (Wanted(QStringLiteral("24")))
         editor << SourceViewFigures();
-    figures << window << search << save << results << editor << exchange << publication << memory;
+    figures << window << search << save << results << editor << exchange << publication << preview << memory;
     return figures;
 }
 

@@ -62,6 +62,8 @@ private:
     QList<BenchFigure> WordFigures();
     // The section templates of the publication figures, which show every description.
     static bool SavePublicationTemplates();
+    // The preview window's outline of the big plan.
+    BenchFigure PreviewOutlineFigure();
     // The top levels and the big plan's subtree as figure 2 leaves them.
     void RestorePlanNodes();
 
