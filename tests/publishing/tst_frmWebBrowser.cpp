@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
