@@ -1,15 +1,21 @@
 #include "core/db/AdoConnection.h"
 #include "model/DbValues.h"
 #include "platform/BugLog.h"
+#include "platform/DesktopOpen.h"
+#include "platform/Globals.h"
 #include "platform/KvlError.h"
 #include "publishing/FieldPlaceholders.h"
 #include "publishing/HistoryChart.h"
 #include "publishing/HistorySeries.h"
 #include "publishing/PageWriter.h"
 #include "publishing/PublicationGeneration.h"
+#include "publishing/XlsxWorkbook.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSqlQuery>
+#include <QUrl>
 
 #include <charconv>
 #include <cmath>
@@ -171,7 +177,22 @@ void Publication::WriteHistoryPage(const HistoryChart& chart, const QString& sTi
     WritePage(m_fileName, page, HtmlWriteMode::Replace);
 }
 
-void Publication::WriteHistoryWorkbook(const HistoryChart&, const QString&, int)
+void Publication::WriteHistoryWorkbook(const HistoryChart& chart, const QString& sTitle, int series)
 {
-    throw KvlError(KvlError::kGeneric, QStringLiteral("The workbook of a daily history cannot be written yet."));
+    // The chart is handed to the desktop's spreadsheet program as a workbook in the temp folder,
+    // named as the series' page.
+    const QString path = QDir(gTempPath).filePath(QFileInfo(HistorySeries::PageFile(series)).completeBaseName() +
+                                                  QStringLiteral(".xlsx"));
+    XlsxWorkbook book;
+    const int sheet = book.AddSheet();
+    for (int column = 0; column < HistoryChart::kColumns; ++column) {
+        if (const std::optional<qint32> cell = chart.Cell(column))
+            book.WriteNumber(sheet, column, 0, *cell);
+    }
+    book.AddColumnChartSheet(QStringLiteral("Chart1"), QStringLiteral("=Sheet1!$A$1:$A$30"), sTitle, false);
+    QString reason;
+    if (!book.Save(path, &reason))
+        throw KvlError(KvlError::kGeneric, reason);
+    if (!desktopOpen().Open(QUrl::fromLocalFile(path)))
+        throw KvlError(KvlError::kGeneric, QStringLiteral("No program opened the workbook ") + path);
 }

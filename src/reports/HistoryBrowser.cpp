@@ -1,5 +1,6 @@
 #include "reports/HistoryBrowser.h"
 
+#include "core/BarPicture.h"
 #include "core/KeyHelpers.h"
 #include "core/NodeKey.h"
 #include "core/services/ProgressBar.h"
@@ -7,12 +8,14 @@
 #include "platform/BugLog.h"
 #include "platform/Globals.h"
 #include "platform/Hourglass.h"
+#include "platform/KvlError.h"
 #include "platform/Prompts.h"
 #include "publishing/HTMLTemplate.h"
 #include "publishing/HistorySeries.h"
 #include "publishing/modEdition.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -172,7 +175,16 @@ void HistoryBrowser::Save()
         !path.endsWith(QLatin1String(".html"), Qt::CaseInsensitive))
         path += QStringLiteral(".htm");
     m_publication.SetFileName(path);
-    // The page shows its bars from a picture beside it.
-    if (m_publication.EditHistory(title, m_series, true) != 0)
-        prompts().Critical(QStringLiteral("An error has occurred during history reporting."));
+    const long result = m_publication.EditHistory(title, m_series, true);
+    if (result == 2) {
+        prompts().Information(kNoRecord);
+        return;
+    }
+    // The page draws its bars with a picture it names bare, so the picture goes beside it.
+    QString reason;
+    if (result == 0 && SaveBarPicture(QFileInfo(path).absolutePath(), &reason))
+        return;
+    if (result == 0)
+        LogError(QStringLiteral("Error_History : "), KvlError::kGeneric, reason);
+    prompts().Critical(QStringLiteral("An error has occurred during history reporting."));
 }

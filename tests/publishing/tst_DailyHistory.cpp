@@ -1,4 +1,6 @@
 #include "PublicationFixture.h"
+#include "RecordingDesktop.h"
+#include "WorkbookReader.h"
 
 #include "platform/Globals.h"
 #include "publishing/Publication.h"
@@ -67,6 +69,8 @@ private slots:
     void series();
     void refused_data() { TestDatabase::AddBackendRows(); }
     void refused();
+    void workbook_data() { TestDatabase::AddBackendRows(); }
+    void workbook();
 };
 
 // Rows stored out of day order, one in the locale's short form, a single precision 0.35 and
@@ -148,6 +152,69 @@ void tst_DailyHistory::refused()
         QCOMPARE(env.BugLogEntries(), 1);
     }
     QCOMPARE(ReadFile(path), QByteArray("older page"));
+}
+
+// The chart as a workbook in the temp folder, opened with the desktop's program: the cells of the
+// days on Sheet1 (32-bit, halves to even, a day without a row repeating the one before, a real 0
+// kept) and a chart sheet of them titled in plain text.
+void tst_DailyHistory::workbook()
+{
+    OPEN_PLAN();
+    const QString configuration = ConfigurationIdFromKey(planKey);
+    ModelFixture::Run("DELETE FROM HISTORY");
+    Insert(plan.Id(), configuration, {"2026-05-06", 0, 7, 0, 0, 0, 0});
+    Insert(plan.Id(), configuration, {"2026-05-01", 0, 2.5, 0, 0, 0, 0});
+    Insert(plan.Id(), configuration, {"2026-05-04", 0, 0, 0, 0, 0, 0});
+    Insert(plan.Id(), configuration, {"2026-05-03", 0, 40000.5, 0, 0, 0, 0});
+
+    RecordingDesktop desktop;
+    Publication publication;
+    publication.SetIdTestPlan(plan.Id());
+    publication.SetIdConfiguration(configuration);
+    const QString title = "Daily report of R&D <draft> cumulated workload .";
+    QCOMPARE(publication.EditHistory(title, 1, false), 0);
+    const QString path = QDir(gTempPath).filePath("HistoryWorkload.xlsx");
+    QCOMPARE(desktop.Opened(), QList<QUrl>{QUrl::fromLocalFile(path)});
+    QCOMPARE(env.BugLogEntries(), 0);
+
+    const WorkbookReader reader(path);
+    QVERIFY(reader.IsValid());
+    QCOMPARE(reader.SheetNames().size(), 2);
+    QCOMPARE(reader.SheetNames().constFirst(), "Sheet1");
+    QVERIFY(reader.SheetPart(reader.SheetNames().at(1)).startsWith("xl/chartsheets/"));
+    QStringList column;
+    for (const QStringList& row : reader.Rows("Sheet1", 1))
+        column << row.value(0);
+    QCOMPARE(column, QStringList({"2", "2", "40000", "0", "0", "7"}));
+    QCOMPARE(reader.Cells("Sheet1").size(), 6);
+
+    const QString chart = QString::fromUtf8(reader.Part("xl/charts/chart1.xml"));
+    QVERIFY(chart.contains("<c:barDir val=\"col\"/>"));
+    QVERIFY(chart.contains("<c:grouping val=\"clustered\"/>"));
+    QVERIFY(chart.contains("<c:f>Sheet1!$A$1:$A$30</c:f>"));
+    QCOMPARE(chart.count("<c:title>"), 1);  // the chart's; the axes have none
+    QVERIFY(chart.contains(">Daily report of R&amp;D &lt;draft&gt; cumulated workload .<"));
+    QVERIFY(!chart.contains("<c:legend>"));
+
+    // Nothing takes the workbook: a failure that names it.
+    desktop.OpenAnswer = false;
+    QCOMPARE(publication.EditHistory(title, 0, false), 1);
+    QVERIFY(env.BugLog().contains("Error_History : "));
+    QVERIFY(env.BugLog().contains(QDir(gTempPath).filePath("HistoryAdvancement.xlsx")));
+
+    // A workbook that cannot be written is not opened.
+    desktop.Clear();
+    desktop.OpenAnswer = true;
+    QVERIFY(QDir().mkpath(QDir(gTempPath).filePath("HistoryPassedCount.xlsx/in the way")));
+    QCOMPARE(publication.EditHistory(title, 2, false), 1);
+    QVERIFY(desktop.Opened().isEmpty());
+
+    // No row: nothing written, nothing opened.
+    ModelFixture::Run("DELETE FROM HISTORY");
+    QFile::remove(path);
+    QCOMPARE(publication.EditHistory(title, 1, false), 2);
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(desktop.Opened().isEmpty());
 }
 
 QTEST_MAIN(tst_DailyHistory)

@@ -3,6 +3,7 @@
 
 #include "FakeControl.h"
 #include "ModelFixture.h"
+#include "RecordingDesktop.h"
 #include "ResultFillFixture.h"
 #include "ScriptedPrompts.h"
 #include "TestDatabase.h"
@@ -19,6 +20,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QtTest>
@@ -138,6 +140,8 @@ private slots:
     void browsing();
     void save_data() { TestDatabase::AddBackendRows(); }
     void save();
+    void excel_data() { TestDatabase::AddBackendRows(); }
+    void excel();
     void printing_data() { TestDatabase::AddBackendRows(); }
     void printing();
     void refusedWindows_data() { TestDatabase::AddBackendRows(); }
@@ -265,8 +269,8 @@ void tst_frmHistoryBrowser::browsing()
     QVERIFY(w.prompts.History().isEmpty());
 }
 
-// Save writes the page afresh where the user says, ".htm" added; a failure says so and keeps the
-// older file.
+// Save writes the page afresh where the user says, ".htm" added, with the picture of its bars
+// beside it; a failure says so and keeps the older file.
 void tst_frmHistoryBrowser::save()
 {
     OPEN_WINDOW(true);
@@ -280,8 +284,12 @@ void tst_frmHistoryBrowser::save()
     QCOMPARE(asked.caption, "Save report to HTML file");
     QCOMPARE(asked.filter, "HTML (*.htm)");
     QCOMPARE(asked.defaultText, "Cumulated workload");
-    QCOMPARE(ReadFile(w.env.Path("out/report.htm")), ReadFile(Temp("HistoryWorkload.htm")));
+    const QByteArray page = ReadFile(w.env.Path("out/report.htm"));
+    QCOMPARE(page, ReadFile(Temp("HistoryWorkload.htm")));
+    QVERIFY(page.contains("src=\"Bar.bmp\""));
+    QVERIFY(!QImage(w.env.Path("out/Bar.bmp")).isNull());
     QCOMPARE(w.window->Browser()->Pages().Count(), 2);
+    QCOMPARE(w.env.BugLogEntries(), 0);
 
     // Cancelled: nothing written.
     w.prompts.ClearHistory();
@@ -296,6 +304,52 @@ void tst_frmHistoryBrowser::save()
     QCOMPARE(w.prompts.Messages(), QStringList({"An error has occurred during history reporting."}));
     QCOMPARE(w.prompts.History().constLast().icon, Prompts::Icon::Critical);
     QCOMPARE(ReadFile(w.env.Path("out/blocked")), QByteArray("a file, not a folder"));
+
+    // The page written but not its picture: a page without bars is no saved report either.
+    w.prompts.ClearHistory();
+    QVERIFY(QDir().mkpath(w.env.Path("pictureless/Bar.bmp")));
+    w.prompts.Push(w.env.Path("pictureless/report.htm"));
+    w.Click("Save");
+    QCOMPARE(w.prompts.Messages(), QStringList({"An error has occurred during history reporting."}));
+    QVERIFY(w.env.BugLog().contains(w.env.Path("pictureless/Bar.bmp")));
+
+    // Rows gone since the page was shown: said, and nothing written.
+    w.prompts.ClearHistory();
+    ModelFixture::Run("DELETE FROM HISTORY");
+    w.prompts.Push(w.env.Path("out/gone.htm"));
+    w.Click("Save");
+    QCOMPARE(w.prompts.Messages(), QStringList({"No record found for the current testplan."}));
+    QVERIFY(!QFile::exists(w.env.Path("out/gone.htm")));
+}
+
+// Excel writes the selected series' workbook into the temp folder and hands it to the desktop;
+// only a failure shows a message.
+void tst_frmHistoryBrowser::excel()
+{
+    OPEN_WINDOW(true);
+    RecordingDesktop desktop;
+    w.window->cboReport()->setCurrentIndex(3);
+    control->calls.clear();
+    w.Click("Excel");
+    QCOMPARE(desktop.Opened(), QList<QUrl>{QUrl::fromLocalFile(Temp("HistoryFailedCount.xlsx"))});
+    QVERIFY(w.prompts.History().isEmpty());
+    QVERIFY(control->calls.isEmpty());
+    QCOMPARE(w.window->Browser()->Pages().Count(), 2);
+
+    desktop.OpenAnswer = false;
+    w.Click("Excel");
+    QCOMPARE(w.prompts.Messages(), QStringList({"An error has occurred during history export."}));
+    QCOMPARE(w.prompts.History().constLast().icon, Prompts::Icon::Critical);
+
+    // Rows gone since the page was shown: nothing written, nothing said.
+    w.prompts.ClearHistory();
+    desktop.Clear();
+    ModelFixture::Run("DELETE FROM HISTORY");
+    QVERIFY(QFile::remove(Temp("HistoryFailedCount.xlsx")));
+    w.Click("Excel");
+    QVERIFY(w.prompts.History().isEmpty());
+    QVERIFY(desktop.Opened().isEmpty());
+    QVERIFY(!QFile::exists(Temp("HistoryFailedCount.xlsx")));
 }
 
 // Print and preview hand the page set-up, header and footer to the control first; without a
