@@ -259,6 +259,8 @@ void tst_PublicationCommands::word()
     QFETCH(QString, extension);
     CommandWindow window;
     QVERIFY2(window.Open(), qPrintable(window.fixture.Error()));
+    // The menu entry is live.
+    QVERIFY(window.fixture.Window().Action(command)->isEnabled());
     Settings::SaveSetting("Settings", "PublicationFolder", "/nowhere/before");
     if (fault == "plan") {
         // The plan went from the database after the tree was read.
