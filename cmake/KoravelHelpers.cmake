@@ -40,8 +40,9 @@ function(koravel_add_test name)
   endif()
 endfunction()
 
+# Arguments after `engine` are handed to the test executable.
 function(_koravel_register_test test executable labels engine)
-  add_test(NAME ${test} COMMAND ${executable})
+  add_test(NAME ${test} COMMAND ${executable} ${ARGN})
   set(env "QT_QPA_PLATFORM=offscreen" "QTWEBENGINE_DISABLE_SANDBOX=1"
           "XDG_RUNTIME_DIR=${PROJECT_BINARY_DIR}/xdg-runtime")
   if(engine)

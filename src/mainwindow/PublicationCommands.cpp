@@ -16,8 +16,10 @@
 #include "platform/Prompts.h"
 #include "platform/Settings.h"
 #include "publishing/FrameSetFile.h"
+#include "publishing/PageFiles.h"
 #include "publishing/Publication.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -101,5 +103,45 @@ void PublicationCommands::mnuExportHTML_Click()
         run.End();
         Tell(QStringLiteral("An error occurred generating HTML document."), Prompts::Icon::Critical);
         LogError(QStringLiteral("Error_ExportHTML : "), error);
+    }
+}
+
+void PublicationCommands::ExportWordDocument(const QString& extension)
+{
+    const ExplorerNode* node = CommandSelection(m_host.TreeNode, kImageTestPlan, kSelectTestPlan);
+    if (!node)
+        return;
+    const QString key = node->Key();
+    SaveCurrentForm();
+    const QString target = ChooseFile(QStringLiteral("Export Word TestPlan"),
+                                      QStringLiteral("Word (*.") + extension + QLatin1Char(')'));
+    if (target.isEmpty())
+        return;
+    LongCommand run;
+    try {
+        run.Progress(20);
+        Publication publication;
+        publication.SetWord(true);
+        // Under the node's own key a procedure's results would be read under keys of its own.
+        TestPlan plan;
+        FindPlan(plan, key);
+        publication.SetIdConfiguration(ConfigurationIdFromKey(key));
+        // The office starts from this one-file page; the same object keeps whether the page holds
+        // a table of contents.
+        publication.SetFileName(QDir(gTempPath).filePath(PageFiles::TestPlan(plan.Id())));
+        Check(publication.EditTestPlan(plan, true));
+        run.Progress(50);
+        publication.SetIdTestPlan(plan.Id());
+        if (publication.ConvertWord(extension, target) != 0)
+            throw KvlError(0, publication.ErrorDescription());
+        run.Progress(100);
+        run.End();
+        Tell(QStringLiteral("The word generation is realized successfully."), Prompts::Icon::Information);
+    } catch (const std::exception& error) {
+        run.End();
+        const auto* raised = dynamic_cast<const KvlError*>(&error);
+        const QString reason = raised ? raised->Description() : QString::fromStdString(error.what());
+        Tell(QStringLiteral("An error occurred generating word document.\r\n") + reason, Prompts::Icon::Critical);
+        LogError(QStringLiteral("Error_ExportWord : "), error);
     }
 }

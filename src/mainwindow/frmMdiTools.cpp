@@ -77,6 +77,8 @@ void frmMdi::InstallPublicationCommands()
     m_publication = std::make_unique<PublicationCommands>(std::move(publication));
     PublicationCommands* publish = m_publication.get();
     InstallHandler(QStringLiteral("mnuExportHTML"), [publish] { publish->mnuExportHTML_Click(); });
+    InstallHandler(QStringLiteral("mnuExportWord"), [publish] { publish->mnuExportWord_Click(); });
+    InstallHandler(QStringLiteral("mnuExportRTF"), [publish] { publish->mnuExportRTF_Click(); });
 
     FileCommands::Host host;
     host.TreeNode = [this] { return TreeSelectedNode(); };

@@ -4,11 +4,15 @@
 #include "core/services/ExplorerNodes.h"
 #include "core/services/SelectedNode.h"
 #include "mainwindow/ExplorerTreeView.h"
+#include "model/Result.h"
+#include "publishing/HTMLTemplate.h"
 #include "platform/Globals.h"
 #include "platform/Hourglass.h"
+#include "platform/OfficeDocument.h"
 #include "platform/Settings.h"
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QtTest>
 
 namespace {
@@ -16,15 +20,50 @@ namespace {
 const QString kProcedure = "Eqpt1~10~10|20|1~20|21|1~21|31|1$";
 const QString kSucceeded = "HTML generation is realized successfully.";
 const QString kFailed = "An error occurred generating HTML document.";
+const QString kWordSucceeded = "The word generation is realized successfully.";
+const QString kWordFailed = "An error occurred generating word document.\r\n";
+const QByteArray kPrevious = "the previous document";
+const QByteArray kOle2 = QByteArray::fromHex("d0cf11e0a1b11ae1");
 
 QString PublicationFolder()
 {
     return Settings::GetSetting("Settings", "PublicationFolder", "(unset)");
 }
 
+void Write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray Bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+// The page the Word and RTF commands convert, in the temp folder.
+QString WorkFile(const QString& planId)
+{
+    return QDir(gTempPath).filePath("TestPlan" + planId + ".htm");
+}
+
+// Runs without LibreOffice on the PATH while it lives.
+class NoOffice
+{
+public:
+    NoOffice() : m_path(qgetenv("PATH")) { qputenv("PATH", m_bin.path().toLocal8Bit()); }
+    ~NoOffice() { qputenv("PATH", m_path); }
+
+private:
+    QTemporaryDir m_bin;
+    QByteArray m_path;
+};
+
 }  // namespace
 
-// Test Plan > Publication > HTML on the stored tree.
+// Test Plan > Publication > HTML, Word and RTF on the stored tree.
 class tst_PublicationCommands : public QObject
 {
     Q_OBJECT
@@ -42,20 +81,27 @@ private slots:
     void html();
     void frameSetOverReadOnlyFile();
     void cancelledAndFailed();
+    void word_data();
+    void word();
+    void officeDocuments();
 };
 
 void tst_PublicationCommands::selection_data()
 {
     QTest::addColumn<QString>("node");  // "" none
-    QTest::newRow("none") << "";
-    QTest::newRow("root") << "Root";
-    QTest::newRow("configuration") << "Eqpt1";
+    QTest::addColumn<QString>("command");
+    for (const char* command : {"mnuExportHTML", "mnuExportWord", "mnuExportRTF"}) {
+        QTest::addRow("%s, none", command) << "" << command;
+        QTest::addRow("%s, root", command) << "Root" << command;
+        QTest::addRow("%s, configuration", command) << "Eqpt1" << command;
+    }
 }
 
 // Below a test plan nothing is published, and no dialog opens.
 void tst_PublicationCommands::selection()
 {
     QFETCH(QString, node);
+    QFETCH(QString, command);
     CommandWindow window;
     QVERIFY2(window.Open(), qPrintable(window.fixture.Error()));
     SetSelectedNode({});
@@ -63,7 +109,7 @@ void tst_PublicationCommands::selection()
         window.Select(node);
     else
         window.fixture.Window().Explorer()->tvTestPlan()->setCurrentIndex({});
-    window.Run("mnuExportHTML");
+    window.Run(command);
     QCOMPARE(window.Messages(), QStringList{"Select a test plan in the Explorer."});
     QCOMPARE(window.fixture.Prompts.History().size(), 1);
     QCOMPARE(window.fixture.Prompts.History().constFirst().icon, Prompts::Icon::Information);
@@ -188,6 +234,125 @@ void tst_PublicationCommands::cancelledAndFailed()
         QCOMPARE(window.strip.mid(window.strip.size() - 2), (QStringList{"hidden", "0"}));
         QVERIFY(!Hourglass::IsSet());
     }
+}
+
+void tst_PublicationCommands::word_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("fault");  // "cancel", "office" (none on the PATH), "plan" (gone)
+    QTest::addColumn<QString>("extension");
+    for (const auto& [command, extension] : {std::pair{"mnuExportWord", "doc"}, std::pair{"mnuExportRTF", "rtf"}}) {
+        QTest::addRow("%s: cancelled", command) << command << "cancel" << extension;
+        QTest::addRow("%s: no office", command) << command << "office" << extension;
+        QTest::addRow("%s: plan gone", command) << command << "plan" << extension;
+    }
+}
+
+// The dialog of either command, then what a failed run leaves: the message with the reason the
+// conversion gave, its entry, the previous document as it was, the strip hidden. A page is
+// converted only from a plan that was found; it is read under the plan's own key in its
+// configuration, whatever node was selected, so a procedure's result shows on its occurrence only.
+void tst_PublicationCommands::word()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, fault);
+    QFETCH(QString, extension);
+    CommandWindow window;
+    QVERIFY2(window.Open(), qPrintable(window.fixture.Error()));
+    // The menu entry is live.
+    QVERIFY(window.fixture.Window().Action(command)->isEnabled());
+    Settings::SaveSetting("Settings", "PublicationFolder", "/nowhere/before");
+    if (fault == "plan") {
+        // The plan went from the database after the tree was read.
+        ModelFixture::Run("DELETE FROM TESTPLAN_LINKS WHERE ID_TESTPLAN = 11");
+        ModelFixture::Run("DELETE FROM CONFIGURATION_LINKS WHERE ID_TESTPLAN = 11");
+        ModelFixture::Run("DELETE FROM TESTPLAN WHERE ID = 11");
+        window.Select("Eqpt1~11");
+    } else {
+        window.Select(kProcedure);
+    }
+    // Procedures show their comment.
+    QCOMPARE(HTMLTemplate().Save(14, "<P>Procedure <IMG src=\"PROCEDURENAME.tag\">: "
+                                     "<IMG src=\"PROCEDURECOMMENT.tag\"></P>"),
+             0);
+    Result played;
+    played.SetKey(TreeFixture::K("Eqpt1~10~10|20|1~20|21|2~21|31|1$"));
+    QCOMPARE(played.Create(), 0);
+    played.SetComment("Second occurrence comment");
+    QCOMPARE(played.Update(), 0);
+    QTemporaryDir dir;
+    const QString target = dir.filePath("plan." + extension);
+    Write(target, kPrevious);
+    // A name typed without extension gets the filter's.
+    window.fixture.Prompts.Push(fault == "cancel" ? QVariant() : QVariant(dir.filePath("plan")));
+    {
+        NoOffice office;
+        window.Run(command);
+    }
+    const ScriptedPrompts::Shown& dialog = window.First();
+    QCOMPARE(dialog.kind, QString("save"));
+    QCOMPARE(dialog.caption, QString("Export Word TestPlan"));
+    QCOMPARE(dialog.filter, "Word (*." + extension + ")");
+    QCOMPARE(dialog.folder, QString("/nowhere/before"));
+    QCOMPARE(Bytes(target), kPrevious);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"plan." + extension});
+    QVERIFY(!Hourglass::IsSet());
+    if (fault == "cancel") {
+        QCOMPARE(window.Messages(), QStringList{});
+        QCOMPARE(PublicationFolder(), QString("/nowhere/before"));
+        QCOMPARE(window.fixture.Environment.BugLogEntries(), 0);
+        QCOMPARE(window.strip, QStringList{});
+        QVERIFY(!QFile::exists(WorkFile("10")));
+        return;
+    }
+    QCOMPARE(PublicationFolder(), dir.path());
+    QCOMPARE(window.Last().icon, Prompts::Icon::Critical);
+    QVERIFY(window.Logged("Error_ExportWord : 0\r\n"));
+    QCOMPARE(window.strip.mid(window.strip.size() - 2), (QStringList{"hidden", "0"}));
+    if (fault == "office") {
+        QCOMPARE(window.Messages(), QStringList{kWordFailed + OfficeDocument::kMissingOffice});
+        QVERIFY(window.Logged(OfficeDocument::kMissingOffice));
+        QCOMPARE(window.strip.mid(0, 3), (QStringList{"shown", "20", "50"}));
+        const QString page = CommandWindow::Read(WorkFile("10"));
+        QVERIFY(page.contains("Twice title"));
+        QCOMPARE(page.count("Procedure Boot: "), 2);
+        QCOMPARE(page.count("Procedure Boot: Second occurrence comment"), 1);
+    } else {
+        QCOMPARE(window.Messages(), QStringList{kWordFailed});
+        QVERIFY(!QFile::exists(WorkFile("11")));
+    }
+}
+
+// A real office writes the document the user named, in the form of the command, and the next
+// dialog starts in its folder.
+void tst_PublicationCommands::officeDocuments()
+{
+    if (QStandardPaths::findExecutable("soffice").isEmpty())
+        QSKIP("LibreOffice is not installed: scripts/install-deps.sh installs it.");
+    if (qEnvironmentVariableIsEmpty("KORAVEL_OFFICE_TESTS"))
+        QSKIP("Runs under the libreoffice label: ctest -L libreoffice.");
+    CommandWindow window;
+    QVERIFY2(window.Open(), qPrintable(window.fixture.Error()));
+    window.Select(kProcedure);
+    QTemporaryDir dir;
+    for (const auto& [command, name] : {std::pair{"mnuExportWord", "plan"}, std::pair{"mnuExportRTF", "plan.rtf"}}) {
+        window.fixture.Prompts.ClearHistory();
+        window.strip.clear();
+        window.fixture.Prompts.Push(dir.filePath(name));
+        window.Run(command);
+        QCOMPARE(window.Messages(), QStringList{kWordSucceeded});
+        QCOMPARE(window.Last().icon, Prompts::Icon::Information);
+        QCOMPARE(window.fixture.Environment.BugLogEntries(), 0);
+        QCOMPARE(PublicationFolder(), dir.path());
+        QCOMPARE(window.strip.mid(0, 3), (QStringList{"shown", "20", "50"}));
+        QCOMPARE(window.strip.mid(window.strip.size() - 3), (QStringList{"100", "hidden", "0"}));
+        QVERIFY(!Hourglass::IsSet());
+        // The default folder, then the kept one.
+        QCOMPARE(window.First().folder, QString(command) == "mnuExportWord" ? gTempPath : dir.path());
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"plan.doc", "plan.rtf"}));
+    QVERIFY(Bytes(dir.filePath("plan.doc")).startsWith(kOle2));
+    QVERIFY(Bytes(dir.filePath("plan.rtf")).startsWith("{\\rtf"));
 }
 
 QTEST_MAIN(tst_PublicationCommands)
