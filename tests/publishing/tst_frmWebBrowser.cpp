@@ -14,6 +14,7 @@
 #include "core/services/SelectedNode.h"
 #include "core/ui/Twips.h"
 #include "kvlBrowser/ControlLoader.h"
+#include "kvlBrowser/ServerRegistry.h"
 #include "platform/Globals.h"
 #include "publishing/HTMLTemplate.h"
 #include "publishing/PageFiles.h"
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QTreeView>
 #include <QtTest>
@@ -104,6 +106,7 @@ class tst_frmWebBrowser : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { HTMLTemplate::InstallStyleSheetLoader(); }
     void cleanup();
     void load_data() { TestDatabase::AddBackendRows(); }
     void load();
@@ -365,8 +368,13 @@ void tst_frmWebBrowser::noControl()
     TestEnvironment env;
     SetSelectedNode(K("Eqpt1~10"));
     QString reason;
+    // No library registered in the test's home and none beside the program: the loader's reason.
+    QTemporaryDir emptyFolder;
+    ControlLoader::SetProgramFolderForTests(emptyFolder.path());
+    QFile::remove(ServerRegistry::Path());
     QVERIFY(!frmWebBrowser::Create(nullptr, &reason));
-    QCOMPARE(reason, QString("The print and preview control library is not available."));
+    ControlLoader::SetProgramFolderForTests(std::nullopt);
+    QVERIFY(reason.contains("not registered"));
     ControlLoader::SetFactory([](QWidget*) -> QWidget* { return nullptr; });
     reason.clear();
     QVERIFY(!frmWebBrowser::Create(nullptr, &reason));

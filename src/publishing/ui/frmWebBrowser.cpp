@@ -204,7 +204,8 @@ void frmWebBrowser::Form_Load()
     try {
         progress.SetValue(40);
         const QString nodeKey = SelectedNodeKey();
-        const QString planId = TestPlanIdFromKey(nodeKey);
+        // The root and a configuration name no plan; TestPlanIdFromKey would give their key back.
+        const QString planId = nodeKey.contains(NodeKey::kSeparator) ? TestPlanIdFromKey(nodeKey) : QString();
         if (planId.isEmpty()) {
             Hourglass::Reset();
             prompts().Critical(QStringLiteral("Can't find Test Plan in database."));
