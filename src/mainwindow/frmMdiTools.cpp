@@ -12,7 +12,10 @@
 #include "mainwindow/frmExplorer.h"
 #include "mainwindow/frmMdi.h"
 #include "mainwindow/frmProperties.h"
+#include "platform/KvlError.h"
 #include "publishing/ui/frmDlgImport.h"
+#include "publishing/ui/frmPageSetUp.h"
+#include "publishing/ui/frmWebBrowser.h"
 
 #include <QMdiArea>
 
@@ -89,6 +92,20 @@ void frmMdi::InstallPublicationCommands()
         dialog.SetFileName(file);
         dialog.exec();
     };
+    host.ShowPageSetUp = [this] {
+        frmPageSetUp dialog(this);
+        dialog.exec();
+    };
+    host.ShowPreview = [this] {
+        QString reason;
+        const std::unique_ptr<frmWebBrowser> preview = frmWebBrowser::Create(this, &reason);
+        if (!preview)
+            throw KvlError(KvlError::kGeneric, reason);
+        // A node without a test plan was refused by the window itself, with its message.
+        if (preview->IsLoaded())
+            preview->exec();
+        return true;
+    };
     m_files = std::make_unique<FileCommands>(std::move(host));
     FileCommands* files = m_files.get();
     const QList<std::pair<QString, void (FileCommands::*)()>> handlers = {
@@ -97,6 +114,8 @@ void frmMdi::InstallPublicationCommands()
         {QStringLiteral("mnuExportXML"), &FileCommands::mnuExportXML_Click},
         {QStringLiteral("mnuFileImport"), &FileCommands::mnuFileImport_Click},
         {QStringLiteral("mnuFilePrint"), &FileCommands::mnuFilePrint_Click},
+        {QStringLiteral("mnuFilePageSetUp"), &FileCommands::mnuFilePageSetUp_Click},
+        {QStringLiteral("mnuFilePreview"), &FileCommands::mnuFilePreview_Click},
     };
     for (const auto& [name, member] : handlers)
         InstallHandler(name, [files, member = member] { (files->*member)(); });

@@ -16,6 +16,8 @@
 #include "platform/Hourglass.h"
 #include "publishing/HTMLTemplate.h"
 #include "publishing/ui/frmDlgImport.h"
+#include "publishing/ui/frmPageSetUp.h"
+#include "publishing/ui/frmWebBrowser.h"
 
 #include <QDir>
 #include <QMdiArea>
@@ -85,6 +87,8 @@ private slots:
     void printFailures_data();
     void printFailures();
     void printRefused();
+    void pageSetUp();
+    void preview();
 };
 
 // Only a description window saves; a save that answers failure is told and logged.
@@ -321,6 +325,53 @@ void tst_FileCommands::printRefused()
     QCOMPARE(window.fixture.Prompts.History().constLast().icon, Prompts::Icon::Critical);
     QCOMPARE(window.control.calls.size(), 0);
     QCOMPARE(window.strip, QStringList{});
+}
+
+// The dialog opens only where something can print: Qt's PDF output counts.
+void tst_FileCommands::pageSetUp()
+{
+    Window window;
+    QVERIFY2(window.Open(), qPrintable(window.fixture.Error()));
+    QVERIFY(WhileModal<frmPageSetUp>([&] { window.Run("mnuFilePageSetUp"); }, [](frmPageSetUp*) {}));
+    QCOMPARE(window.Messages(), QStringList{});
+
+    SetInstalledPrintersForTests(QStringList{});
+    window.Run("mnuFilePageSetUp");
+    QCOMPARE(window.Messages(), QStringList{"No printers defined."});
+    QCOMPARE(window.fixture.Prompts.History().constLast().icon, Prompts::Icon::Critical);
+}
+
+// Preview opens the window on the selected node's test plan; a configuration is refused, and a
+// control that does not load is told and logged.
+void tst_FileCommands::preview()
+{
+    Window window;
+    QVERIFY2(window.Open(), qPrintable(window.fixture.Error()));
+    FakeDescriptionForm form;
+    FakeControl* previewControl = nullptr;
+    ControlLoader::SetFactory([&](QWidget* parent) { return previewControl = new FakeControl(parent); });
+    window.Select(kProcedure);
+    QString firstPage;
+    QVERIFY(WhileModal<frmWebBrowser>([&] { window.Run("mnuFilePreview"); },
+                                      [&](frmWebBrowser* preview) { firstPage = preview->History().Current().file; }));
+    QCOMPARE(QFileInfo(firstPage).fileName(), QString("TestPlan10.htm"));
+    QCOMPARE(form.saves, 1);
+    QCOMPARE(window.Messages(), QStringList{});
+    QVERIFY(!Hourglass::IsSet());
+
+    window.Select("Eqpt1");
+    window.Run("mnuFilePreview");
+    QCOMPARE(window.Messages(), QStringList{"Select a test plan in the Explorer."});
+
+    window.fixture.Prompts.ClearHistory();
+    ControlLoader::SetFactory([](QWidget*) -> QWidget* { return nullptr; });
+    window.Select("Eqpt1~10");
+    window.Run("mnuFilePreview");
+    ControlLoader::SetFactory({});
+    QCOMPARE(window.Messages(), QStringList{"Preview not avalaible."});
+    QCOMPARE(window.fixture.Prompts.History().constLast().icon, Prompts::Icon::Critical);
+    QVERIFY(window.fixture.Environment.BugLog().contains("Error_Preview : "));
+    QVERIFY(!Hourglass::IsSet());
 }
 
 QTEST_MAIN(tst_FileCommands)
