@@ -8,6 +8,7 @@
 #include "ScriptedPrompts.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
+#include "WhileModal.h"
 
 #include "core/KeyHelpers.h"
 #include "core/services/ProgressBar.h"
@@ -15,6 +16,7 @@
 #include "platform/Globals.h"
 #include "platform/Hourglass.h"
 #include "publishing/HTMLTemplate.h"
+#include "publishing/ui/frmPageSetUp.h"
 #include "reports/HistoryBrowser.h"
 #include "reports/ui/frmHistoryBrowser.h"
 
@@ -369,6 +371,7 @@ void tst_frmHistoryBrowser::printing()
                             [](const Call& call) { return call.first == DispId::PageWidth; }));
     }
     QVERIFY(w.prompts.History().isEmpty());
+    QVERIFY(WhileModal<frmPageSetUp>([&] { w.Click("PageSetUp"); }, [](frmPageSetUp*) {}));
 
     SetInstalledPrintersForTests(QStringList{});
     control->calls.clear();

@@ -9,6 +9,7 @@
 #include "platform/Hourglass.h"
 #include "platform/Prompts.h"
 #include "publishing/HistorySeries.h"
+#include "publishing/ui/frmPageSetUp.h"
 #include "reports/HistoryBrowser.h"
 #include "reports/ui/ReportWindowParts.h"
 
@@ -190,8 +191,12 @@ void frmHistoryBrowser::tlbWeb_ButtonClick(const QString& key)
                                                                  : QStringLiteral("No printers defined."));
             return;
         }
-        if (key == QLatin1String("PageSetUp"))
+        if (key == QLatin1String("PageSetUp")) {
+            // Its values apply from the next print or preview.
+            frmPageSetUp dialog(this);
+            dialog.exec();
             return;
+        }
     }
     Hourglass::Set();
     m_browser->Command(key);
