@@ -13,9 +13,10 @@
 # published as a framed site into a temporary folder and shown in a web view, its explorer frame
 # beside the plan's page, then follows one explorer link and prints the page it opened; `import`
 # writes docs/xml-import.png: the XML import options; `history` writes docs/daily-history.png: the
-# daily history window of the sample's test plan over 40 days (a web view stands in for the print
-# control until its library is installed); `progress` writes docs/progress-report.png: the progress
-# report of the sample's test plan, expanded.
+# daily history window of the sample's test plan over 40 days; `progress` writes docs/progress-report.png: the progress report of the
+# sample's test plan, expanded; `preview` writes docs/preview-window.png: the preview window of
+# that test plan, a sub-test's page shown; `pagesetup` writes docs/page-setup.png: the page set-up
+# dialog.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
@@ -37,7 +38,9 @@ case "${1:-main}" in
   import) picture=xml-import.png ;;
   history) picture=daily-history.png ;;
   progress) picture=progress-report.png ;;
-  *) echo "usage: $0 [main|about|input|list|search|results|description|table|html|css|fillin|site|import|history|progress]" >&2; exit 2 ;;
+  preview) picture=preview-window.png ;;
+  pagesetup) picture=page-setup.png ;;
+  *) echo "usage: $0 [main|about|input|list|search|results|description|table|html|css|fillin|site|import|history|progress|preview|pagesetup]" >&2; exit 2 ;;
 esac
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT

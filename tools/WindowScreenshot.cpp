@@ -9,6 +9,7 @@
 #include "core/services/ExplorerNodes.h"
 #include "core/services/ListWindow.h"
 #include "core/services/PropertyGrid.h"
+#include "core/services/SelectedNode.h"
 #include "core/ui/WidgetPrompts.h"
 #include "core/ui/frmInputText.h"
 #include "mainwindow/MainWindowShell.h"
@@ -32,14 +33,15 @@
 #include "publishing/FrameSetFile.h"
 #include "publishing/HTMLTemplate.h"
 #include "publishing/Publication.h"
+#include "publishing/PreviewOutline.h"
 #include "publishing/ui/frmDlgImport.h"
+#include "publishing/ui/frmPageSetUp.h"
+#include "publishing/ui/frmWebBrowser.h"
 #include "reports/ResultFill.h"
 #include "reports/ui/ResultGridView.h"
 #include "reports/ui/frmHistoryBrowser.h"
 #include "reports/ui/frmProgress.h"
 #include "reports/ui/frmResultFill.h"
-#include "kvlBrowser/ControlLoader.h"
-#include "kvlBrowser/IControl.h"
 
 #include <QApplication>
 #include <QDate>
@@ -193,53 +195,6 @@ std::unique_ptr<QDialog> ResultEntry(frmMdi* window)
     return dialog;
 }
 
-// Until the print and preview control's library is installed, a web view stands in for it in the
-// picture of the daily history window: it shows the pages the window opens and does nothing else.
-class StandInControl : public QWebEngineView, public IControl
-{
-    Q_OBJECT
-    Q_INTERFACES(IControl)
-
-public:
-    explicit StandInControl(QWidget* parent) : QWebEngineView(parent) {}
-    int Open(const QString& sURL, int) override
-    {
-        load(QUrl::fromLocalFile(sURL));
-        return kDone;
-    }
-    int Stop() override { return kDone; }
-    int PageSetUp() override { return kDone; }
-    int PrintHTML() override { return kDone; }
-    int Preview() override { return kDone; }
-    int Refresh() override { return kDone; }
-    bool Visible() const override { return isVisible(); }
-    void SetVisible(bool value) override { setVisible(value); }
-    bool FullScreen() const override { return false; }
-    void SetFullScreen(bool) override {}
-    qint32 FooterHeight() const override { return 0; }
-    void SetFooterHeight(qint32) override {}
-    qint32 HeaderHeight() const override { return 0; }
-    void SetHeaderHeight(qint32) override {}
-    qint32 MarginLeft() const override { return 0; }
-    void SetMarginLeft(qint32) override {}
-    qint32 MarginRight() const override { return 0; }
-    void SetMarginRight(qint32) override {}
-    qint32 MarginTop() const override { return 0; }
-    void SetMarginTop(qint32) override {}
-    qint32 MarginBottom() const override { return 0; }
-    void SetMarginBottom(qint32) override {}
-    qint32 PageWidth() const override { return 0; }
-    void SetPageWidth(qint32) override {}
-    qint32 PageHeight() const override { return 0; }
-    void SetPageHeight(qint32) override {}
-    QString Orientation() const override { return {}; }
-    void SetOrientation(const QString&) override {}
-    QString HTMLHeader() const override { return {}; }
-    void SetHTMLHeader(const QString&) override {}
-    QString HTMLFooter() const override { return {}; }
-    void SetHTMLFooter(const QString&) override {}
-};
-
 // The daily history window of the sample's first test plan over 40 days of results.
 std::unique_ptr<QDialog> DailyHistory(frmMdi* window)
 {
@@ -260,10 +215,31 @@ std::unique_ptr<QDialog> DailyHistory(frmMdi* window)
                            "?, ?)"),
             {plan, configuration, first.addDays(day).toString(Qt::ISODate), done, 3.5 * day, day / 2, day % 4, 1, 0});
     }
-    ControlLoader::SetFactory([](QWidget* parent) { return new StandInControl(parent); });
     auto dialog = std::make_unique<frmHistoryBrowser>(planKey, window);
     dialog->resize(760, 640);
     return dialog;
+}
+
+// The preview window of the sample's first test plan, its first sub-test's page shown.
+std::unique_ptr<QDialog> PreviewWindow(frmMdi* window)
+{
+    SetSelectedNode(FirstTestPlanKey());
+    QString reason;
+    std::unique_ptr<frmWebBrowser> preview = frmWebBrowser::Create(window, &reason);
+    if (!preview) {
+        QTextStream(stderr) << reason << '\n';
+        return nullptr;
+    }
+    preview->resize(1000, 640);
+    const PreviewOutline& outline = preview->Outline();
+    for (int row = 0; row < outline.Rows().size(); ++row) {
+        if (outline.Rows().at(row).rowKey.startsWith(QLatin1String("Sbt:"))) {
+            preview->vsgExplorer->setCurrentIndex(outline.IndexOf(row));
+            preview->vsgExplorer_Click(outline.IndexOf(row));
+            break;
+        }
+    }
+    return preview;
 }
 
 // The sample's first test plan published as a framed site into `folder`, as the HTML export
@@ -456,7 +432,7 @@ int main(int argc, char* argv[])
     if (argc < 2 || argc > 3) {
         QTextStream(stderr) << "usage: kvl_screenshot <picture.png> "
                                "[main|about|input|list|search|results|description|table|html|css|fillin|site|"
-                               "import|history|progress]\n";
+                               "import|history|progress|preview|pagesetup]\n";
         return 2;
     }
     const QString output = QString::fromLocal8Bit(argv[1]);
@@ -466,7 +442,8 @@ int main(int argc, char* argv[])
     // inserted through the Table menu, "html" that description's HTML code window, "css" the style
     // sheet editor, "fillin" the result entry window, "site" the sample's plan published as a
     // framed site, in a browser, "import" the XML import options, "history" the daily history
-    // window over 40 days, "progress" the progress report.
+    // window over 40 days, "progress" the progress report, "preview" the preview window of the
+    // sample's test plan, "pagesetup" the page set-up dialog.
     const QString shown = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("main");
 
     WidgetPrompts widgetPrompts;
@@ -543,8 +520,10 @@ int main(int argc, char* argv[])
             dialog = std::move(progress);
         } else if (shown == QLatin1String("import")) {
             dialog = std::make_unique<frmDlgImport>(window);
-        } else if (shown == QLatin1String("history")) {
+        } else if (shown == QLatin1String("history") || shown == QLatin1String("preview")) {
             dialog = std::move(historyWindow);
+        } else if (shown == QLatin1String("pagesetup")) {
+            dialog = std::make_unique<frmPageSetUp>(window);
         } else if (shown == QLatin1String("input")) {
             auto input = std::make_unique<frmInputText>(window);
             input->setWindowTitle(QStringLiteral("Title"));
@@ -591,11 +570,15 @@ int main(int argc, char* argv[])
             styleSheetEditor = StyleSheetEditor(window);
             QTimer::singleShot(3000, take);
         });
-    } else if (shown == QLatin1String("history")) {
+    } else if (shown == QLatin1String("history") || shown == QLatin1String("preview")) {
         // The picture waits for the page.
-        historyWindow = DailyHistory(window);
+        historyWindow = shown == QLatin1String("history") ? DailyHistory(window) : PreviewWindow(window);
+        if (!historyWindow) {
+            QTextStream(stderr) << "the window did not open\n";
+            return 1;
+        }
         historyWindow->show();
-        QTimer::singleShot(4000, take);
+        QTimer::singleShot(5000, take);
     } else if (shown == QLatin1String("site")) {
         const QString frameSet = folder.isValid() ? PublishSite(folder.path()) : QString();
         const auto finish = [&](int result) {
@@ -619,4 +602,3 @@ int main(int argc, char* argv[])
     return code;
 }
 
-#include "WindowScreenshot.moc"

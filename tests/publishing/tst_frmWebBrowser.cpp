@@ -183,7 +183,7 @@ void tst_frmWebBrowser::load()
     QCOMPARE(outline.data(outline.IndexOf(2, 1), Qt::ToolTipRole).toString(), QString("Power"));
     QVERIFY(!outline.data(outline.IndexOf(2, 0), Qt::ToolTipRole).isValid());
     QVERIFY(window->vsgExplorer->isColumnHidden(3) && window->vsgExplorer->isColumnHidden(4));
-    QCOMPARE(window->vsgExplorer->columnWidth(0), Pixels(window.get(), 1000));
+    QVERIFY(window->vsgExplorer->columnWidth(0) >= Pixels(window.get(), 1000));
 
     // The tool bar as designed; Back and Next start disabled.
     QStringList buttons;

@@ -74,10 +74,11 @@ frmPageSetUp::frmPageSetUp(QWidget* parent) : QDialog(parent)
     picLandscape->setGeometry(Pixels(this, 360), Pixels(this, 480, Qt::Vertical), longSide, shortSide);
     optPotrait = new QRadioButton(QStringLiteral("Portrait"), fraOrientation);
     optPotrait->setObjectName(QStringLiteral("optPotrait"));
-    Place(optPotrait, 1440, 360, 975, 255);
+    // Wide enough for the captions in the desktop's font, right of the drawings.
+    Place(optPotrait, 1140, 360, 1575, 255);
     optLandscape = new QRadioButton(QStringLiteral("Landscape"), fraOrientation);
     optLandscape->setObjectName(QStringLiteral("optLandscape"));
-    Place(optLandscape, 1440, 720, 1215, 375);
+    Place(optLandscape, 1140, 720, 1575, 375);
 
     cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));

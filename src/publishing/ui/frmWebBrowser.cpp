@@ -244,6 +244,12 @@ void frmWebBrowser::FillExplorer()
 {
     m_outline->FillExplorer(m_testPlan);
     vsgExplorer->expandAll();
+    // Titles under a deep outline would show nothing at the designed width: a column grows to
+    // its widest title, never narrower than designed.
+    for (int column : {int(PreviewOutline::kTitle), int(PreviewOutline::kProcedureTitle)}) {
+        vsgExplorer->resizeColumnToContents(column);
+        vsgExplorer->setColumnWidth(column, std::max(vsgExplorer->columnWidth(column), Pixels(this, 1000)));
+    }
 }
 
 void frmWebBrowser::SizeControls(double twips)
