@@ -132,7 +132,10 @@ void Publication::WriteHistoryPage(const HistoryChart& chart, const QString& sTi
 
     const QString quote = QStringLiteral("\"");
     page += Line(QStringLiteral("<table border=0 cellspacing=0 cellpadding=0 height=400 width=500  align=center>"));
-    page += Line(QStringLiteral("<tr ><td width=30 align=center><font size=1>") +
+    // Each label row is a twentieth of the 400 pixels of the tallest bar, so that a label stands
+    // beside the bars of its value: rows of 13 pixels left the spare height to the top row, and
+    // "100" stood half way up the chart.
+    page += Line(QStringLiteral("<tr ><td width=30 height=20 align=center><font size=1>") +
                  chart.LabelText(HistoryChart::kLabels, locale) +
                  QStringLiteral("</font></td><td colspan=2 rowspan=20 width=500>"));
     page += Line(QStringLiteral(
@@ -156,7 +159,7 @@ void Publication::WriteHistoryPage(const HistoryChart& chart, const QString& sTi
     page += Line(QStringLiteral("</TR></TABLE>"));
     page += Line(QStringLiteral("</td></tr></table></td></tr>"));
     const QString labelRow =
-        QStringLiteral("<tr><td align=center cellspacing=0 cellpadding=0 width=30 height=13 ><font size=1>");
+        QStringLiteral("<tr><td align=center cellspacing=0 cellpadding=0 width=30 height=20 ><font size=1>");
     for (int k = HistoryChart::kLabels - 1; k >= 2; --k) {
         const QString text = chart.Maximum() > 0 ? chart.LabelText(k, locale) : QString();
         page += Line(labelRow + text + QStringLiteral("</font></td></tr>"));
