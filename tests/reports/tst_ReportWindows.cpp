@@ -139,6 +139,8 @@ private slots:
     void failedPageIsNotPrinted();
     void htmlExport_data();
     void htmlExport();
+    void exportedPageIsThePrintedPage_data() { AddKinds(); }
+    void exportedPageIsThePrintedPage();
     void workbookHoldsEveryRow_data() { AddKinds(); }
     void workbookHoldsEveryRow();
     void cancelledExportWritesNothing_data() { AddKinds(); }
@@ -264,6 +266,25 @@ void tst_ReportWindows::htmlExport()
     QCOMPARE(ReadAll(folder + "/Bar.bmp") != "stale", bar);
     QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 2);
     QVERIFY(b.control.calls.isEmpty());
+}
+
+void tst_ReportWindows::exportedPageIsThePrintedPage()
+{
+    QFETCH(QString, kind);
+    OPEN_BENCH(b);
+    AnyWindow w(kind, ReportFixture::PlanKey());
+    // A view wider than its columns: the page's widths are shares of the view.
+    w.window->resize(1400, 500);
+    w.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+    b.prompts.Push(b.env.Path("report.htm"));
+    w.menu("HTML");
+    QCOMPARE(b.prompts.Messages(), QStringList{"Export realized successfully."});
+    w.click("Print");
+    const QByteArray exported = ReadAll(b.env.Path("report.htm"));
+    const QByteArray printed = ReadAll(QDir(gTempPath).filePath(w.page));
+    QVERIFY(printed.contains("<TABLE "));
+    QCOMPARE(exported.mid(exported.indexOf("<TABLE ")), printed.mid(printed.indexOf("<TABLE ")));
 }
 
 void tst_ReportWindows::workbookHoldsEveryRow()
