@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QPalette>
 #include <QtTest>
 
@@ -28,6 +29,7 @@ private slots:
     void tableStartTakesTheLayout();
     void pageOfTheReport_data() { TestDatabase::AddBackendRows(); }
     void pageOfTheReport();
+    void barsByTheNumberInACommaLocale();
 };
 
 namespace {
@@ -171,6 +173,24 @@ void tst_ReportPages::pageOfTheReport()
     QCOMPARE(publication.EditReport(plan, ProgressGrid()), 1L);
     QCOMPARE(QString::fromUtf8(ReadAll(path)), page);
     QVERIFY(env.BugLog().contains("Error_EditReport : "));
+}
+
+void tst_ReportPages::barsByTheNumberInACommaLocale()
+{
+    TestEnvironment env;
+    TestDatabase db("sqlite");
+    KORAVEL_REQUIRE_BACKEND(db);
+    ModelFixture::AddSchema();
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    ReportGrid grid;
+    grid.SetName("grdFurtherance");
+    grid.SetColumns({{"Test", 2500}, {"Advancement", -1, false, Type::Number}, {"", -1, true}});
+    grid.SetCell(grid.AddRow({"Some"}, true, 0), 1, "6,3%", 0.0625);
+    grid.SetCell(grid.AddRow({"None"}, true, 1), 1, "0,0%", 0);
+    const QString html = FlexGridToHtml(grid);
+    QLocale::setDefault(QLocale::c());
+    QVERIFY(html.contains("6,3%</TD><td><img border=0  src=\"Bar.bmp\" height=10 width=6.3 ></td>\r\n"));
+    QVERIFY(html.contains("0,0%</TD><td>&nbsp;</td>\r\n"));
 }
 
 QTEST_MAIN(tst_ReportPages)

@@ -25,6 +25,8 @@ private slots:
     void noPlanGivesTheHeaderAlone();
     void cycleStopsThereAndLogsOnce_data() { TestDatabase::AddBackendRows(); }
     void cycleStopsThereAndLogsOnce();
+    void nullWorkLoadReadsZero_data() { TestDatabase::AddBackendRows(); }
+    void nullWorkLoadReadsZero();
     void numbers_data();
     void numbers();
 };
@@ -205,6 +207,24 @@ void tst_OutlineReport::cycleStopsThereAndLogsOnce()
     QCOMPARE(grid.Cell(grid.RowCount() - 2, 0), QString("Other"));
     QCOMPARE(env.BugLogEntries(), 1);
     QVERIFY(env.BugLog().contains("Error_FillProgress : "));
+}
+
+void tst_OutlineReport::nullWorkLoadReadsZero()
+{
+    OPEN_STORED_TREE(env, db);
+    ReportFixture::StoreResults();
+    ModelFixture::Run("UPDATE PROCEDURES SET WORKLOAD = NULL WHERE ID = 30");
+    // Power, passed and played twice, with no work load at all.
+    OutlineReport progress(Kind::Progress, ReportFixture::PlanKey());
+    QCOMPARE(progress.Load(), 0);
+    QCOMPARE(progress.Grid().RowAt(3).cells.join('|'), QString("|Power|0|0||"));
+    QCOMPARE(progress.Grid().RowAt(1).cells.join('|'), QString("Plan A||1.5|3.5|42.9%|1"));
+    OutlineReport time(Kind::Time, ReportFixture::PlanKey());
+    QCOMPARE(time.Load(), 0);
+    QCOMPARE(time.Grid().Cell(3, OutlineReport::colTimeWorkLoad), QString("0"));
+    QCOMPARE(time.Grid().Cell(3, OutlineReport::colExecutionTime), QString("0.0"));
+    QCOMPARE(time.Grid().Cell(1, OutlineReport::colExecutionTime), QString("6.0"));
+    QVERIFY2(env.BugLogEntries() == 0, qPrintable(env.BugLog()));
 }
 
 void tst_OutlineReport::numbers_data()

@@ -22,8 +22,10 @@
 #include "reports/ui/frmResultFill.h"
 #include "reports/ui/frmTimePassed.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -47,6 +49,7 @@ struct AnyWindow
             grid = &w->Report().Grid();
             click = [w](const QString& k) { w->tlbProgress_ButtonClick(k); };
             menu = [w](const QString& k) { w->tlbProgress_ButtonMenuClick(k); };
+            collapse = [w] { w->CollapseAllRows(); };
             page = "Progress.html";
         } else if (kind == "time") {
             auto* w = new frmTimePassed(key);
@@ -54,6 +57,7 @@ struct AnyWindow
             grid = &w->Report().Grid();
             click = [w](const QString& k) { w->tlbProgress_ButtonClick(k); };
             menu = [w](const QString& k) { w->tlbProgress_ButtonMenuClick(k); };
+            collapse = [w] { w->CollapseAllRows(); };
             page = "TimePassed.html";
         } else {
             auto* w = new frmResultFill(key);
@@ -61,6 +65,7 @@ struct AnyWindow
             grid = &w->Fill().Grid();
             click = [w](const QString& k) { w->tlbResult_ButtonClick(k); };
             menu = [w](const QString& k) { w->tlbResult_ButtonMenuClick(k); };
+            collapse = [w] { w->CollapseAllRows(); };
             page = "Result.html";
         }
     }
@@ -68,6 +73,7 @@ struct AnyWindow
     const ReportGrid* grid = nullptr;
     std::function<void(const QString&)> click;
     std::function<void(const QString&)> menu;
+    std::function<void()> collapse;
     QString page;
 };
 
@@ -139,6 +145,8 @@ private slots:
     void failedPageIsNotPrinted();
     void htmlExport_data();
     void htmlExport();
+    void exportedPageIsThePrintedPage_data() { AddKinds(); }
+    void exportedPageIsThePrintedPage();
     void workbookHoldsEveryRow_data() { AddKinds(); }
     void workbookHoldsEveryRow();
     void cancelledExportWritesNothing_data() { AddKinds(); }
@@ -146,6 +154,7 @@ private slots:
     void unwritableTargetKeepsTheOldFile_data() { AddKinds(); }
     void unwritableTargetKeepsTheOldFile();
     void progressWindow();
+    void barsByTheNumber();
 };
 
 void tst_ReportWindows::printThenPreview()
@@ -266,11 +275,36 @@ void tst_ReportWindows::htmlExport()
     QVERIFY(b.control.calls.isEmpty());
 }
 
+void tst_ReportWindows::exportedPageIsThePrintedPage()
+{
+    QFETCH(QString, kind);
+    OPEN_BENCH(b);
+    AnyWindow w(kind, ReportFixture::PlanKey());
+    // A view wider than its columns: the page's widths are shares of the view.
+    w.window->resize(1400, 500);
+    w.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+    b.prompts.Push(b.env.Path("report.htm"));
+    w.menu("HTML");
+    QCOMPARE(b.prompts.Messages(), QStringList{"Export realized successfully."});
+    w.click("Print");
+    const QByteArray exported = ReadAll(b.env.Path("report.htm"));
+    const QByteArray printed = ReadAll(QDir(gTempPath).filePath(w.page));
+    QVERIFY(printed.contains("<TABLE "));
+    QCOMPARE(exported.mid(exported.indexOf("<TABLE ")), printed.mid(printed.indexOf("<TABLE ")));
+}
+
 void tst_ReportWindows::workbookHoldsEveryRow()
 {
     QFETCH(QString, kind);
     OPEN_BENCH(b);
     AnyWindow w(kind, ReportFixture::PlanKey());
+    // Rows under collapsed nodes are left off the page, not out of the workbook.
+    w.collapse();
+    int hidden = 0;
+    for (int row = 1; row < w.grid->RowCount(); ++row)
+        hidden += w.grid->RowAt(row).hidden ? 1 : 0;
+    QVERIFY(hidden > 0);
     const QString path = b.env.Path("report.xlsx");
     b.prompts.Push(b.env.Path("report"));
     w.menu("MSExcel");
@@ -377,6 +411,40 @@ void tst_ReportWindows::progressWindow()
     QCOMPARE(time.windowTitle(), QString("Execution Time"));
     QCOMPARE(time.Grid()->objectName(), QString("grdTimePassed"));
     QVERIFY(!time.Grid()->isColumnHidden(5));
+}
+
+void tst_ReportWindows::barsByTheNumber()
+{
+    OPEN_BENCH(b);
+    // A comma locale shows no advancement as "0,0%": it is still none, and has no bar.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    frmProgress window(ReportFixture::PlanKey());
+    QLocale::setDefault(QLocale::c());
+    window.resize(900, 500);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.ExpandAllRows();
+    QApplication::processEvents();
+    const QImage shot = window.Grid()->viewport()->grab().toImage();
+    // Pixels of the bar's colours in the right two thirds of a row's advancement cell (the
+    // left third keeps the text).
+    const auto barPixels = [&](int row) {
+        const QRect cell =
+            window.Grid()->visualRect(window.Grid()->Model()->IndexOf(row, OutlineReport::colAdvancement));
+        int count = 0;
+        const qreal ratio = shot.devicePixelRatio();
+        for (int x = cell.left() + cell.width() / 3; x <= cell.right(); ++x)
+            for (int y = cell.top(); y <= cell.bottom(); ++y) {
+                const QColor colour = shot.pixelColor(QPoint(x, y) * ratio);
+                count += colour == QColor(0, 200, 200) || colour == Qt::black ? 1 : 0;
+            }
+        return count;
+    };
+    const ReportGrid& grid = window.Report().Grid();
+    QCOMPARE(grid.Cell(7, OutlineReport::colAdvancement), QString("0,0%"));
+    QCOMPARE(barPixels(7), 0);
+    QCOMPARE(grid.Cell(1, OutlineReport::colAdvancement), QString("58,3%"));
+    QVERIFY(barPixels(1) > 0);
 }
 
 QTEST_MAIN(tst_ReportWindows)

@@ -129,12 +129,18 @@ void OutlineReportWindow::tlbProgress_ButtonClick(const QString& key)
         prompts().Critical(m_setup.noPrinter);
         return;
     }
-    // The page's column widths are shares of the grid as the user sees it.
-    m_report->Grid().SetWidth(static_cast<int>(Twips(m_grid, m_grid->width())));
+    TakeViewWidth();
     m_output->ButtonClick(key);
 }
 
 void OutlineReportWindow::tlbProgress_ButtonMenuClick(const QString& key)
 {
+    TakeViewWidth();
     m_output->ButtonMenuClick(key);
+}
+
+void OutlineReportWindow::TakeViewWidth()
+{
+    // The page's column widths are shares of the grid as the user sees it, printed or exported.
+    m_report->Grid().SetWidth(static_cast<int>(Twips(m_grid, m_grid->width())));
 }

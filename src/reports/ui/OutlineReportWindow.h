@@ -52,6 +52,7 @@ protected:
 private:
     void BuildToolbars();
     void Form_Load();
+    void TakeViewWidth();
 
     Setup m_setup;
     std::unique_ptr<OutlineReport> m_report;

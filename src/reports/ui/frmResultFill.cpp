@@ -173,14 +173,20 @@ void frmResultFill::tlbResult_ButtonClick(const QString& key)
 
 void frmResultFill::PrintReport(const QString& key)
 {
-    // The page's column widths are shares of the grid as the user sees it.
-    m_fill->Grid().SetWidth(static_cast<int>(Twips(m_grid, m_grid->width())));
+    TakeViewWidth();
     m_output->ButtonClick(key);
+}
+
+void frmResultFill::TakeViewWidth()
+{
+    // The page's column widths are shares of the grid as the user sees it, printed or exported.
+    m_fill->Grid().SetWidth(static_cast<int>(Twips(m_grid, m_grid->width())));
 }
 
 void frmResultFill::tlbResult_ButtonMenuClick(const QString& key)
 {
     m_grid->CommitEditor();
+    TakeViewWidth();
     m_output->ButtonMenuClick(key);
     m_grid->setFocus();
 }

@@ -53,6 +53,7 @@ private:
     void Form_Load();
     void cboFilter_Click(int index);
     void PrintReport(const QString& key);
+    void TakeViewWidth();
     void FillDownCell();
     void FillDownResult();
 
