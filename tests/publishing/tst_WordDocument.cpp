@@ -222,6 +222,8 @@ void tst_WordDocument::template_()
     QCOMPARE(publication->ConvertWord("DOC", target), 0);
     QCOMPARE(m_env->BugLogEntries(), 0);
     QCOMPARE(Read(work), dot);
+    // Made writable again: root writes a read-only file anyway, so the content alone proves nothing.
+    QVERIFY(QFile::permissions(work) & QFile::WriteOwner);
     QVERIFY(Read(target).startsWith(kOle2));
 
     const QString text = ReadBack({target}).value(target);
