@@ -5,6 +5,7 @@
 
 #include "core/services/ExplorerNodes.h"
 #include "core/services/ProgressBar.h"
+#include "core/services/PropertyGrid.h"
 #include "core/services/SelectedNode.h"
 #include "core/ui/frmConnection.h"
 #include "core/ui/frmOptions.h"
@@ -371,9 +372,13 @@ void tst_DatabaseCommands::connectRebuildsTheTree()
     ModelFixture::Run("INSERT INTO CONFIGURATION (ID, NAME, TITLE, DATE_CREATION, DATE_UPDATE) "
                       "VALUES (2, 'Late', '', '2024-01-01', '2024-01-01')");
     window.fixture.Window().Properties()->grdProperties_Initialize();
+    window.Select("Eqpt1~10");
+    window.fixture.Window().Explorer()->tvTestPlan_NodeClick(gExplorerNodes().Item(TreeFixture::K("Eqpt1~10")));
+    QVERIFY(gPropertyGrid().Rows() > 0);
     QVERIFY(WhileModal<frmConnection>([&] { window.Run("mnuDatabaseOpen"); },
                                       [](frmConnection* dialog) { dialog->cmdCancel->click(); }));
     QVERIFY(gExplorerNodes().Exist("Eqpt2"));
+    QCOMPARE(gPropertyGrid().Rows(), 0);
     QCOMPARE(window.Messages(), QStringList{});
 }
 

@@ -105,6 +105,7 @@ private slots:
     void cleanup();
     void planDocuments();
     void template_();
+    void pictures();
     void noOffice_data();
     void noOffice();
     void failures_data();
@@ -221,6 +222,8 @@ void tst_WordDocument::template_()
     QCOMPARE(publication->ConvertWord("DOC", target), 0);
     QCOMPARE(m_env->BugLogEntries(), 0);
     QCOMPARE(Read(work), dot);
+    // Made writable again: root writes a read-only file anyway, so the content alone proves nothing.
+    QVERIFY(QFile::permissions(work) & QFile::WriteOwner);
     QVERIFY(Read(target).startsWith(kOle2));
 
     const QString text = ReadBack({target}).value(target);
@@ -229,6 +232,31 @@ void tst_WordDocument::template_()
              qPrintable(text.left(200)));
     QVERIFY(text.contains("2.1 Supply rail voltages\t2"));
     QVERIFY(text.contains("Every line ends with OK."));
+}
+
+// A picture of the page travels inside the Word document: Writer's import only links it, and a
+// link to the temp folder is lost as soon as the document leaves the machine.
+void tst_WordDocument::pictures()
+{
+    // A red picture of 40 by 30 pixels.
+    const QByteArray png = QByteArray::fromHex(
+        "89504e470d0a1a0a0000000d49484452000000280000001e0802000000d1bfcb8a0000002949444154789cedcda10d"
+        "00000c0230fe7f7a7b01876952df5c32b159c562b1582c168bc562b1585c793e9dab8de07973fe0000000049454e44"
+        "ae426082");
+    QTemporaryDir folder;
+    Write(folder.filePath("wiring.png"), png);
+    Write(folder.filePath("page.htm"), "<HTML><BODY><H1>Wiring</H1><P>Before <IMG src=\"wiring.png\"> after</P>"
+                                       "</BODY></HTML>");
+    Publication publication;
+    publication.SetIdTestPlan(TestPlanIdFromKey(m_planKey));
+    publication.SetFileName(folder.filePath("page.htm"));
+    const QString doc = Target("pictures.doc");
+    QCOMPARE(publication.ConvertWord("doc", doc), 0);
+    const QByteArray bytes = Read(doc);
+    QVERIFY(bytes.startsWith(kOle2));
+    // The picture's own data after its signature, and no link to its file.
+    QVERIFY(bytes.contains(png.mid(8)));
+    QVERIFY(!bytes.contains("wiring.png"));
 }
 
 void tst_WordDocument::noOffice_data()
