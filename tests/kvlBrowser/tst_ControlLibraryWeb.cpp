@@ -9,8 +9,36 @@
 #include <QFileInfo>
 #include <QLibrary>
 #include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 #include <QtTest>
+
+namespace {
+
+// The built library where the loader looks for it, in a world of the test's own with no
+// registration yet.
+struct LibraryBeside
+{
+    LibraryBeside()
+    {
+        QFile::remove(ServerRegistry::Path());
+        ControlLoader::SetProgramFolderForTests(QFileInfo(path).absolutePath());
+    }
+    ~LibraryBeside()
+    {
+        ControlLoader::SetProgramFolderForTests(std::nullopt);
+        QFile::remove(ServerRegistry::Path());
+    }
+
+    const TestEnvironment environment;
+    const QString path = QFileInfo(QStringLiteral(KVL_BROWSER_LIBRARY)).canonicalFilePath();
+};
+
+}  // namespace
 
 // A real control from the built library, over Chromium: made through the loader, it speaks to the
 // host's prompts and keeps the library in use while it lives.
@@ -20,17 +48,15 @@ class tst_ControlLibraryWeb : public QObject
 
 private slots:
     void loadedControl();
+    void hiddenControlPreviews();
 };
 
 void tst_ControlLibraryWeb::loadedControl()
 {
-    const TestEnvironment environment;
+    const LibraryBeside library;
     ScriptedPrompts prompts;
-    const QString path = QFileInfo(QStringLiteral(KVL_BROWSER_LIBRARY)).canonicalFilePath();
-    QFile::remove(ServerRegistry::Path());
-    ControlLoader::SetProgramFolderForTests(QFileInfo(path).absolutePath());
-    QLibrary library(path);
-    const auto canUnloadNow = reinterpret_cast<int (*)()>(library.resolve("kvlCanUnloadNow"));
+    QLibrary loaded(library.path);
+    const auto canUnloadNow = reinterpret_cast<int (*)()>(loaded.resolve("kvlCanUnloadNow"));
     QVERIFY(canUnloadNow);
 
     QWidget host;
@@ -50,8 +76,59 @@ void tst_ControlLibraryWeb::loadedControl()
 
     delete control;
     QCOMPARE(canUnloadNow(), 0);
-    ControlLoader::SetProgramFolderForTests(std::nullopt);
-    QFile::remove(ServerRegistry::Path());
+}
+
+// The main window's control is never shown: its preview must still come up.
+void tst_ControlLibraryWeb::hiddenControlPreviews()
+{
+    const LibraryBeside library;
+    ScriptedPrompts prompts;
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QFile page(folder.filePath(QStringLiteral("page.htm")));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("<html><head><title>Hidden</title></head><body><p>Text</p></body></html>");
+    page.close();
+
+    QWidget host;
+    QString reason;
+    QWidget* control = ControlLoader::Load(&host, &reason);
+    QVERIFY2(control, qPrintable(reason));
+    IControl* browser = ControlLoader::Interface(control);
+    QVERIFY(browser);
+    // A4 with the margins the page set-up gives the control before every print.
+    browser->SetPageWidth(827);
+    browser->SetPageHeight(1169);
+    for (auto set : {&IControl::SetMarginLeft, &IControl::SetMarginRight, &IControl::SetMarginTop,
+                     &IControl::SetMarginBottom})
+        (browser->*set)(75);
+
+    // The preview runs its own modal loop, which the poll ends. A Chromium that never answers
+    // holds the control, and this test beneath it, in a wait that never returns: the poll then
+    // stops the program rather than leave it to the test runner's five-minute watchdog.
+    QString pageCount;
+    QElapsedTimer waited;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog && dialog->objectName() == QLatin1String("PreviewDialog")) {
+            if (auto* count = dialog->findChild<QLabel*>(QStringLiteral("lblPageCount")))
+                pageCount = count->text();
+            dialog->reject();
+        } else if (waited.elapsed() > 40000) {
+            qFatal("the preview of a hidden control was still not there after 40 s");
+        }
+    });
+    poll.start(50);
+    waited.start();
+    browser->Open(page.fileName(), IControl::kWorkPreview);
+    // A message means the control gave up: no point waiting on for the dialog.
+    while (pageCount.isEmpty() && prompts.Messages().isEmpty() && waited.elapsed() < 30000)
+        QTest::qWait(50);
+    QVERIFY2(prompts.Messages().isEmpty(), qPrintable(prompts.Messages().join(QLatin1Char('\n'))));
+    QCOMPARE(pageCount, QStringLiteral(" / 1"));
+    QVERIFY(!host.isVisible());
 }
 
 int main(int argc, char* argv[])
