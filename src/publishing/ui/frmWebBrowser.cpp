@@ -4,6 +4,7 @@
 #include "core/NodeKey.h"
 #include "core/services/ProgressBar.h"
 #include "core/services/SelectedNode.h"
+#include "core/ui/CloseBar.h"
 #include "core/ui/Twips.h"
 #include "kvlBrowser/ControlLoader.h"
 #include "kvlBrowser/IControl.h"
@@ -161,16 +162,7 @@ void frmWebBrowser::BuildToolbars()
     Button(QStringLiteral("Back"))->setEnabled(false);
     Button(QStringLiteral("Next"))->setEnabled(false);
 
-    tlbClose = new QToolBar(this);
-    tlbClose->setObjectName(QStringLiteral("tlbClose"));
-    tlbClose->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto* closeAction = new QAction(QStringLiteral("&Close  "), tlbClose);
-    closeAction->setObjectName(QStringLiteral("Close"));
-    closeAction->setToolTip(QStringLiteral("Close"));
-    // The button shows the icon text; set as given, it keeps its access key.
-    closeAction->setIconText(closeAction->text());
-    tlbClose->addAction(closeAction);
-    connect(closeAction, &QAction::triggered, this, &QDialog::close);
+    tlbClose = MakeCloseBar(this);
 }
 
 void frmWebBrowser::BuildOutline()

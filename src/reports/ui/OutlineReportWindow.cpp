@@ -1,6 +1,7 @@
 #include "reports/ui/OutlineReportWindow.h"
 
 #include "core/services/ProgressBar.h"
+#include "core/ui/CloseBar.h"
 #include "core/ui/Twips.h"
 #include "kvlBrowser/ControlLoader.h"
 #include "platform/Hourglass.h"
@@ -98,7 +99,7 @@ void OutlineReportWindow::BuildToolbars()
         connect(action, &QAction::triggered, this, [this, key] { tlbProgress_ButtonClick(key); });
     }
 
-    m_closeBar = ReportWindowParts::CloseBar(this);
+    m_closeBar = MakeCloseBar(this);
 }
 
 void OutlineReportWindow::Form_Load()

@@ -15,8 +15,6 @@ class QWidget;
 // The parts every report window shares.
 namespace ReportWindowParts {
 
-// The tool bar with the one button "&Close  ", which closes the window.
-QToolBar* CloseBar(QDialog* window);
 // The status bar telling the outline keys.
 QStatusBar* OutlineStatusBar(QWidget* window);
 // F12 expands and F11 collapses every row, wherever the focus is in the window.

@@ -3,6 +3,7 @@
 #include "core/services/ProgressBar.h"
 #include "core/services/ReportWindows.h"
 #include "core/services/SelectedNode.h"
+#include "core/ui/CloseBar.h"
 #include "kvlBrowser/ControlLoader.h"
 #include "kvlBrowser/IControl.h"
 #include "platform/BugLog.h"
@@ -148,7 +149,7 @@ void frmHistoryBrowser::BuildToolbars()
         connect(action, &QAction::triggered, this, [this, key] { tlbWeb_ButtonClick(key); });
     }
 
-    m_closeBar = ReportWindowParts::CloseBar(this);
+    m_closeBar = MakeCloseBar(this);
 }
 
 QAction* frmHistoryBrowser::Button(const QString& key) const

@@ -2,6 +2,7 @@
 
 #include "core/services/ProgressBar.h"
 #include "core/services/ReportWindows.h"
+#include "core/ui/CloseBar.h"
 #include "core/ui/Twips.h"
 #include "kvlBrowser/ControlLoader.h"
 #include "platform/Hourglass.h"
@@ -110,7 +111,7 @@ void frmResultFill::BuildToolbars()
         connect(action, &QAction::triggered, this, [this, key = key] { tlbResult_ButtonClick(key); });
     }
 
-    m_closeBar = ReportWindowParts::CloseBar(this);
+    m_closeBar = MakeCloseBar(this);
 }
 
 void frmResultFill::BuildStatusBar()
