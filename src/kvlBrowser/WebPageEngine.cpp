@@ -152,11 +152,18 @@ int WebPageEngine::printPage(int work, const PrintTemplateValues& values, QWidge
         return IControl::kNotAvailable;
     }
     // Chromium answers scripts and prints only for a page it counts as visible, and the main
-    // window's control is never shown.
+    // window's control is never shown. A page left visible keeps the layout its print threw away
+    // (some 80 MB for 100 pages) until its renderer is idle for many seconds; hidden again, it
+    // frees it at once, while the dialog or the preview is up.
+    const bool wasVisible = page->isVisible();
+    const QPointer<QWebEnginePage> alive(page);
     page->setVisible(true);
     CapturedPage captured;
     QString error;
-    if (!Capture(page, geometry.Layout(), captured, error)) {
+    const bool capturedOk = Capture(page, geometry.Layout(), captured, error);
+    if (!wasVisible && alive)
+        alive->setVisible(false);
+    if (!capturedOk) {
         TellCannotPrint(error);
         return IControl::kNotAvailable;
     }
