@@ -7,6 +7,7 @@
 #include "kvlBrowser/PreviewDialog.h"
 #include "kvlBrowser/PrintBackend.h"
 #include "kvlBrowser/PrintJob.h"
+#include "kvlBrowser/WebPageEngine.h"
 #include "platform/JsonText.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QWebEnginePage>
 #include <QtTest>
 
 namespace {
@@ -154,6 +156,7 @@ private slots:
     void unprintableSchemes();
     void longCellIsCut();
     void preview();
+    void pageVisibilityKept();
 
 private:
     // Loads `html` into the engine; true when the page loaded.
@@ -480,6 +483,26 @@ void tst_PrintJob::preview()
     QVERIFY(shown);
     QVERIFY(checked);
     QCOMPARE(m_backend.asked, 0);
+}
+
+// The never-shown control's page is made visible only while it is captured: left visible, it
+// kept the layout each print threw away. A shown control's page stays shown.
+void tst_PrintJob::pageVisibilityKept()
+{
+    QVERIFY(Load(SevenPages()));
+    QWebEnginePage* page = static_cast<WebPageEngine*>(m_engine.get())->view()->page();
+    QVERIFY(!page->isVisible());
+    for (int print = 1; print <= 2; ++print) {
+        QCOMPARE(Print(), IControl::kDone);
+        QCOMPARE(Pages(m_pdf), 7);
+        QVERIFY(!page->isVisible());
+    }
+    m_host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+    QVERIFY(page->isVisible());
+    QCOMPARE(Print(), IControl::kDone);
+    QVERIFY(page->isVisible());
+    QCOMPARE(m_prompts.Messages(), QStringList());
 }
 
 int main(int argc, char* argv[])
