@@ -73,6 +73,29 @@ double TreePeakMb()
     return total;
 }
 
+// The tree's present memory: resident (RSS, each process counting the pages it shares with the
+// others, Chromium's libraries above all) and proportional (PSS, shared pages split among them).
+std::pair<double, double> TreeNowMb()
+{
+    double resident = 0;
+    double proportional = 0;
+    const auto kilobytes = [](const QByteArray& text, const QByteArray& key) {
+        for (const QByteArray& line : text.split('\n'))
+            if (line.startsWith(key))
+                return line.mid(key.size()).trimmed().split(' ').first().toDouble();
+        return 0.0;
+    };
+    for (const QString& pid : ProcessTree()) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+        if (!status.open(QIODevice::ReadOnly) || !rollup.open(QIODevice::ReadOnly))
+            continue;
+        resident += kilobytes(status.readAll(), "VmRSS:") / 1024.0;
+        proportional += kilobytes(rollup.readAll(), "Pss:") / 1024.0;
+    }
+    return {resident, proportional};
+}
+
 void ResetTreePeak()
 {
     BenchClock::ResetPeakMemory();
@@ -247,6 +270,7 @@ int main(int argc, char* argv[])
         engine.print(IControl::kWorkPreview, fields, nullptr);
     });
     const double previewPeak = TreePeakMb();
+    const std::pair<double, double> afterPreview = TreeNowMb();
     const double ownPreviewPeak = BenchClock::PeakMemoryMb();
     QPdfDocument rendered;
     QFile composed(output.file);
@@ -274,6 +298,14 @@ int main(int argc, char* argv[])
     own.value = std::max(ownPrintPeak, ownPreviewPeak);
     own.floor = ownStart;
     Report(own);
+    // Figure 29 adds resident sizes, so the libraries the processes share count once in each;
+    // their proportional sum beside it, read after the preview (the kernel keeps no peak of it).
+    BenchFigure shared(QStringLiteral("29b"), QStringLiteral("memory after the preview, PSS (floor: RSS)"),
+                       QStringLiteral("-"));
+    shared.unit = QStringLiteral("MB");
+    shared.value = afterPreview.second;
+    shared.floor = afterPreview.first;
+    Report(shared);
     if (!keepPdf.isEmpty()) {
         QFile::remove(keepPdf);
         QFile::copy(output.file, keepPdf);
