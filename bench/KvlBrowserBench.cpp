@@ -10,6 +10,7 @@
 #include "kvlBrowser/PrintBackend.h"
 #include "kvlBrowser/WebPageEngine.h"
 #include "platform/JsonText.h"
+#include "platform/WebEngineSanitizerOptions.h"
 
 #include <QApplication>
 #include <QBuffer>

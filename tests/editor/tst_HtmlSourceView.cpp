@@ -4,7 +4,7 @@
 #include "WhileModal.h"
 
 #include "core/DecmdCommands.h"
-#include "editor/WebEngineSanitizerOptions.h"
+#include "platform/WebEngineSanitizerOptions.h"
 #include "editor/frmHTML.h"
 
 #include <QPlainTextEdit>

@@ -10,7 +10,7 @@
 #include "editor/FindDialog.h"
 #include "editor/FontDialog.h"
 #include "editor/WebEngineHtmlEditor.h"
-#include "editor/WebEngineSanitizerOptions.h"
+#include "platform/WebEngineSanitizerOptions.h"
 #include "platform/Globals.h"
 #include "platform/HtmlDocument.h"
 #include "platform/KvlError.h"

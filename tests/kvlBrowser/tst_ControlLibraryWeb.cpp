@@ -4,6 +4,7 @@
 #include "kvlBrowser/ControlLoader.h"
 #include "kvlBrowser/IControl.h"
 #include "kvlBrowser/ServerRegistry.h"
+#include "platform/WebEngineSanitizerOptions.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -9,6 +9,7 @@
 #include "kvlBrowser/PrintJob.h"
 #include "kvlBrowser/WebPageEngine.h"
 #include "platform/JsonText.h"
+#include "platform/WebEngineSanitizerOptions.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,4 +1,5 @@
 #include "kvlBrowser/PageEngine.h"
+#include "platform/WebEngineSanitizerOptions.h"
 
 #include <QApplication>
 #include <QSignalSpy>
