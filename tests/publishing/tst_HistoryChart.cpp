@@ -12,10 +12,10 @@ namespace {
 const QDate kStart(2026, 1, 1);
 
 // Columns written as one text: "a*n" repeats a n times, "-" is a column not shown.
-QString Columns(const QString& spec)
+QString Columns(const QString& written)
 {
     QStringList out;
-    for (const QString& item : spec.split(' ', Qt::SkipEmptyParts)) {
+    for (const QString& item : written.split(' ', Qt::SkipEmptyParts)) {
         const QStringList parts = item.split('*');
         for (int i = 0; i < (parts.size() > 1 ? parts[1].toInt() : 1); ++i)
             out << parts[0];

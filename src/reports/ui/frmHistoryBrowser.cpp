@@ -135,16 +135,16 @@ void frmHistoryBrowser::BuildToolbars()
     m_toolbar = new QToolBar(this);
     m_toolbar->setObjectName(QStringLiteral("tlbWeb"));
     m_toolbar->setIconSize(QSize(22, 22));
-    for (const ButtonSpec& spec : kButtons) {
-        if (!spec.key) {
+    for (const ButtonSpec& button : kButtons) {
+        if (!button.key) {
             m_toolbar->addSeparator();
             continue;
         }
-        const QString key = QString::fromLatin1(spec.key);
+        const QString key = QString::fromLatin1(button.key);
         QAction* action = m_toolbar->addAction(QIcon(QStringLiteral(":/icons/toolbar/%1.png").arg(key)),
-                                               QString::fromLatin1(spec.toolTip));
+                                               QString::fromLatin1(button.toolTip));
         action->setObjectName(key);
-        action->setToolTip(QString::fromLatin1(spec.toolTip));
+        action->setToolTip(QString::fromLatin1(button.toolTip));
         action->setCheckable(key == QLatin1String("FullScreen"));
         connect(action, &QAction::triggered, this, [this, key] { tlbWeb_ButtonClick(key); });
     }
