@@ -484,7 +484,8 @@ int main(int argc, char* argv[])
     }
     int code = 0;
     std::unique_ptr<QDialog> styleSheetEditor;
-    std::unique_ptr<QDialog> historyWindow;
+    // The daily history or preview window, shown before the picture so that its page can load.
+    std::unique_ptr<QDialog> pageWindow;
     // The published site and the browser showing it.
     QTemporaryDir folder;
     std::unique_ptr<SiteBrowser> site;
@@ -521,7 +522,7 @@ int main(int argc, char* argv[])
         } else if (shown == QLatin1String("import")) {
             dialog = std::make_unique<frmDlgImport>(window);
         } else if (shown == QLatin1String("history") || shown == QLatin1String("preview")) {
-            dialog = std::move(historyWindow);
+            dialog = std::move(pageWindow);
         } else if (shown == QLatin1String("pagesetup")) {
             dialog = std::make_unique<frmPageSetUp>(window);
         } else if (shown == QLatin1String("input")) {
@@ -572,12 +573,12 @@ int main(int argc, char* argv[])
         });
     } else if (shown == QLatin1String("history") || shown == QLatin1String("preview")) {
         // The picture waits for the page.
-        historyWindow = shown == QLatin1String("history") ? DailyHistory(window) : PreviewWindow(window);
-        if (!historyWindow) {
+        pageWindow = shown == QLatin1String("history") ? DailyHistory(window) : PreviewWindow(window);
+        if (!pageWindow) {
             QTextStream(stderr) << "the window did not open\n";
             return 1;
         }
-        historyWindow->show();
+        pageWindow->show();
         QTimer::singleShot(5000, take);
     } else if (shown == QLatin1String("site")) {
         const QString frameSet = folder.isValid() ? PublishSite(folder.path()) : QString();
