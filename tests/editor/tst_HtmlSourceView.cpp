@@ -90,7 +90,8 @@ void tst_HtmlSourceView::sourceEditAskedAndSaved()
     QVERIFY(editor->IsDirty());
 
     m_fixture->Prompts.Push(Prompts::Answer::Yes);
-    QVERIFY(m_window->CloseChildWindows());
+    QVERIFY2(m_window->CloseChildWindows(),
+             qPrintable(m_fixture->Prompts.Messages().join(" | ") + " / " + m_fixture->Environment.BugLog()));
     QCOMPARE(m_fixture->Prompts.Messages(), QStringList{"Do you want to save the document ?"});
     QCOMPARE(ModelFixture::Scalar("SELECT DESCRIPTION FROM SUBTEST WHERE ID = 1").toString(),
              QStringLiteral("<p>changed</p><p>second</p>"));

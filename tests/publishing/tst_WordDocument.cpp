@@ -341,8 +341,9 @@ void tst_WordDocument::failures()
     // The previous document as it was, and no work file of the failed one beside it.
     QCOMPARE(Read(folder.filePath("plan.doc")), kPrevious);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"plan.doc"}));
+    // The office outlived the script that started it: its end comes a moment after the kill.
     if (QFile::exists(pidFile))
-        QVERIFY(!Running(QString::fromLatin1(Read(pidFile).trimmed())));
+        QTRY_VERIFY_WITH_TIMEOUT(!Running(QString::fromLatin1(Read(pidFile).trimmed())), 5000);
     else
         QVERIFY(fault != "crash" && fault != "hang");
 }
