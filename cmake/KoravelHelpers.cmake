@@ -56,12 +56,18 @@ function(_koravel_register_test test executable labels engine)
   if(labels)
     set_tests_properties(${test} PROPERTIES LABELS "${labels}")
   endif()
+  # Chromium's tests one at a time: beside one another the editor's page was seen to stop
+  # answering its questions for good, a fault of its own not yet understood (see the editor tests).
+  if("webengine" IN_LIST labels)
+    set_property(TEST ${test} APPEND PROPERTY RESOURCE_LOCK koravel_webengine)
+  endif()
   # Tests labelled postgres run against the throwaway server that the fixture starts.
   if("postgres" IN_LIST labels)
     set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
                  "KORAVEL_PG_ENV_FILE=${PROJECT_BINARY_DIR}/pgtest/env")
     # They share the one test database, which each test empties first: one at a time.
-    set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED postgres RESOURCE_LOCK koravel_pg_database)
+    set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED postgres)
+    set_property(TEST ${test} APPEND PROPERTY RESOURCE_LOCK koravel_pg_database)
   endif()
 endfunction()
 
