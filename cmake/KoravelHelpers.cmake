@@ -56,8 +56,8 @@ function(_koravel_register_test test executable labels engine)
   if(labels)
     set_tests_properties(${test} PROPERTIES LABELS "${labels}")
   endif()
-  # Chromium's tests one at a time: beside one another the editor's page was seen to stop
-  # answering its questions for good, a fault of its own not yet understood (see the editor tests).
+  # Chromium's tests one at a time: each runs a browser of its own, and side by side they load
+  # the machine far beyond the one browser of a user's program.
   if("webengine" IN_LIST labels)
     set_property(TEST ${test} APPEND PROPERTY RESOURCE_LOCK koravel_webengine)
   endif()

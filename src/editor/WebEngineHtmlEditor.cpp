@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QScopeGuard>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -26,7 +27,12 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <utility>
+
 namespace {
+
+int gWaiting = 0;  // the answers waited for, over all editors
+QList<QPointer<WebEngineHtmlEditor>> gHolding;
 
 struct BlockFormat
 {
@@ -303,8 +309,41 @@ void WebEngineHtmlEditor::Reported(const QVariantMap& state, bool typed)
 // this one returns: a listener that asks the editor something would wait for ever.
 void WebEngineHtmlEditor::EmitLater(void (HtmlEditor::*event)())
 {
+    Post(event, m_placing);
+}
+
+void WebEngineHtmlEditor::Post(void (HtmlEditor::*event)(), int placing)
+{
     QMetaObject::invokeMethod(
-        this, [this, event] { emit(this->*event)(); }, Qt::QueuedConnection);
+        this,
+        [this, event, placing] {
+            // A later document has its own events to come.
+            if (placing != m_placing)
+                return;
+            // Listeners ask the editor at once; asked while another answer of any editor was
+            // waited for, the page was seen to answer neither. They hear once none waits.
+            if (gWaiting > 0) {
+                const HeldEvent held{event, placing};
+                if (!m_heldEvents.contains(held))
+                    m_heldEvents.append(held);
+                if (!gHolding.contains(this))
+                    gHolding.append(this);
+                return;
+            }
+            emit(this->*event)();
+        },
+        Qt::QueuedConnection);
+}
+
+void WebEngineHtmlEditor::ReleaseHeldEvents()
+{
+    const QList<QPointer<WebEngineHtmlEditor>> holding = std::exchange(gHolding, {});
+    for (const QPointer<WebEngineHtmlEditor>& editor : holding) {
+        if (!editor)
+            continue;
+        for (const HeldEvent& held : std::exchange(editor->m_heldEvents, {}))
+            editor->Post(held.first, held.second);
+    }
 }
 
 void WebEngineHtmlEditor::TakeState(const QVariant& state)
@@ -369,6 +408,11 @@ void WebEngineHtmlEditor::Wake() const
 
 void WebEngineHtmlEditor::Wait(const std::function<bool()>& done) const
 {
+    // However the wait ends, the last one out passes on what its wait held back.
+    const auto release = qScopeGuard([] {
+        if (gWaiting == 0 && !gHolding.isEmpty())
+            ReleaseHeldEvents();
+    });
     QElapsedTimer clock;
     clock.start();
     const int deaths = m_deaths;
@@ -382,7 +426,9 @@ void WebEngineHtmlEditor::Wait(const std::function<bool()>& done) const
         QEventLoop loop;
         QTimer::singleShot(left, &loop, &QEventLoop::quit);
         m_loops.append(&loop);
+        ++gWaiting;
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+        --gWaiting;
         m_loops.removeOne(&loop);
     }
 }

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QSet>
 #include <QVariantMap>
@@ -22,7 +23,8 @@ class QWebEngineView;
 // The description editor over a web view whose BODY is editable. The command states arrive
 // from the page's bridge script as the caret moves, so QueryStatus answers at once; the document
 // and the commands go to the page and wait for its answer (5 s at most, user input held back),
-// so a save never reads stale text. Raises KvlError when the page does not answer, and
+// so a save never reads stale text. The editor's own events wait too: listeners hear them once no
+// editor waits, so that none questions a page while an answer is outstanding. Raises KvlError when the page does not answer, and
 // KvlError::kCancelled when the user cancels a command's dialog.
 class WebEngineHtmlEditor : public HtmlEditor
 {
@@ -70,6 +72,7 @@ private:
     void Place(const QString& html, const QString& setBody);
     void Reported(const QVariantMap& state, bool typed);
     void EmitLater(void (HtmlEditor::*event)());
+    void Post(void (HtmlEditor::*event)(), int placing);
     void Answered(int id, const QVariantMap& answer);
     void TakeState(const QVariant& state);
     void TakeCopy();
@@ -84,6 +87,7 @@ private:
     QVariant Call(const QString& function, const QString& arguments = QString()) const;
     // The event loops wait until `done` holds: 5 s at most, or the renderer stops.
     void Wait(const std::function<bool()>& done) const;
+    static void ReleaseHeldEvents();
     void Wake() const;
     void WaitForDocument() const;
     static QString Literal(const QString& text);
@@ -114,4 +118,8 @@ private:
     QTimer m_copyTimer;
     QPointer<FindDialog> m_find;
     mutable QList<QEventLoop*> m_loops;
+    // The events that came while some editor waited for its page, told once none waits, each
+    // with the placement it is of.
+    using HeldEvent = QPair<void (HtmlEditor::*)(), int>;
+    QList<HeldEvent> m_heldEvents;
 };
