@@ -24,8 +24,9 @@ class QWebEngineView;
 // from the page's bridge script as the caret moves, so QueryStatus answers at once; the document
 // and the commands go to the page and wait for its answer (5 s at most, user input held back),
 // so a save never reads stale text. The editor's own events wait too: listeners hear them once no
-// editor waits, so that none questions a page while an answer is outstanding. Raises KvlError when the page does not answer, and
-// KvlError::kCancelled when the user cancels a command's dialog.
+// editor waits, so that none questions a page while an answer is outstanding. Raises KvlError
+// when the page does not answer, and KvlError::kCancelled when the user cancels a command's
+// dialog.
 class WebEngineHtmlEditor : public HtmlEditor
 {
     Q_OBJECT

@@ -113,6 +113,7 @@ private slots:
     void rightClickAsksForTheWindowsMenu();
     void typedCharacterMakesTheDocumentDirty();
     void largePageOpensAndSavesWhole();
+    void listenersHearOnceNoAnswerIsAwaited();
     void blockFormatNamesAtOnce();
     void blockFormatsSetAndRead_data();
     void blockFormatsSetAndRead();
@@ -550,6 +551,30 @@ void tst_WebEngineHtmlEditor::largePageOpensAndSavesWhole()
     LoadLaidOut(page);
     QCOMPARE(m_editor->BodyInnerHTML(), kept);
     QVERIFY(!m_editor->IsDirty());
+}
+
+// The completion comes while a question waits; its listener, which asks the editor itself,
+// hears it after that answer, and is answered in turn.
+void tst_WebEngineHtmlEditor::listenersHearOnceNoAnswerIsAwaited()
+{
+    bool asking = false;
+    QStringList heard;  // what the listener read, "inside" when it ran during the question
+    connect(m_editor, &HtmlEditor::DocumentComplete, this, [&] {
+        heard << (asking ? QStringLiteral("inside") : m_editor->BodyInnerHTML());
+    });
+    m_editor->SetDocumentHTML(Page(QStringLiteral("<P>one</P>")));
+    asking = true;
+    QCOMPARE(m_editor->BodyInnerHTML(), QStringLiteral("<p>one</p>"));
+    asking = false;
+    QTRY_COMPARE(heard, QStringList{QStringLiteral("<p>one</p>")});
+    // A document replaced before its completion was heard completes no more.
+    m_editor->SetDocumentHTML(Page(QStringLiteral("<P>two</P>")));
+    asking = true;
+    QCOMPARE(m_editor->BodyInnerHTML(), QStringLiteral("<p>two</p>"));
+    m_editor->SetDocumentHTML(Page(QStringLiteral("<P>three</P>")));
+    QCOMPARE(m_editor->BodyInnerHTML(), QStringLiteral("<p>three</p>"));
+    asking = false;
+    QTRY_COMPARE(heard, (QStringList{QStringLiteral("<p>one</p>"), QStringLiteral("<p>three</p>")}));
 }
 
 void tst_WebEngineHtmlEditor::blockFormatNamesAtOnce()
