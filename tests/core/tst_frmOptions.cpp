@@ -63,6 +63,7 @@ public:
     ~RecordingShell() override { setAppShell(nullptr); }
     void ShowMainWindow() override {}
     bool IsMainWindowShown() const override { return true; }
+    void ShowConnection() override { m_calls << "connection"; }
     void UnloadWindows() override { m_calls << "unload"; }
     bool RunLogin() override
     {
@@ -196,7 +197,9 @@ void tst_frmOptions::applyAndCancel()
     // Folders are taken as typed and used at once; nothing checks that they exist.
     QCOMPARE(gTempPath, env.Path("work"));
     QCOMPARE(gImagePath, env.Path("pictures"));
-    QCOMPARE(HelpFile(), env.Path("help.hlp"));
+    // A help file that is not there is not set, but the help command says where it was sought.
+    QVERIFY(HelpFile().isEmpty());
+    QCOMPARE(HelpFileSought(), env.Path("help.hlp"));
     QCOMPARE(Option("LastUser"), QStringLiteral("<absent>"));
 }
 

@@ -13,6 +13,7 @@
 #include "platform/Settings.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLineEdit>
 
 namespace {
@@ -97,7 +98,7 @@ int frmOptions::cmdApply_Click()
     Store(QStringLiteral("TempPath"), txtTempPath->text());
     gTempPath = txtTempPath->text();
     Store(QStringLiteral("HelpPath"), txtHelp->text());
-    SetHelpFile(txtHelp->text());
+    SetHelpFile(QFileInfo(txtHelp->text()).isFile() ? txtHelp->text() : QString(), txtHelp->text());
     Store(QStringLiteral("ImagePath"), txtImagePath->text());
     gImagePath = txtImagePath->text();
     Store(QStringLiteral("SubTestTemplate"), chkUseSubTestTemplate);
