@@ -2,6 +2,7 @@
 
 #include "core/db/AdoConnection.h"
 #include "core/db/kvlDatabase.h"
+#include "core/db/SqliteFile.h"
 #include "platform/KvlError.h"
 
 #include <QDir>
@@ -43,6 +44,17 @@ void RefuseTarget(const QString& target, const QString& openFile)
     std::error_code error;
     if (!openFile.isEmpty() && info.exists() && std::filesystem::equivalent(NativePath(target), NativePath(openFile), error))
         throw KvlError(kFileAlreadyOpen, QStringLiteral("%1 is the open database.").arg(target));
+    // Writes of the program holding it would go on into the file that the rename takes away.
+    if (SqliteFile::IsHeldOpen(target))
+        throw KvlError(kFileAlreadyOpen,
+                       QStringLiteral("%1 is open in another program or window: close it there first.").arg(target));
+}
+
+// A finished SQLite file takes the target's place, without the earlier database's side files.
+void ReplaceDatabase(QTemporaryFile& work, const QString& target)
+{
+    SqliteFile::Replace(work.fileName(), target);
+    work.setAutoRemove(false);
 }
 
 // An empty file beside the target, removed again unless the work is renamed over the target.
@@ -159,7 +171,7 @@ void DatabaseFile::Create(const QString& target)
         connection.Close();
     }
     QFile::setPermissions(work.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    Replace(work, target);
+    ReplaceDatabase(work, target);
 }
 
 bool DatabaseFile::IsServer(const AdoConnection& connection)
@@ -201,6 +213,8 @@ void DatabaseFile::BackUp(AdoConnection& connection, const QString& target)
         // snapshot while the database stays open.
         connection.Query(QStringLiteral("VACUUM INTO ?"), {work.fileName()});
         QFile::setPermissions(work.fileName(), QFileInfo(connection.DataSource).permissions());
+        ReplaceDatabase(work, target);
+        return;
     }
     Replace(work, target);
 }

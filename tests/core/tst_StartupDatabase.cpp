@@ -27,6 +27,7 @@ private slots:
 
     void noSettingsCopiesSampleAndConnects();
     void existingDefaultDatabaseIsKept();
+    void sampleCopyIgnoresStaleLog();
     void missingMarkersAreUpgradedBeforeWindowShows();
     void cancelledLoginEndsWithoutWindow();
     void acceptedLoginShowsWindow();
@@ -114,6 +115,23 @@ void tst_StartupDatabase::existingDefaultDatabaseIsKept()
     startup.SampleDatabasePath = MakeDatabase("sample.db");
     QCOMPARE(startup.Main(), StartupState::Connected);
     QCOMPARE(gConnection().Scalar("SELECT NAME FROM CONFIGURATION WHERE ID = ?", {7}).toString(), QString("Mine"));
+}
+
+// A log that an earlier default database left is not read into the copy of the sample.
+void tst_StartupDatabase::sampleCopyIgnoresStaleLog()
+{
+    const QString target = AppFolders::DefaultDatabasePath();
+    QVERIFY(QDir().mkpath(AppFolders::DefaultDatabaseFolder()));
+    QVERIFY(LeaveStaleLog(target));
+    QVERIFY(QFile::remove(target));
+
+    Startup startup;
+    startup.SampleDatabasePath =
+        MakeDatabase("sample.db", {"INSERT INTO CONFIGURATION (ID, NAME) VALUES (3, 'Sample')"});
+    QCOMPARE(startup.Main(), StartupState::Connected);
+    QCOMPARE(gConnection().DataSource, target);
+    QCOMPARE(gConnection().Scalar("SELECT NAME FROM CONFIGURATION WHERE ID = ?", {3}).toString(), QString("Sample"));
+    QCOMPARE(gConnection().Scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = 'OLD_STUFF'").toInt(), 0);
 }
 
 void tst_StartupDatabase::missingMarkersAreUpgradedBeforeWindowShows()
