@@ -50,5 +50,10 @@ fi
 
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update
-$SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+# Another install (a second set-up, the system's own updates) may hold the package lock: apt
+# waits for it up to this many seconds instead of failing at once.
+lock_timeout=${KORAVEL_APT_LOCK_TIMEOUT:-600}
+echo "If another package install is running, this waits up to ${lock_timeout} s for its lock" \
+  "(/var/lib/dpkg/lock-frontend, /var/lib/apt/lists/lock)."
+$SUDO apt-get -o DPkg::Lock::Timeout="$lock_timeout" update
+$SUDO apt-get -o DPkg::Lock::Timeout="$lock_timeout" install -y --no-install-recommends "${missing[@]}"

@@ -144,6 +144,8 @@ void frmMdi::RefreshDatabasePanel()
             text = connection.DataSource;
         else if (provider == QLatin1String("5"))
             text = connection.DSN;
+        else
+            text = QStringLiteral("Current database");
     }
     SetPanelText(2, text);
 }

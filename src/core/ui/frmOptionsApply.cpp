@@ -102,9 +102,9 @@ bool frmOptions::FoldersUsable()
         if (why.isEmpty())
             continue;
         // A folder that cannot be used would lose the error log and the work files silently.
-        prompts().Critical(QStringLiteral("The %1 folder \"%2\" cannot be used: %3.\nChoose another folder.")
-                               .arg(box == txtTempPath ? QStringLiteral("temp") : QStringLiteral("images"),
-                                    box->text(), why));
+        prompts().Critical(
+            QStringLiteral("The %1 folder \"%2\" cannot be used: %3.\nChoose another folder.")
+                .arg(box == txtTempPath ? QStringLiteral("temp") : QStringLiteral("images"), box->text(), why));
         box->setFocus();
         return false;
     }
@@ -175,8 +175,9 @@ int frmOptions::SwitchUserManagementOn()
     // The editors close first, each with its own question, so that a refused login further on
     // ends the program with nothing left unsaved. One kept open stops the switch; Apply retries.
     if (!windowServices().CloseDocuments()) {
-        prompts().Information(QStringLiteral("User management was not switched on: a description window was kept "
-                                             "open. Close it, then apply again."));
+        prompts().Information(
+            QStringLiteral("User management was not switched on: a description window was kept "
+                           "open. Close it, then apply again."));
         return 1;
     }
     Hourglass::Set();
