@@ -37,6 +37,7 @@ private slots:
     void databaseWithoutOurTablesAsksToCreateThem();
     void databaseWithPartOfOurTablesIsLeftAlone_data();
     void databaseWithPartOfOurTablesIsLeftAlone();
+    void loginWithoutRightToCreateTablesIsTold();
     void unusableFolderFallsBackToDefault_data();
     void unusableFolderFallsBackToDefault();
     void errorOnTheDatabaseOpensTheConnectionDialog();
@@ -375,6 +376,32 @@ void tst_StartupDatabase::databaseWithPartOfOurTablesIsLeftAlone()
     QVERIFY(gConnection().DataOpen());
     QCOMPARE(OurTableCount(), 3);
     QCOMPARE(gConnection().Scalar("SELECT COUNT(*) FROM INFORMATION").toInt(), 0);
+}
+
+// Yes on a server where the login may not create tables: the server's reason, nothing created.
+void tst_StartupDatabase::loginWithoutRightToCreateTablesIsTold()
+{
+    const QString reader = "koravel_reader";
+    if (!TestDatabase::Backends().contains("postgres") ||
+        !StoreForeignDatabase("postgres", {QString("DROP ROLE IF EXISTS %1").arg(reader),
+                                           QString("CREATE ROLE %1 LOGIN PASSWORD 'reader-pw'").arg(reader),
+                                           "REVOKE CREATE ON SCHEMA public FROM PUBLIC",
+                                           "GRANT USAGE ON SCHEMA public TO PUBLIC"}))
+        QSKIP("No PostgreSQL test server: run through ctest (label postgres).");
+    Settings::SaveSetting("DataBase", "User", reader);
+    Settings::SaveSetting("DataBase", "Password", "reader-pw");
+    m_prompts->Push(Prompts::Answer::Yes);
+
+    Startup startup;
+    QCOMPARE(startup.Main(), StartupState::NotConnected);
+    QCOMPARE(m_prompts->Messages().size(), 2);
+    const QString message = m_prompts->Messages().last();
+    QVERIFY2(message.startsWith("The Koravel tables could not be created in") && message.contains("permission denied"),
+             qPrintable(message));
+    QCOMPARE(m_shell->connectionCalls, 1);
+    QVERIFY(gConnection().DataOpen());
+    QCOMPARE(OurTableCount(), 0);
+    gConnection().Close();
 }
 
 void tst_StartupDatabase::unusableFolderFallsBackToDefault_data()

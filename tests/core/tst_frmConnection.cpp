@@ -421,6 +421,15 @@ void tst_frmConnection::emptyServerDatabaseIsMadeOursOnYes()
     QVERIFY(kvlDatabase::MissingTables(gConnection(), nullptr).isEmpty());
     QVERIFY(HasHistory());
     QCOMPARE(Stored("Provider"), QStringLiteral("2"));
+
+    // The next start opens it, asking nothing.
+    gConnection().Close();
+    prompts.ClearHistory();
+    StartupFakeShell shell;
+    QCOMPARE(Startup().Main(), StartupState::Connected);
+    QVERIFY(gConnection().Dialect().IsPostgreSQL());
+    QCOMPARE(gConnection().InitialCatalog, server.database);
+    QVERIFY(prompts.History().isEmpty());
 }
 
 void tst_frmConnection::fileModeLoginAndUpgrades()
