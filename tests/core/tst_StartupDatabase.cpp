@@ -383,10 +383,10 @@ void tst_StartupDatabase::loginWithoutRightToCreateTablesIsTold()
 {
     const QString reader = "koravel_reader";
     if (!TestDatabase::Backends().contains("postgres") ||
-        !StoreForeignDatabase("postgres", {QString("DROP ROLE IF EXISTS %1").arg(reader),
-                                           QString("CREATE ROLE %1 LOGIN PASSWORD 'reader-pw'").arg(reader),
-                                           "REVOKE CREATE ON SCHEMA public FROM PUBLIC",
-                                           "GRANT USAGE ON SCHEMA public TO PUBLIC"}))
+        !StoreForeignDatabase("postgres",
+                              {QString("DROP ROLE IF EXISTS %1").arg(reader),
+                               QString("CREATE ROLE %1 LOGIN PASSWORD 'reader-pw'").arg(reader),
+                               "REVOKE CREATE ON SCHEMA public FROM PUBLIC", "GRANT USAGE ON SCHEMA public TO PUBLIC"}))
         QSKIP("No PostgreSQL test server: run through ctest (label postgres).");
     Settings::SaveSetting("DataBase", "User", reader);
     Settings::SaveSetting("DataBase", "Password", "reader-pw");
