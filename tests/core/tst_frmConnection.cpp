@@ -307,6 +307,15 @@ void tst_frmConnection::fileModeMissingFile()
     QCOMPARE(Stored("User"), QStringLiteral("me"));
     QCOMPARE(Stored("Password"), QStringLiteral("s3cret"));
     QCOMPARE(QFile::permissions(Settings::FilePath()) & 0x0077, QFileDevice::Permissions());
+
+    // A mistyped path does not lose the database in use: the program is back on it.
+    hooks.shown = "<none>";
+    dialog.txtDatabase->setText(missing);
+    QCOMPARE(dialog.cmdApply_Click(), 1);
+    QVERIFY(gConnection().IsOpen());
+    QCOMPARE(gConnection().DataSource, db.FilePath());
+    QCOMPARE(hooks.shown, QStringLiteral("<none>"));
+    QCOMPARE(Stored("DataSource"), db.FilePath());
 }
 
 void tst_frmConnection::unusableChoicesAreNotStored_data()

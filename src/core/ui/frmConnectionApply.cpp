@@ -197,8 +197,15 @@ int frmConnection::cmdApply_Click()
         Hourglass::Reset();
         return 1;
     }
-    gConnection().Password = txtPWD->text();
-    gConnection().UserID = txtUID->text();
+    // The database in use, to go back to when the new choice cannot be used.
+    AdoConnection& connection = gConnection();
+    const bool wasOpen = connection.IsOpen();
+    const int previousProvider = connection.ProviderType();
+    const QStringList previous{connection.DataSource, connection.InitialCatalog, connection.UserID,
+                               connection.Password, connection.DSN};
+    const bool previousNt = connection.UseNTSecurity;
+    connection.Password = txtPWD->text();
+    connection.UserID = txtUID->text();
 
     int status = 1;
     m_loginRefused = false;
@@ -220,10 +227,23 @@ int frmConnection::cmdApply_Click()
     } else {
         why = gConnection().LastOpenError();
     }
+    bool restored = false;
+    if (status != 0 && !m_loginRefused && wasOpen) {
+        connection.SetProviderType(previousProvider);
+        connection.DataSource = previous[0];
+        connection.InitialCatalog = previous[1];
+        connection.UserID = previous[2];
+        connection.Password = previous[3];
+        connection.DSN = previous[4];
+        connection.UseNTSecurity = previousNt;
+        restored = connection.DataOpen();
+    }
     Hourglass::Reset();
     if (!why.isEmpty())
         prompts().Critical(QStringLiteral("The connection to database failed.\n\n") + why);
-    windowServices().ShowDatabaseText(txtDatabase->text());
+    // Back on the database in use, the status bar names it as before.
+    if (!restored)
+        windowServices().ShowDatabaseText(txtDatabase->text());
     // Only a connection that worked is stored, so the next start never meets one that cannot; a
     // refused login is the user's, not the database's.
     if (status == 0 || m_loginRefused)
