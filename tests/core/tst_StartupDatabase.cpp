@@ -13,6 +13,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 // Start-up on real database files: the sample copied to the default path, the login when users
@@ -275,11 +277,21 @@ bool tst_StartupDatabase::StoreForeignDatabase(const QString& backend, const QSt
     const QString file = m_env->Path("foreign.db");
     QFile(file).open(QIODevice::WriteOnly);
     if (!empty) {
-        if (!gConnection().OpenAccess(file))
+        // As another program makes it: its own journal mode, none of our settings.
+        bool made = true;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "foreign");
+            db.setDatabaseName(file);
+            made = db.open();
+            QSqlQuery query(db);
+            for (const QString& statement : statements)
+                made = made && query.exec(statement);
+            query.clear();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("foreign");
+        if (!made)
             return false;
-        for (const QString& statement : statements)
-            gConnection().Run(statement);
-        gConnection().Close();
     }
     Settings::SaveSetting("DataBase", "Provider", "3");
     Settings::SaveSetting("DataBase", "DataSource", file);
@@ -318,6 +330,10 @@ void tst_StartupDatabase::databaseWithoutOurTablesAsksToCreateThem()
     if (!StoreForeignDatabase(backend, {"CREATE TABLE NOTES (ID INTEGER, BODY VARCHAR(20))"}, empty))
         QSKIP("No PostgreSQL test server: run through ctest (label postgres).");
     m_prompts->Push(yes ? Prompts::Answer::Yes : Prompts::Answer::No);
+    const QString file = Settings::GetSetting("DataBase", "DataSource");
+    QFile original(file);
+    const QByteArray before = backend == "sqlite" && original.open(QIODevice::ReadOnly) ? original.readAll() : "";
+    original.close();
 
     Startup startup;
     const StartupState state = startup.Main();
@@ -345,6 +361,12 @@ void tst_StartupDatabase::databaseWithoutOurTablesAsksToCreateThem()
     QCOMPARE(state, StartupState::NotConnected);
     QVERIFY(!gConnection().IsOpen());
     QCOMPARE(m_shell->connectionCalls, 1);
+    // Another program's file is left byte for byte as it was, its journal mode included.
+    if (backend == "sqlite" && !empty) {
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QVERIFY(original.readAll() == before);
+        original.close();
+    }
     QVERIFY(gConnection().DataOpen());
     QCOMPARE(OurTableCount(), 0);
 }
