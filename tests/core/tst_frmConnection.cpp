@@ -530,6 +530,16 @@ void tst_frmConnection::serverMode()
                  prompts.Messages().first().contains("password authentication failed"),
              qPrintable(prompts.Messages().first()));
     QCOMPARE(Stored("Password"), server.password);
+
+    // So does a database the server does not have.
+    prompts.ClearHistory();
+    dialog.txtPWD->setText(server.password);
+    dialog.txtDatabase->setText("no_such_plans");
+    QCOMPARE(dialog.cmdApply_Click(), 1);
+    QCOMPARE(prompts.Messages().size(), 1);
+    QVERIFY2(prompts.Messages().first().contains("\"no_such_plans\" does not exist"),
+             qPrintable(prompts.Messages().first()));
+    QCOMPARE(Stored("DataSource"), server.database);
 }
 
 void tst_frmConnection::odbcMode()
