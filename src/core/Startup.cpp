@@ -27,7 +27,6 @@ static void InitCoreResources()
 
 namespace {
 
-const QString kOptions = QStringLiteral("Options");
 const QString kDataBase = QStringLiteral("DataBase");
 const QString kStartupLabel = QStringLiteral("Error_MDIForm_Load : ");
 
