@@ -51,7 +51,8 @@ void DatabaseCommands::mnuDatabaseCreate_Click()
         run.End();
         Tell(QStringLiteral("The database has been successfully created."), Prompts::Icon::Information);
     } catch (const std::exception& error) {
-        Tell(QStringLiteral("An error occurred while creating the database."), Prompts::Icon::Critical);
+        Tell(QStringLiteral("An error occurred while creating the database.\n\n") + QString::fromUtf8(error.what()),
+             Prompts::Icon::Critical);
         LogError(QStringLiteral("Error_DatabaseCreate : "), error);
     }
 }
@@ -79,7 +80,8 @@ void DatabaseCommands::mnuDatabaseBackUp_Click()
         Tell(QStringLiteral("The database has been backed up successfully."), Prompts::Icon::Information);
     } catch (const std::exception& error) {
         run.End();
-        Tell(QStringLiteral("An error occurred while during the database back up."), Prompts::Icon::Critical);
+        Tell(QStringLiteral("An error occurred while during the database back up.\n\n") + QString::fromUtf8(error.what()),
+             Prompts::Icon::Critical);
         LogError(QStringLiteral("Error_BackUp : "), error);
     }
 }

@@ -59,6 +59,12 @@ QStringList Files(const QString& folder)
 const QString kCreateFailed = "An error occurred while creating the database.";
 const QString kBackUpFailed = "An error occurred while during the database back up.";
 
+// One message, `text` followed by the reason when there is one.
+bool SaysOnly(const QStringList& messages, const QString& text)
+{
+    return messages.size() == 1 && (messages.first() == text || messages.first().startsWith(text + "\n\n"));
+}
+
 }  // namespace
 
 // The database and tools commands of the main window, run as their menu items run them.
@@ -165,7 +171,7 @@ void tst_DatabaseCommands::createRefused()
 
     window.fixture.Prompts.Push(path);
     window.Run("mnuDatabaseCreate");
-    QCOMPARE(window.Messages(), QStringList{kCreateFailed});
+    QVERIFY2(SaysOnly(window.Messages(), kCreateFailed), qPrintable(window.Messages().join('|')));
     QCOMPARE(window.Last().icon, Prompts::Icon::Critical);
     QVERIFY(window.fixture.Environment.BugLog().contains("Error_DatabaseCreate : "));
     QVERIFY(!Hourglass::IsSet());
@@ -252,7 +258,7 @@ void tst_DatabaseCommands::backUpRefused()
     window.fixture.Prompts.Push(target == "dir" ? dir.filePath("folder.db") : window.fixture.DatabaseFile());
     window.Run("mnuDatabaseBackUp");
     gConnection().SetProviderType(3);
-    QCOMPARE(window.Messages(), QStringList{message});
+    QVERIFY2(SaysOnly(window.Messages(), message), qPrintable(window.Messages().join('|')));
     // No dialog for a database that cannot be backed up.
     QCOMPARE(window.fixture.Prompts.History().constFirst().kind, QString(target == "odbc" ? "message" : "save"));
     QCOMPARE(window.fixture.Environment.BugLog().contains("Error_BackUp : "), target != "odbc");
@@ -320,7 +326,9 @@ void tst_DatabaseCommands::backUpServerFailures()
     QTemporaryDir out;
     window.fixture.Prompts.Push(out.filePath("server.dump"));
     window.Run("mnuDatabaseBackUp");
-    QCOMPARE(window.Messages(), QStringList{kBackUpFailed});
+    QVERIFY2(SaysOnly(window.Messages(), kBackUpFailed), qPrintable(window.Messages().join('|')));
+    // The user reads pg_dump's reason.
+    QVERIFY(window.Messages().first().contains("connection refused"));
     QCOMPARE(Files(out.path()), QStringList{});
     QVERIFY(window.fixture.Environment.BugLog().contains("pg_dump: error: connection refused"));
     QVERIFY(!Hourglass::IsSet());
