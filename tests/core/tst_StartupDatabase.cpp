@@ -313,8 +313,7 @@ void tst_StartupDatabase::databaseWithoutOurTablesAsksToCreateThem_data()
     for (const QString& backend : TestDatabase::Backends()) {
         for (const bool yes : {true, false}) {
             const char* answer = yes ? "yes" : "no";
-            if (backend == QLatin1String("sqlite"))
-                QTest::addRow("empty file, %s", answer) << backend << true << yes;
+            QTest::addRow("%s, empty, %s", qPrintable(backend), answer) << backend << true << yes;
             QTest::addRow("%s, another program's database, %s", qPrintable(backend), answer) << backend << false << yes;
         }
     }
@@ -327,7 +326,8 @@ void tst_StartupDatabase::databaseWithoutOurTablesAsksToCreateThem()
     QFETCH(QString, backend);
     QFETCH(bool, empty);
     QFETCH(bool, yes);
-    if (!StoreForeignDatabase(backend, {"CREATE TABLE NOTES (ID INTEGER, BODY VARCHAR(20))"}, empty))
+    const QStringList notes{"CREATE TABLE NOTES (ID INTEGER, BODY VARCHAR(20))"};
+    if (!StoreForeignDatabase(backend, empty ? QStringList() : notes, empty))
         QSKIP("No PostgreSQL test server: run through ctest (label postgres).");
     m_prompts->Push(yes ? Prompts::Answer::Yes : Prompts::Answer::No);
     const QString file = Settings::GetSetting("DataBase", "DataSource");
