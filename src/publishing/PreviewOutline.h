@@ -1,18 +1,16 @@
 #pragma once
 
-#include "model/SubTreeRows.h"
-
 #include <QAbstractItemModel>
 #include <QList>
 #include <QString>
 
-class SubTest;
 class TestPlan;
 
 // The outline of a previewed test plan: the plan, its sub-tests in tree order, each sub-test's
 // procedures before its child sub-tests. Five columns: titles of the plan and sub-tests (0),
 // procedure titles (1, their column 0 empty), the row key "Tpl:", "Sbt:" or "Prc:" and the id (3)
-// and the explorer node key (4). The plan's subtree is read with one query per level.
+// and the explorer node key (4). The rows are the plan's outline walk (PlanWalk); each occurrence
+// has its own page name.
 class PreviewOutline : public QAbstractItemModel
 {
     Q_OBJECT
@@ -26,6 +24,7 @@ public:
         QString procedureTitle;
         QString rowKey;
         QString nodeKey;
+        QString page;     // the occurrence's page (PageFiles::OccurrencePages); "" for the plan
         int level = -1;   // outline level of a node row: 0 the plan, 1 a first-level sub-test, ...; -1 a procedure
         int parent = -1;  // the row above in the outline
         QList<int> children;
@@ -52,12 +51,6 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    int AddRow(int parent, int level, const QString& title, const QString& procedureTitle, const QString& rowKey,
-               const QString& nodeKey);
-    void AddProcedureRows(int row, SubTest& subTest);
-    void AddSubTestRows(int row, SubTest& subTest, int level);
-
     QList<Row> m_rows;
     QList<int> m_top;
-    SubTreeRows m_links;
 };
