@@ -161,6 +161,20 @@ void tst_TestPlanDocument::faults()
     QCOMPARE(env.BugLogEntries(), 1);
     QVERIFY(env.BugLog().contains("more than 10 levels"));
     QVERIFY(QString::fromLatin1(ReadFile(path)).contains("<H10>"));
+
+    // The editor's inline page breaks in a description are published as the block the generated
+    // ones are, which a printer breaks the page before.
+    ModelFixture::Run(
+        "UPDATE PROCEDURES SET DESCRIPTION = ? WHERE ID = ?",
+        {QString("<P>One</P><br style=\"page-break-before: always;\"><BR style='page-break-before:always'>"
+                 "<P>Two</P>"),
+         builtIn});
+    QCOMPARE(publication.EditTestPlan(plan, true), 0);
+    const QString broken = QString::fromLatin1(ReadFile(path));
+    QVERIFY(
+        broken.contains("<P>One</P><P style='page-break-before:always'></P><P style='page-break-before:always'></P>"
+                        "<P>Two</P>"));
+    QVERIFY(!broken.contains("<br style", Qt::CaseInsensitive));
 }
 
 void tst_TestPlanDocument::badInput()
