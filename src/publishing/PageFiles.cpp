@@ -54,26 +54,40 @@ QString Explorer()
 
 QStringList OccurrencePages(const QList<PlanNode>& nodes)
 {
+    // Ids are numbers: a page is told by its item and, for a procedure, its sub-test's id, and a
+    // rank after a second "_" or after a sub-test id names no page of another item.
+    const auto keyOf = [&nodes](const PlanNode& node) -> qint64 {
+        if (node.kind == PlanNode::Kind::SubTest)
+            return node.id.toLongLong();
+        if (node.kind == PlanNode::Kind::Procedure && node.parent >= 0)
+            return -((node.id.toLongLong() << 32) | nodes[node.parent].id.toLongLong()) - 1;
+        return 0;
+    };
+    QList<qint64> keys;
+    keys.reserve(nodes.size());
+    QHash<qint64, int> shared;
+    shared.reserve(nodes.size());
+    for (const PlanNode& node : nodes) {
+        keys.append(keyOf(node));
+        if (keys.last() != 0)
+            ++shared[keys.last()];
+    }
     QStringList pages;
     pages.reserve(nodes.size());
-    QHash<QString, int> shared;
-    for (const PlanNode& node : nodes) {
+    QHash<qint64, int> rank;
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        const PlanNode& node = nodes[i];
         QString page;
         if (node.kind == PlanNode::Kind::SubTest)
-            page = SubTest(node.id);
-        else if (node.kind == PlanNode::Kind::Procedure && node.parent >= 0)
-            page = Procedure(node.id, nodes[node.parent].id);
-        if (!page.isEmpty())
-            ++shared[page];
+            page = QStringLiteral("SubTest") + node.id;
+        else if (keys[i] != 0)
+            page = QStringLiteral("Procedure") + node.id + QLatin1Char('_') + nodes[node.parent].id;
+        if (!page.isEmpty()) {
+            if (shared.value(keys[i]) > 1)
+                page += QLatin1Char('_') + QString::number(++rank[keys[i]]);
+            page += QStringLiteral(".htm");
+        }
         pages.append(page);
-    }
-    // Ids are numbers: a rank after a second "_" or after a sub-test id names no page of another item.
-    QHash<QString, int> rank;
-    for (QString& page : pages) {
-        if (page.isEmpty() || shared.value(page) < 2)
-            continue;
-        const int n = ++rank[page];
-        page = page.chopped(4) + QLatin1Char('_') + QString::number(n) + QStringLiteral(".htm");
     }
     return pages;
 }

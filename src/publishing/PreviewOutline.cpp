@@ -31,8 +31,8 @@ void PreviewOutline::FillExplorer(TestPlan& plan)
     m_rows.clear();
     m_top.clear();
     QList<PlanNode> nodes;
+    m_pages.clear();
     const auto fill = [&] {
-        const QStringList pages = PageFiles::OccurrencePages(nodes);
         m_rows.reserve(nodes.size());
         for (qsizetype i = 0; i < nodes.size(); ++i) {
             const PlanNode& node = nodes[i];
@@ -43,7 +43,6 @@ void PreviewOutline::FillExplorer(TestPlan& plan)
                            procedure ? node.title : QString(),
                            RowKey(node),
                            planRow ? QString() : node.key,
-                           pages[i],
                            procedure ? -1 : node.depth,
                            node.parent,
                            {}});
@@ -60,6 +59,26 @@ void PreviewOutline::FillExplorer(TestPlan& plan)
     }
     fill();
     endResetModel();
+}
+
+QString PreviewOutline::Page(int row) const
+{
+    if (m_pages.isEmpty() && !m_rows.isEmpty()) {
+        // The walk's nodes as the rows keep them: kind and id from the row key, the row above.
+        QList<PlanNode> nodes;
+        nodes.reserve(m_rows.size());
+        for (const Row& cells : m_rows) {
+            PlanNode node;
+            node.kind = cells.rowKey.startsWith(QLatin1String("Sbt:"))   ? PlanNode::Kind::SubTest
+                        : cells.rowKey.startsWith(QLatin1String("Prc:")) ? PlanNode::Kind::Procedure
+                                                                         : PlanNode::Kind::TestPlan;
+            node.id = cells.rowKey.mid(4);
+            node.parent = cells.parent;
+            nodes.append(node);
+        }
+        m_pages = PageFiles::OccurrencePages(nodes);
+    }
+    return m_pages.value(row);
 }
 
 int PreviewOutline::RowOf(const QModelIndex& index) const

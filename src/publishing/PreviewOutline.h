@@ -24,7 +24,6 @@ public:
         QString procedureTitle;
         QString rowKey;
         QString nodeKey;
-        QString page;     // the occurrence's page (PageFiles::OccurrencePages); "" for the plan
         int level = -1;   // outline level of a node row: 0 the plan, 1 a first-level sub-test, ...; -1 a procedure
         int parent = -1;  // the row above in the outline
         QList<int> children;
@@ -38,6 +37,9 @@ public:
 
     // The rows in grid order.
     const QList<Row>& Rows() const { return m_rows; }
+    // The page of a row's occurrence (PageFiles::OccurrencePages): "" for the plan. The names are
+    // made at the first call, which a click asks for, not while the outline fills.
+    QString Page(int row) const;
     int RowOf(const QModelIndex& index) const;
     QModelIndex IndexOf(int row, int column = 0) const;
     // The text of a grid cell.
@@ -53,4 +55,5 @@ public:
 private:
     QList<Row> m_rows;
     QList<int> m_top;
+    mutable QStringList m_pages;
 };

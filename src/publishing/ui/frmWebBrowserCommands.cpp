@@ -54,7 +54,7 @@ void frmWebBrowser::vsgExplorer_Click(const QModelIndex& index)
             const QString rowKey = m_outline->Cell(row, PreviewOutline::kRowKey);
             const QString nodeKey = m_outline->Cell(row, PreviewOutline::kNodeKey);
             // Each occurrence has its page, written once per window from its own node key.
-            const QString page = m_outline->Rows()[row].page;
+            const QString page = m_outline->Page(row);
             const QString type = rowKey.left(3);
             const QString id = rowKey.mid(rowKey.indexOf(u':') + 1);
             if (type == QLatin1String("Tpl")) {
