@@ -18,9 +18,9 @@ class QToolBar;
 class QTreeView;
 
 // "HTML Browser": the preview of one test plan. The outline on the left lists the plan, its
-// sub-tests and procedures; a click writes that item's page into the temp folder (once per window)
-// and shows it in the print and preview control on the right. The tool bar moves through the
-// pages opened, prints and previews the page shown and opens the page set-up.
+// sub-tests and procedures; a click writes that occurrence's own page into the temp folder (once
+// per window) and shows it in the print and preview control on the right. The tool bar moves
+// through the pages opened, prints and previews the page shown and opens the page set-up.
 class frmWebBrowser : public QDialog
 {
     Q_OBJECT
