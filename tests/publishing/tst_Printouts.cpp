@@ -12,6 +12,7 @@
 #include "kvlBrowser/PageEngine.h"
 #include "kvlBrowser/PrintBackend.h"
 #include "model/Result.h"
+#include "platform/WebEngineSanitizerOptions.h"
 #include "platform/Globals.h"
 #include "publishing/PageFiles.h"
 #include "publishing/PreviewOutline.h"
