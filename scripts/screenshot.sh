@@ -15,9 +15,9 @@
 # writes docs/xml-import.png: the XML import options; `history` writes docs/daily-history.png: the
 # daily history window of the sample's test plan over 40 days; `progress` writes docs/progress-report.png: the progress report of the
 # sample's test plan, expanded; `preview` writes docs/preview-window.png: the preview window of
-# that test plan, a sub-test's page shown; `pagesetup` writes docs/page-setup.png: the page set-up
-# dialog; `createtables` writes docs/create-tables.png: the question start-up asks on a database
-# that holds none of the program's tables.
+# that test plan, the page of the second occurrence of its shared sub-test shown; `pagesetup`
+# writes docs/page-setup.png: the page set-up dialog; `createtables` writes docs/create-tables.png:
+# the question start-up asks on a database that holds none of the program's tables.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"

@@ -224,7 +224,8 @@ std::unique_ptr<QDialog> DailyHistory(frmMdi* window)
     return dialog;
 }
 
-// The preview window of the sample's first test plan, its first sub-test's page shown.
+// The preview window of the sample's first test plan, the page of its last sub-test occurrence
+// shown: the shared self-test under Communication, with that occurrence's own results.
 std::unique_ptr<QDialog> PreviewWindow(frmMdi* window)
 {
     SetSelectedNode(FirstTestPlanKey());
@@ -236,7 +237,7 @@ std::unique_ptr<QDialog> PreviewWindow(frmMdi* window)
     }
     preview->resize(1000, 640);
     const PreviewOutline& outline = preview->Outline();
-    for (int row = 0; row < outline.Rows().size(); ++row) {
+    for (int row = static_cast<int>(outline.Rows().size()) - 1; row >= 0; --row) {
         if (outline.Rows().at(row).rowKey.startsWith(QLatin1String("Sbt:"))) {
             preview->vsgExplorer->setCurrentIndex(outline.IndexOf(row));
             preview->vsgExplorer_Click(outline.IndexOf(row));
@@ -641,4 +642,3 @@ int main(int argc, char* argv[])
     setPrompts(nullptr);
     return code;
 }
-

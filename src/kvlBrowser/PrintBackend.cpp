@@ -19,9 +19,13 @@ public:
         printer.setDocName(title);
         QPrintDialog dialog(&printer, parent);
         dialog.setMinMax(1, std::max(1, pageCount));
-        dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
-                          QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintCurrentPage |
-                          QAbstractPrintDialog::PrintShowPageSize);
+        QAbstractPrintDialog::PrintDialogOptions offered =
+            QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
+            QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintCurrentPage |
+            QAbstractPrintDialog::PrintShowPageSize;
+        if (choice.selection)
+            offered |= QAbstractPrintDialog::PrintSelection;
+        dialog.setOptions(offered);
         auto* options = new QWidget;
         options->setWindowTitle(QObject::tr("Options"));
         auto* links = new QCheckBox(QStringLiteral("Print table of links"), options);

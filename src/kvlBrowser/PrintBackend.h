@@ -19,6 +19,9 @@ struct PrintChoice
     bool collate = true;
     QPrinter::DuplexMode duplex = QPrinter::DuplexNone;
     bool tableOfLinks = false;
+    // Set by the caller when text is selected in the page: the dialog then offers the selection,
+    // and `range` is QPrinter::Selection when the user takes it.
+    bool selection = false;
 };
 
 // A print job handed to a CUPS printer.

@@ -42,7 +42,45 @@ const char* const kPageFacts =
     "JSON.stringify({title: document.title, links: Array.from(document.links)"
     ".map(function (a) { return [a.textContent, a.href]; })})";
 
-// The loaded page's title, links and content PDF laid out as `layout`.
+// The text selected in the page with the page's head (its styles), as a page of its own; "" when
+// nothing is selected.
+const char* const kSelectionPage =
+    "(function () { var s = window.getSelection();"
+    " if (!s || s.isCollapsed || !s.toString().trim()) return '';"
+    " var d = document.createElement('div');"
+    " for (var i = 0; i < s.rangeCount; ++i) d.appendChild(s.getRangeAt(i).cloneContents());"
+    " return '<html><head>' + (document.head ? document.head.innerHTML : '') + '</head><body>' + d.innerHTML +"
+    " '</body></html>'; })()";
+
+// The selection of the page laid out as `layout`, when there is one. A selection that cannot be
+// laid out is left out: the page itself still prints.
+void CaptureSelection(QWebEnginePage* page, const QPageLayout& layout, CapturedPage& captured)
+{
+    QVariant html;
+    if (!Await(page, html, [page](auto done) { page->runJavaScript(QString::fromLatin1(kSelectionPage), done); }) ||
+        html.toString().isEmpty())
+        return;
+    // Laid out by a page of its own on the same profile, against the page's address, so that its
+    // pictures and style sheets are found.
+    QWebEnginePage alone(page->profile());
+    alone.setVisible(true);
+    bool loaded = false;
+    if (!Await(&alone, loaded,
+               [&](auto done) {
+                   QObject::connect(&alone, &QWebEnginePage::loadFinished, &alone, done);
+                   alone.setHtml(html.toString(), page->url());
+               }) ||
+        !loaded)
+        return;
+    QByteArray pdf;
+    if (!Await(&alone, pdf, [&](auto done) { alone.printToPdf(done, layout); }))
+        return;
+    captured.selectionPages = PdfPageCount(pdf);
+    if (captured.selectionPages > 0)
+        captured.selection = pdf;
+}
+
+// The loaded page's title, links and content PDF laid out as `layout`, and its selection's.
 bool Capture(QWebEnginePage* page, const QPageLayout& layout, CapturedPage& captured, QString& error)
 {
     captured.url = page->url().toString();
@@ -66,6 +104,8 @@ bool Capture(QWebEnginePage* page, const QPageLayout& layout, CapturedPage& capt
         error = QStringLiteral("Chromium made no PDF of ") + captured.url;
         return false;
     }
+    if (alive)
+        CaptureSelection(page, layout, captured);
     return true;
 }
 

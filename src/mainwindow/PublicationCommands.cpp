@@ -55,7 +55,7 @@ bool PublicationCommands::MultiPages()
 {
     bool number = false;
     const int pages = OptionDefaults::Get(QStringLiteral("MultiPages")).trimmed().toInt(&number);
-    return !number || pages != 0;
+    return number && pages > 0;
 }
 
 QString PublicationCommands::ChooseFile(const QString& caption, const QString& filter)
@@ -81,6 +81,14 @@ void PublicationCommands::mnuExportHTML_Click()
     const QString file = ChooseFile(QStringLiteral("Export HTML file"), QStringLiteral("HTML (*.htm)"));
     if (file.isEmpty())
         return;
+    const bool site = MultiPages();
+    // The site writes its pages beside the frame set: one of their names would replace it.
+    if (site && PageFiles::IsSitePage(QFileInfo(file).fileName())) {
+        Tell(QStringLiteral("\"%1\" is the name of one of the site's own pages: choose another file name.")
+                 .arg(QFileInfo(file).fileName()),
+             Prompts::Icon::Critical);
+        return;
+    }
     LongCommand run;
     try {
         run.Progress(10);
@@ -90,7 +98,7 @@ void PublicationCommands::mnuExportHTML_Click()
         Publication publication;
         publication.SetIdConfiguration(ConfigurationIdFromKey(key));
         publication.SetFileName(file);
-        if (MultiPages()) {
+        if (site) {
             Check(WriteFrameSetFile(file, plan.Id()));
             Check(publication.GenerateDocuments(plan));
         } else {
@@ -113,8 +121,8 @@ void PublicationCommands::ExportWordDocument(const QString& extension)
         return;
     const QString key = node->Key();
     SaveCurrentForm();
-    const QString target = ChooseFile(QStringLiteral("Export Word TestPlan"),
-                                      QStringLiteral("Word (*.") + extension + QLatin1Char(')'));
+    const QString target =
+        ChooseFile(QStringLiteral("Export Word TestPlan"), QStringLiteral("Word (*.") + extension + QLatin1Char(')'));
     if (target.isEmpty())
         return;
     LongCommand run;

@@ -118,8 +118,6 @@ private:
     QString ProcedureSection(int templateId, const Procedure& procedure);
     // Numbers the headings of the page being built and fills its table-of-contents placeholders.
     long NumerateHeaders();
-    // The pages and navigation links below one sub-test of a site, `depth` levels below the plan.
-    long WriteExplorerChildren(SubTest& objSubTest, int depth = 1);
     // One navigation line: `units` indentation units, then the link.
     void WriteExplorerLink(int units, const QString& page, const QString& name);
 

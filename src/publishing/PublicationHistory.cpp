@@ -118,7 +118,7 @@ void Publication::WriteHistoryPage(const HistoryChart& chart, const QString& sTi
     Generation& generation = *m_generation;
     const QLocale locale;
     QString& page = generation.page;
-    page = generation.PageHead();
+    page = generation.PageHead(sTitle);
     // The head ends with a BODY tag already; the page has always carried a second one.
     page += Line(QStringLiteral("<BODY>"));
 

@@ -78,8 +78,11 @@ bool HistoryBrowser::Load(const QString& nodeKey)
             m_shown = true;
             m_control.Open(m_publication.FileName(), IControl::kWorkShow);
         } else {
+            // A page that could not be written (logged) is said; nothing older is shown.
             if (result == 2)
                 prompts().Information(kNoRecord);
+            else
+                prompts().Critical(QStringLiteral("An error has occurred during history reporting."));
             m_shown = false;
         }
     } catch (const std::exception& error) {

@@ -32,6 +32,7 @@ public:
     bool accept = true;
     int asked = 0;
     int askedPageCount = 0;
+    bool offeredSelection = false;
     struct Sent
     {
         QByteArray pdf;
@@ -43,6 +44,7 @@ public:
     {
         ++asked;
         askedPageCount = pageCount;
+        offeredSelection = chosen.selection;
         chosen = choice;
         return accept;
     }
@@ -157,6 +159,7 @@ private slots:
     void unprintableSchemes();
     void longCellIsCut();
     void preview();
+    void printsTheSelection();
     void pageVisibilityKept();
 
 private:
@@ -484,6 +487,42 @@ void tst_PrintJob::preview()
     QVERIFY(shown);
     QVERIFY(checked);
     QCOMPARE(m_backend.asked, 0);
+}
+
+// Text selected in the page: the dialog offers the selection, and the printout holds only it,
+// with the header and footer. Without a selection none is offered.
+void tst_PrintJob::printsTheSelection()
+{
+    QVERIFY(Load(SevenPages()));
+    QCOMPARE(Print(), IControl::kDone);
+    QVERIFY(!m_backend.offeredSelection);
+
+    QWebEnginePage* page = static_cast<WebPageEngine*>(m_engine.get())->view()->page();
+    // Chromium runs scripts for a page it counts as visible.
+    page->setVisible(true);
+    bool ran = false;
+    page->runJavaScript(QStringLiteral("var p = document.querySelectorAll('p')[2]; var r = document.createRange();"
+                                       " r.selectNodeContents(p); window.getSelection().removeAllRanges();"
+                                       " window.getSelection().addRange(r); 1"),
+                        [&ran](const QVariant&) { ran = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(ran, 10000);
+    page->setVisible(false);
+    m_backend.choice.range = QPrinter::Selection;
+    QCOMPARE(Print(), IControl::kDone);
+    QVERIFY(m_backend.offeredSelection);
+    QCOMPARE(Pages(m_pdf), 1);
+    const QString text = PageText(m_pdf, 1);
+    QVERIFY2(text.contains(QStringLiteral("Kvlcontent3 words of page 3")), qPrintable(text));
+    for (int other : {1, 2, 4, 7})
+        QVERIFY2(!text.contains(QStringLiteral("Kvlcontent%1").arg(other)), qPrintable(text));
+    QVERIFY2(text.contains(kTitle) && text.contains(QStringLiteral("Footer text")), qPrintable(text));
+    QVERIFY2(HasPageNumber(text, 1, 1), qPrintable(text));
+
+    // The whole page is still there for the other choices.
+    m_backend.choice.range = QPrinter::AllPages;
+    QCOMPARE(Print(), IControl::kDone);
+    QCOMPARE(Pages(m_pdf), 7);
+    QCOMPARE(m_prompts.Messages(), QStringList());
 }
 
 // The never-shown control's page is made visible only while it is captured: left visible, it

@@ -138,6 +138,8 @@ private slots:
     void layout();
     void noHistory_data() { TestDatabase::AddBackendRows(); }
     void noHistory();
+    void unwritableFirstPage_data() { TestDatabase::AddBackendRows(); }
+    void unwritableFirstPage();
     void browsing_data() { TestDatabase::AddBackendRows(); }
     void browsing();
     void save_data() { TestDatabase::AddBackendRows(); }
@@ -226,6 +228,23 @@ void tst_frmHistoryBrowser::noHistory()
     QVERIFY(control->isVisible());
     QCOMPARE(w.window->Browser()->Pages().Position(), 1);
     QVERIFY(!w.Button("Back")->isEnabled() && !w.Button("Next")->isEnabled());
+}
+
+// The first page cannot be written: the user is told, and no page is shown.
+void tst_frmHistoryBrowser::unwritableFirstPage()
+{
+    QFETCH(QString, backend);
+    Window w(backend);
+    KORAVEL_REQUIRE_BACKEND(w.db);
+    QVERIFY(w.Build(true));
+    QVERIFY(QDir().mkpath(Temp("HistoryAdvancement.htm")));
+    w.Open();
+    QVERIFY(w.window->Loaded());
+    QCOMPARE(w.prompts.Messages(), QStringList({"An error has occurred during history reporting."}));
+    QCOMPARE(w.prompts.History().constFirst().icon, Prompts::Icon::Critical);
+    const QList<Call>& calls = w.Control()->calls;
+    QVERIFY(std::none_of(calls.cbegin(), calls.cend(), [](const Call& call) { return call.first == DispId::Open; }));
+    QVERIFY(w.env.BugLogEntries() > 0);
 }
 
 // Pages opened by the list, browsed back and forth; Back and Home show pages without writing them.
