@@ -33,6 +33,7 @@ public:
             const int col = index.column();
             QObject::connect(editor->Button(), &QToolButton::clicked, m_view,
                              [view = m_view, editor, row, col] { view->RunCellButton(editor, row, col); });
+            LimitToColumn(editor->Text(), grid, row);
             return editor;
         }
         if (!kind.isEmpty()) {
@@ -47,7 +48,17 @@ public:
         }
         auto* line = new QLineEdit(parent);
         line->setFrame(false);
+        LimitToColumn(line, grid, row);
         return line;
+    }
+
+    // The editor takes no more than the column stores: typing stops there and a longer paste is
+    // cut in the editor, where the user sees it, before anything is stored.
+    static void LimitToColumn(QLineEdit* line, const PropertyGrid& grid, int row)
+    {
+        const int length = row < grid.Rows() ? grid.MaxLength(row) : 0;
+        if (length > 0)
+            line->setMaxLength(length);
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
