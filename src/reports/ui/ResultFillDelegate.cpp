@@ -19,7 +19,7 @@ const char* const kChosen = "kvlChosen";
 }  // namespace
 
 ResultFillDelegate::ResultFillDelegate(ResultFill& fill, const ReportGridModel& model, QObject* parent)
-    : QStyledItemDelegate(parent), m_fill(fill), m_model(model)
+    : OutlineRowDelegate(parent), m_fill(fill), m_model(model)
 {
 }
 

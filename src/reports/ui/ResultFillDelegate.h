@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "reports/ui/OutlineRowDelegate.h"
 
 class CellButtonEditor;
 class ReportGridModel;
@@ -10,7 +10,7 @@ class ResultFill;
 // typed in place, the comment's "..." button opening its dialog. A finished edit goes through the
 // window's edit check and cell write; an edit the check refuses is dropped, the cell keeping what
 // it showed.
-class ResultFillDelegate : public QStyledItemDelegate
+class ResultFillDelegate : public OutlineRowDelegate
 {
     Q_OBJECT
 
