@@ -322,14 +322,18 @@ void tst_ReportWindows::workbookHoldsEveryRow()
     const QString sheet = reader.SheetNames().value(0);
     const auto cells = reader.Cells(sheet);
     const ReportGrid& grid = *w.grid;
-    const int columns = kind == "result" ? 7 : 6;
+    const int columns = kind == "result" ? 7 : kind == "progress" ? 5 : 6;
     const QList<QStringList> rows = reader.Rows(sheet, columns);
     // Every row of the grid, those the outline hides too, in grid order.
     QCOMPARE(rows.size(), grid.RowCount());
     for (int row = 0; row < grid.RowCount(); ++row)
         QCOMPARE(rows.at(row).at(1), grid.Cell(row, 1));
     if (kind == "progress") {
-        QCOMPARE(reader.HiddenColumns(sheet), QList<int>{5});
+        // The columns the report shows, and no other.
+        QCOMPARE(rows.first(), (QStringList{"Test", "Procedure", "Realized", "WorkLoad", "Advancement"}));
+        QVERIFY(reader.HiddenColumns(sheet).isEmpty());
+        for (auto cell = cells.cbegin(); cell != cells.cend(); ++cell)
+            QVERIFY2(!cell.key().startsWith('F'), qPrintable(cell.key()));
         QVERIFY(cells.value("E2").number);
         QCOMPARE(cells.value("E2").value, 3.5 / 6.0);
         QCOMPARE(cells.value("E2").format, QString("0.0%"));

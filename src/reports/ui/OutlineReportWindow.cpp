@@ -47,10 +47,11 @@ OutlineReportWindow::OutlineReportWindow(OutlineReport::Kind kind, const Setup& 
                             setup.barBeside,
                             {},
                             {}};
+    // The workbook holds the columns the report shows: the progress report's node marker stays
+    // out.
     for (int column = 0; column < grid.ColumnCount(); ++column) {
-        output.workbookColumns << column;
-        if (grid.ColumnAt(column).hidden)
-            output.hiddenWorkbookColumns.insert(column);
+        if (!grid.ColumnAt(column).hidden)
+            output.workbookColumns << column;
     }
     m_output = std::make_unique<ReportOutput>(output, m_report->Plan(), grid, selectedNodeKey);
 
