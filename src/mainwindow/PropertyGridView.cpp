@@ -2,6 +2,7 @@
 
 #include "core/services/PropertyGrid.h"
 #include "core/ui/CellButtonEditor.h"
+#include "core/ui/TextLimit.h"
 #include "mainwindow/PropertyGridModel.h"
 
 #include <QApplication>
@@ -56,9 +57,7 @@ public:
     // cut in the editor, where the user sees it, before anything is stored.
     static void LimitToColumn(QLineEdit* line, const PropertyGrid& grid, int row)
     {
-        const int length = row < grid.Rows() ? grid.MaxLength(row) : 0;
-        if (length > 0)
-            line->setMaxLength(length);
+        LimitText(line, row < grid.Rows() ? grid.MaxLength(row) : 0);
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override

@@ -564,19 +564,23 @@ void tst_frmProperties::editorsTakeWhatTheColumnStores()
     QLineEdit* line = LineOf(editor);
     QVERIFY(line);
     QCOMPARE(line->maxLength(), limit);
-    const QString pasted = QString("<i>&amp; \"quoted\" \U0001F600 ").repeated(20);
-    QGuiApplication::clipboard()->setText(pasted);
+    // Markup, quotes and "&" kept as typed; an emoji the limit would cut in two left out whole.
+    const QString emoji = QString::fromUtf8("\U0001F600");
+    QGuiApplication::clipboard()->setText(QString(limit - 1, QChar('n')) + emoji + " <i>&amp; \"q\"</i>");
     line->selectAll();
     line->paste();
-    QCOMPARE(line->text().size(), limit);
-    QVERIFY(pasted.startsWith(line->text()));
+    QCOMPARE(line->text(), QString(limit - 1, QChar('n')));
+    QGuiApplication::clipboard()->setText("<i>&amp; \"q\"</i>" + emoji + QString(limit, QChar('x')));
+    line->selectAll();
+    line->paste();
     const QString shown = line->text();
+    QCOMPARE(shown.size(), limit);
+    QVERIFY(shown.startsWith("<i>&amp; \"q\"</i>" + emoji));
     QTest::keyClick(line, Qt::Key_Return);
     QCoreApplication::processEvents();
     QVERIFY(!pane.View()->Editor());
-    // A character cut in two at the limit is left out whole.
     const QString stored = Scalar(query).toString();
-    QVERIFY2(stored == shown || stored == shown.chopped(1), qPrintable(stored));
+    QCOMPARE(stored, shown);
     QCOMPARE(Value(caption), stored);
 }
 

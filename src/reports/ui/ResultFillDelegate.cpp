@@ -1,6 +1,7 @@
 #include "reports/ui/ResultFillDelegate.h"
 
 #include "core/ui/CellButtonEditor.h"
+#include "core/ui/TextLimit.h"
 #include "publishing/ReportGridModel.h"
 #include "reports/ResultFill.h"
 
@@ -45,7 +46,7 @@ QWidget* ResultFillDelegate::createEditor(QWidget* parent, const QStyleOptionVie
         }
         case ResultFill::colComment: {
             auto* editor = new CellButtonEditor(parent);
-            editor->Text()->setMaxLength(ResultFill::kCommentLength);
+            LimitText(editor->Text(), ResultFill::kCommentLength);
             // Keys and the focus reach the text, not the editor that holds it.
             editor->Text()->installEventFilter(self);
             connect(editor->Button(), &QToolButton::clicked, self,
