@@ -72,8 +72,11 @@ public:
     // The daily history of the plan IdTestPlan under IdConfiguration as one series (a
     // HistorySeries code) titled sTitle: a page with its bar chart in FileName (mblnHTML), or a
     // workbook with its column chart in the temp folder, opened with the desktop's program.
-    // 0 done, 2 no history row (nothing written), 1 failed (logged; an older page stays).
+    // 0 done, 2 no history row (nothing written), 3 workbook written but no program opened it
+    // (it stays at HistoryWorkbookPath), 1 failed (logged; an older page stays).
     long EditHistory(const QString& sTitle, int udtType, bool mblnHTML);
+    // Where the workbook of a history series is written.
+    static QString HistoryWorkbookPath(int series);
 
     // The print header (bHeader) or footer made of a header or footer template, as the print and
     // preview control takes it: a JSON string holding one table of class THeader or TFooter with a
@@ -123,7 +126,8 @@ private:
 
     // The two forms of a daily history; these raise KvlError.
     void WriteHistoryPage(const HistoryChart& chart, const QString& sTitle);
-    void WriteHistoryWorkbook(const HistoryChart& chart, const QString& sTitle, int series);
+    // False when the workbook was written but no program opened it.
+    bool WriteHistoryWorkbook(const HistoryChart& chart, const QString& sTitle, int series);
 
     // The plan's own node key under IdConfiguration.
     QString PlanKey(const TestPlan& plan) const;

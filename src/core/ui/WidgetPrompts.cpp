@@ -1,5 +1,7 @@
 #include "core/ui/WidgetPrompts.h"
 
+#include "core/ui/TextLimit.h"
+
 #include "core/ui/frmInputText.h"
 #include "platform/FileNames.h"
 
@@ -81,8 +83,7 @@ std::optional<QString> WidgetPrompts::InputText(const QString& caption, const QS
 {
     frmInputText form(m_parent);
     form.setWindowTitle(caption);
-    if (maxLength > 0)
-        form.txtFilled->setMaxLength(maxLength);
+    LimitText(form.txtFilled, maxLength);
     form.txtFilled->setText(defaultText);
     form.exec();
     if (!form.mblnOK)
