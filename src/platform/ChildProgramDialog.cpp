@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QProgressDialog>
+#include <QTimer>
 
 void InstallChildProgramDialog()
 {
@@ -14,8 +15,12 @@ void InstallChildProgramDialog()
         dialog->setWindowModality(Qt::ApplicationModal);
         dialog->setAutoClose(false);
         dialog->setAutoReset(false);
-        // Quick runs, as most printer queues take, never flash a window.
-        dialog->setMinimumDuration(500);
+        // Quick runs, as most printer queues take, never flash a window. (The dialog's own delay is
+        // fixed as it is made, since a busy bar is never stepped.)
+        QTimer::singleShot(500, dialog, [dialog] {
+            if (!dialog->wasCanceled())
+                dialog->show();
+        });
         QObject::connect(dialog, &QProgressDialog::canceled, &running, &ChildProgram::Cancel);
         QObject::connect(&running, &ChildProgram::ended, dialog, [dialog] {
             dialog->hide();
