@@ -4,6 +4,8 @@
 #include <QPrinter>
 #include <QString>
 
+#include <optional>
+
 class QWidget;
 
 // What the user chose in the print dialog.
@@ -51,3 +53,5 @@ public:
 PrintBackend& printBackend();
 // nullptr restores the real one.
 void setPrintBackend(PrintBackend* backend);
+// The printer queue program the real backend runs, for tests; std::nullopt restores lp.
+void setLpProgramForTests(const std::optional<QString>& program);
