@@ -82,23 +82,31 @@ const char* const kSelectionPage =
 void CaptureSelection(QWebEnginePage* page, const QPageLayout& layout, CapturedPage& captured)
 {
     QVariant html;
-    if (!Await(page, html, [page](auto done) { page->runJavaScript(QString::fromLatin1(kSelectionPage), done); }) ||
+    // Asked in the program's own world, as the page's scripts are off; the selection is shared.
+    if (!Await(page, html,
+               [page](auto done) {
+                   page->runJavaScript(QString::fromLatin1(kSelectionPage), QWebEngineScript::ApplicationWorld, done);
+               })
+             .isEmpty() ||
         html.toString().isEmpty())
         return;
     // Laid out by a page of its own on the same profile, against the page's address, so that its
-    // pictures and style sheets are found.
-    QWebEnginePage alone(page->profile());
+    // pictures and style sheets are found; it is the page's own content, so shown as safely.
+    SafeWebPage alone(page->profile());
     alone.setVisible(true);
+    alone.SetOpen(true);
     bool loaded = false;
     if (!Await(&alone, loaded,
                [&](auto done) {
                    QObject::connect(&alone, &QWebEnginePage::loadFinished, &alone, done);
                    alone.setHtml(html.toString(), page->url());
-               }) ||
+               })
+             .isEmpty() ||
         !loaded)
         return;
+    alone.SetOpen(false);
     QByteArray pdf;
-    if (!Await(&alone, pdf, [&](auto done) { alone.printToPdf(done, layout); }))
+    if (!Await(&alone, pdf, [&](auto done) { alone.printToPdf(done, layout); }).isEmpty())
         return;
     captured.selectionPages = PdfPageCount(pdf);
     if (captured.selectionPages > 0)

@@ -85,9 +85,7 @@ void DatabaseCommands::mnuDatabaseBackUp_Click()
             Tell(QStringLiteral("The database back up was cancelled: no back up file was written."),
                  Prompts::Icon::Information);
         else
-            Tell(QStringLiteral("An error occurred while during the database back up.
-
-") +
+            Tell(QStringLiteral("An error occurred while during the database back up.\n\n") +
                      QString::fromUtf8(error.what()),
                  Prompts::Icon::Critical);
         LogError(QStringLiteral("Error_BackUp : "), error);

@@ -509,13 +509,13 @@ void tst_PrintJob::printsTheSelection()
     QVERIFY(!m_backend.offeredSelection);
 
     QWebEnginePage* page = static_cast<WebPageEngine*>(m_engine.get())->view()->page();
-    // Chromium runs scripts for a page it counts as visible.
+    // Chromium runs scripts for a page it counts as visible; the page's own world runs none.
     page->setVisible(true);
     bool ran = false;
     page->runJavaScript(QStringLiteral("var p = document.querySelectorAll('p')[2]; var r = document.createRange();"
                                        " r.selectNodeContents(p); window.getSelection().removeAllRanges();"
                                        " window.getSelection().addRange(r); 1"),
-                        [&ran](const QVariant&) { ran = true; });
+                        QWebEngineScript::ApplicationWorld, [&ran](const QVariant&) { ran = true; });
     QTRY_VERIFY_WITH_TIMEOUT(ran, 10000);
     page->setVisible(false);
     m_backend.choice.range = QPrinter::Selection;

@@ -409,8 +409,12 @@ void tst_DatabaseCommands::backUpServerHung()
     window.Run("mnuDatabaseBackUp");
     QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
-    QCOMPARE(window.Messages(),
-             QStringList{cancel ? "The database back up was cancelled: no back up file was written." : kBackUpFailed});
+    if (cancel)
+        QCOMPARE(window.Messages(), QStringList{"The database back up was cancelled: no back up file was written."});
+    else
+        QVERIFY2(SaysOnly(window.Messages(), kBackUpFailed) &&
+                     window.Messages().constFirst().contains("pg_dump did not finish within 1.5 seconds"),
+                 qPrintable(window.Messages().join('|')));
     QCOMPARE(Bytes(target), QByteArray("earlier back up"));
     QCOMPARE(Files(out.path()), QStringList{"server.dump"});
     QVERIFY(window.fixture.Environment.BugLog().contains(cancel ? "pg_dump was cancelled."
