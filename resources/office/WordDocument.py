@@ -256,6 +256,8 @@ def insert_table_of_contents(document):
 def embed_pictures(office, document):
     """The HTML import links pictures; a linked picture is lost when the document travels."""
     provider = None
+    # A page shows the same few pictures many times: each file is read once.
+    read = {}
     graphics = document.getGraphicObjects()
     for name in graphics.getElementNames():
         frame = graphics.getByName(name)
@@ -264,12 +266,14 @@ def embed_pictures(office, document):
             continue
         if provider is None:
             provider = office.service("com.sun.star.graphic.GraphicProvider")
-        try:
-            embedded = provider.queryGraphic(props(URL=graphic.getPropertyValue("OriginURL")))
-        except Exception:
-            continue  # a picture that cannot be read stays a link, as in the page
-        if embedded is not None:
-            frame.Graphic = embedded
+        origin = graphic.getPropertyValue("OriginURL")
+        if origin not in read:
+            try:
+                read[origin] = provider.queryGraphic(props(URL=origin))
+            except Exception:
+                read[origin] = None  # a picture that cannot be read stays a link, as in the page
+        if read[origin] is not None:
+            frame.Graphic = read[origin]
 
 
 def store(document, target, word):

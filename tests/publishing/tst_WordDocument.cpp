@@ -249,6 +249,7 @@ void tst_WordDocument::pictures()
     Write(folder.filePath("wiring.png"), png);
     Write(folder.filePath("page.htm"),
           "<HTML><BODY><H1>Wiring</H1><P>Before <IMG src=\"wiring.png\"> after</P>"
+          "<P>Again <IMG src=\"wiring.png\"> and one that is gone <IMG src=\"gone.png\"></P>"
           "</BODY></HTML>");
     Publication publication;
     publication.SetIdTestPlan(TestPlanIdFromKey(m_planKey));
@@ -257,9 +258,11 @@ void tst_WordDocument::pictures()
     QCOMPARE(publication.ConvertWord("doc", doc), 0);
     const QByteArray bytes = Read(doc);
     QVERIFY(bytes.startsWith(kOle2));
-    // The picture's own data after its signature, and no link to its file.
+    // The picture's own data after its signature, and no link to its file at either place it is
+    // shown; the picture that cannot be read stays a link, as in the page.
     QVERIFY(bytes.contains(png.mid(8)));
     QVERIFY(!bytes.contains("wiring.png"));
+    QVERIFY(bytes.contains("gone.png"));
 }
 
 void tst_WordDocument::noOffice_data()
