@@ -106,7 +106,7 @@ void MdiDescriptionWindows::RefreshTabs()
     }
 }
 
-void MdiDescriptionWindows::DownLoadPicture(QString& html)
+void MdiDescriptionWindows::DownLoadPicture(QString& html, const QString& idItem, int kind)
 {
-    Publication().DownLoadPicture(html);
+    Publication().DownLoadPicture(html, idItem, kind);
 }

@@ -28,7 +28,7 @@ public:
     void DefaultMousePointer() override;
     void RefreshProperties() override;
     void RefreshTabs() override;
-    void DownLoadPicture(QString& html) override;
+    void DownLoadPicture(QString& html, const QString& idItem, int kind) override;
 
 private:
     void FollowCurrentWindow();

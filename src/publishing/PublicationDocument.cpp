@@ -36,8 +36,6 @@ QString Publication::PlanKey(const TestPlan& plan) const
 
 void Publication::WriteSection(QString& text)
 {
-    if (m_generation->storeImage)
-        DownLoadPicture(text);
     m_generation->page += text;
     m_generation->page += kPageLine;
 }

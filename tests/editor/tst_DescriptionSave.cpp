@@ -14,6 +14,7 @@
 #include "model/DbValues.h"
 #include "platform/Globals.h"
 #include "platform/Settings.h"
+#include "publishing/PictureFolder.h"
 
 #include <QImage>
 #include <QSqlQuery>
@@ -123,8 +124,8 @@ QStringList AllPictures()
 QString WithStoredPicture(const QString& body, int picture)
 {
     return QString(body).replace(
-        "shot.png",
-        QUrl::fromLocalFile(QDir(gImagePath).filePath(QString::number(picture) + ".png")).toString(QUrl::FullyEncoded));
+        "shot.png", QUrl::fromLocalFile(QDir(PictureFolder::Path()).filePath(QString::number(picture) + ".png"))
+                        .toString(QUrl::FullyEncoded));
 }
 
 // The keys of the explorer's nodes of an item, in tree order. `image` 4 stands for every sub-test
@@ -293,7 +294,7 @@ void tst_DescriptionSave::savesTheChangedPanes()
             QCOMPARE(pictures.size(), 1);
             QVERIFY(pictures[0] != oldPicture);
             QCOMPARE(stored, WithStoredPicture(body, pictures[0]));
-            QVERIFY(QFile::exists(QDir(gImagePath).filePath(QString::number(pictures[0]) + ".png")));
+            QVERIFY(QFile::exists(QDir(PictureFolder::Path()).filePath(QString::number(pictures[0]) + ".png")));
         }
     };
     checkPane("DESCRIPTION", item.pictureKind, item.oldPicture, descriptionDirty, kDescription);
