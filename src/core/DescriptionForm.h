@@ -38,4 +38,6 @@ public:
     QString mstrKey;
     QString mstrLastSaved;
     QString mstrLastSaved2;
+    // Why the last save failed, for telling the user; "" after a save that succeeded.
+    QString mstrSaveError;
 };

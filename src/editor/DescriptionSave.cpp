@@ -85,11 +85,13 @@ long DescriptionSave::SaveDescription()
             }
         }
         Hourglass::Reset();
+        m_form.mstrSaveError.clear();
         m_form.mstrLastSaved = Editor(m_form.DHTMLEdit1()).DocumentHTML();
         if (HtmlEditor* expected = m_form.DHTMLEdit2())
             m_form.mstrLastSaved2 = expected->DocumentHTML();
         return 0;
     } catch (const std::exception& error) {
+        m_form.mstrSaveError = QString::fromUtf8(error.what());
         LogError(QStringLiteral("Error_SaveDescription : "), error);
         return 1;
     }

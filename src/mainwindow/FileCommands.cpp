@@ -77,7 +77,8 @@ void FileCommands::mnuExportXML_Click()
         return;
     const QString key = node->Key();
     // The file is written from the database: every open document goes there first.
-    SaveCurrentForm();
+    if (!SaveCurrentForm())
+        return;
     LongCommand run;
     try {
         const QString chosen = prompts().SaveFile(QStringLiteral("Export XML TestPlan"), XmlFolder(), kXmlFilter);
@@ -138,7 +139,8 @@ void FileCommands::mnuFilePreview_Click()
         return;
     LongCommand run;
     try {
-        SaveCurrentForm();
+        if (!SaveCurrentForm())
+            return;
         run.Progress(10);
         run.Progress(20);
         if (!m_host.ShowPreview || !m_host.ShowPreview())

@@ -77,7 +77,8 @@ void PublicationCommands::mnuExportHTML_Click()
     if (!node)
         return;
     const QString key = node->Key();
-    SaveCurrentForm();
+    if (!SaveCurrentForm())
+        return;
     const QString file = ChooseFile(QStringLiteral("Export HTML file"), QStringLiteral("HTML (*.htm)"));
     if (file.isEmpty())
         return;
@@ -112,9 +113,10 @@ void PublicationCommands::ExportWordDocument(const QString& extension)
     if (!node)
         return;
     const QString key = node->Key();
-    SaveCurrentForm();
-    const QString target = ChooseFile(QStringLiteral("Export Word TestPlan"),
-                                      QStringLiteral("Word (*.") + extension + QLatin1Char(')'));
+    if (!SaveCurrentForm())
+        return;
+    const QString target =
+        ChooseFile(QStringLiteral("Export Word TestPlan"), QStringLiteral("Word (*.") + extension + QLatin1Char(')'));
     if (target.isEmpty())
         return;
     LongCommand run;
