@@ -52,7 +52,8 @@ void FileCommands::mnuFileSave_Click()
     try {
         Check(form->SaveDescription());
     } catch (const std::exception& error) {
-        Tell(QStringLiteral("An error occurred while saving the current document."), Prompts::Icon::Critical);
+        Tell(form->SaveFailureText(QStringLiteral("An error occurred while saving the current document.")),
+             Prompts::Icon::Critical);
         LogError(QStringLiteral("Error_mnuFileSave : "), error);
     }
 }
@@ -61,11 +62,15 @@ void FileCommands::mnuFileSaveAll_Click()
 {
     if (!m_host.HasActiveChild || !m_host.HasActiveChild())
         return;
+    DescriptionForm* saving = nullptr;
     try {
-        for (DescriptionForm* form : OpenForms::All())
+        for (DescriptionForm* form : OpenForms::All()) {
+            saving = form;
             Check(form->SaveDescription());
+        }
     } catch (const std::exception& error) {
-        Tell(QStringLiteral("An error occurred while saving a document."), Prompts::Icon::Critical);
+        const QString general = QStringLiteral("An error occurred while saving a document.");
+        Tell(saving ? saving->SaveFailureText(general) : general, Prompts::Icon::Critical);
         LogError(QStringLiteral("Error_mnuFileSaveAll : "), error);
     }
 }

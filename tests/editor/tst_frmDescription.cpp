@@ -162,7 +162,9 @@ void tst_frmDescription::closeQuestion_data()
     QTest::newRow("yes") << true << "Y" << false << QStringList{question} << true << "<p>typed</p>";
     QTest::newRow("no") << true << "N" << false << QStringList{question} << true << "<P>first</P>";
     // The edits stay in the open window; the program's exit stops there too.
-    QTest::newRow("yes, save fails") << true << "Y" << true << QStringList{question, failed} << false << "";
+    // The user is told why.
+    const QString why = "\n\nRow cannot be located for updating: SUBTEST 1 is no longer in the database.";
+    QTest::newRow("yes, save fails") << true << "Y" << true << QStringList{question, failed + why} << false << "";
 }
 
 void tst_frmDescription::closeQuestion()

@@ -312,6 +312,9 @@ void tst_DescriptionDocuments::picturesOnlyWhileStoreImage()
     }
     QCOMPARE(form->mstrLastSaved, form->edit1.DocumentHTML());
     QCOMPARE(form->mstrLastSaved2, form->edit2.DocumentHTML());
+    // The stored texts as read, for the save to tell whether another user changed them.
+    QCOMPARE(form->mstrStored, std::optional<QString>("<P><IMG src=\"31.gif\"></P>"));
+    QCOMPARE(form->mstrStored2, std::optional<QString>("<P><IMG src=\"32.png\"></P>"));
     QCOMPARE(m_env->BugLogEntries(), 0);
 }
 
