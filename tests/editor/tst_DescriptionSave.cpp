@@ -202,16 +202,23 @@ private:
     FakeDescriptionForm& Open(const QString& title, const QString& nodeKey, const QString& body, bool dirty,
                               const QString& result = QString(), bool resultDirty = false)
     {
-        m_form = std::make_unique<FakeDescriptionForm>();
-        m_form->mstrTitle = title;
-        m_form->mstrKey = nodeKey;
-        m_form->edit1.SetDocumentHTML(Page(body));
-        m_form->edit1.SetDirty(dirty);
-        m_form->edit2.SetDocumentHTML(Page(result));
-        m_form->edit2.SetDirty(resultDirty);
-        m_form->mstrLastSaved = "stale";
-        m_form->mstrLastSaved2 = "stale2";
+        m_form = NewWindow(title, nodeKey, body, dirty, result, resultDirty);
         return *m_form;
+    }
+    static std::unique_ptr<FakeDescriptionForm> NewWindow(const QString& title, const QString& nodeKey,
+                                                          const QString& body, bool dirty, const QString& result,
+                                                          bool resultDirty)
+    {
+        auto form = std::make_unique<FakeDescriptionForm>();
+        form->mstrTitle = title;
+        form->mstrKey = nodeKey;
+        form->edit1.SetDocumentHTML(Page(body));
+        form->edit1.SetDirty(dirty);
+        form->edit2.SetDocumentHTML(Page(result));
+        form->edit2.SetDirty(resultDirty);
+        form->mstrLastSaved = "stale";
+        form->mstrLastSaved2 = "stale2";
+        return form;
     }
 
     std::unique_ptr<TestEnvironment> m_env;
@@ -587,14 +594,7 @@ void tst_DescriptionSave::anotherUsersSaveIsNeverOverwritten()
 {
     const QString title = Title("Procedure", "30");
     const auto window = [&](const QString& body, const QString& result) {
-        auto form = std::make_unique<FakeDescriptionForm>();
-        form->mstrTitle = title;
-        form->edit1.SetDocumentHTML(Page(body));
-        form->edit1.SetDirty(true);
-        form->edit2.SetDocumentHTML(Page(result));
-        form->edit2.SetDirty(true);
-        form->mstrLastSaved = "stale";
-        form->mstrLastSaved2 = "stale2";
+        auto form = NewWindow(title, QString(), body, true, result, true);
         // As the window read them when it opened.
         form->mstrStored = "<P>old</P>";
         form->mstrStored2 = "<P>old result</P>";
