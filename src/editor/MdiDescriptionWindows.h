@@ -32,6 +32,8 @@ public:
 
 private:
     void FollowCurrentWindow();
+    // The area's tabs read "&" as a shortcut mark: a title holding one is shown as typed.
+    void ShowTitlesAsTyped();
     QMdiSubWindow* SubWindow(DescriptionForm* form) const;
 
     QMdiArea* m_area;
