@@ -191,8 +191,8 @@ QList<BenchFigure> BenchRun::PublicationFigures()
             const QString explorer = QString::fromUtf8(ReadFile(folder->filePath(PageFiles::Explorer())));
             site.floor = floor(sizes);
             // The frame set, the navigation and the main page, then a page per sub-test and per
-            // procedure of a sub-test, however often they occur.
-            const qint64 pages = 3 + rows.subTests + rows.procedurePages;
+            // procedure occurrence.
+            const qint64 pages = 3 + rows.subTestOccurrences + rows.procedureOccurrences;
             const qsizetype links = Count(explorer, "<A ");
             Expect(
                 sizes.size() == pages && !sizes.isEmpty() && *std::min_element(sizes.begin(), sizes.end()) > 0 &&

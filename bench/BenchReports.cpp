@@ -115,6 +115,8 @@ QList<BenchFigure> BenchRun::ReportFigures()
     Expect(fault.isEmpty(), QStringLiteral("figure 32: %1").arg(fault));
     timeWindow.reset();
 
+    // The window opens with the procedures folded: the page measured holds the whole tree.
+    progressWindow->ExpandAllRows();
     QTemporaryDir folder;
     const QString pagePath = folder.filePath(QStringLiteral("Progress.html"));
     bool written = true;

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -160,6 +161,7 @@ int main(int argc, char* argv[])
     // Where to keep the printed PDF and a picture of the preview, to look at them.
     QString keepPdf;
     QString keepPreview;
+    QString keepGrid;
     const QStringList arguments = app.arguments();
     for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
         if (arguments[i] == QLatin1String("--pages"))
@@ -170,6 +172,8 @@ int main(int argc, char* argv[])
             keepPdf = arguments[i + 1];
         else if (arguments[i] == QLatin1String("--keep-preview"))
             keepPreview = arguments[i + 1];
+        else if (arguments[i] == QLatin1String("--keep-grid"))
+            keepGrid = arguments[i + 1];
     }
 
     QTemporaryDir dir;
@@ -264,6 +268,14 @@ int main(int argc, char* argv[])
             if (!keepPreview.isEmpty()) {
                 QApplication::processEvents();
                 dialog->grab().save(keepPreview);
+            }
+            if (!keepGrid.isEmpty()) {
+                // The page grid at 25%.
+                auto* zoom = dialog->findChild<QComboBox*>(QStringLiteral("cboZoom"));
+                zoom->setCurrentIndex(zoom->findData(25));
+                emit zoom->activated(zoom->currentIndex());
+                QApplication::processEvents();
+                dialog->grab().save(keepGrid);
             }
             dialog->close();
         });

@@ -50,5 +50,21 @@ fi
 
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update
-$SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+# Another install (a second set-up, the system's own updates) may hold the package lock: apt
+# waits for it up to this many seconds instead of failing at once.
+lock_timeout=${KORAVEL_APT_LOCK_TIMEOUT:-600}
+echo "If another package install is running, this waits up to ${lock_timeout} s for its lock" \
+  "(/var/lib/dpkg/lock-frontend, /var/lib/apt/lists/lock)."
+# apt-get update takes the package lists' lock without waiting for it, whatever the timeout: try
+# again while another install holds it.
+deadline=$(( $(date +%s) + lock_timeout ))
+until out=$($SUDO apt-get -o DPkg::Lock::Timeout="$lock_timeout" update 2>&1); do
+  if ! grep -q "Could not get lock" <<<"$out" || [ "$(date +%s)" -ge "$deadline" ]; then
+    printf '%s\n' "$out" >&2
+    exit 1
+  fi
+  echo "Waiting for another package install to release /var/lib/apt/lists/lock ..."
+  sleep 5
+done
+printf '%s\n' "$out"
+$SUDO apt-get -o DPkg::Lock::Timeout="$lock_timeout" install -y --no-install-recommends "${missing[@]}"

@@ -15,8 +15,9 @@
 # writes docs/xml-import.png: the XML import options; `history` writes docs/daily-history.png: the
 # daily history window of the sample's test plan over 40 days; `progress` writes docs/progress-report.png: the progress report of the
 # sample's test plan, expanded; `preview` writes docs/preview-window.png: the preview window of
-# that test plan, a sub-test's page shown; `pagesetup` writes docs/page-setup.png: the page set-up
-# dialog.
+# that test plan, the page of the second occurrence of its shared sub-test shown; `pagesetup`
+# writes docs/page-setup.png: the page set-up dialog; `createtables` writes docs/create-tables.png:
+# the question start-up asks on a database that holds none of the program's tables.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
@@ -40,7 +41,8 @@ case "${1:-main}" in
   progress) picture=progress-report.png ;;
   preview) picture=preview-window.png ;;
   pagesetup) picture=page-setup.png ;;
-  *) echo "usage: $0 [main|about|input|list|search|results|description|table|html|css|fillin|site|import|history|progress|preview|pagesetup]" >&2; exit 2 ;;
+  createtables) picture=create-tables.png ;;
+  *) echo "usage: $0 [main|about|input|list|search|results|description|table|html|css|fillin|site|import|history|progress|preview|pagesetup|createtables]" >&2; exit 2 ;;
 esac
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT

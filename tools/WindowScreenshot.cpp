@@ -29,6 +29,8 @@
 #include "model/Procedure.h"
 #include "model/SubTest.h"
 #include "model/TestPlan.h"
+#include "platform/AppFolders.h"
+#include "platform/Settings.h"
 #include "platform/WebEngineStart.h"
 #include "publishing/FrameSetFile.h"
 #include "publishing/HTMLTemplate.h"
@@ -43,6 +45,7 @@
 #include "reports/ui/frmProgress.h"
 #include "reports/ui/frmResultFill.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDate>
 #include <QDialog>
@@ -52,6 +55,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -220,7 +224,8 @@ std::unique_ptr<QDialog> DailyHistory(frmMdi* window)
     return dialog;
 }
 
-// The preview window of the sample's first test plan, its first sub-test's page shown.
+// The preview window of the sample's first test plan, the page of its last sub-test occurrence
+// shown: the shared self-test under Communication, with that occurrence's own results.
 std::unique_ptr<QDialog> PreviewWindow(frmMdi* window)
 {
     SetSelectedNode(FirstTestPlanKey());
@@ -232,7 +237,7 @@ std::unique_ptr<QDialog> PreviewWindow(frmMdi* window)
     }
     preview->resize(1000, 640);
     const PreviewOutline& outline = preview->Outline();
-    for (int row = 0; row < outline.Rows().size(); ++row) {
+    for (int row = static_cast<int>(outline.Rows().size()) - 1; row >= 0; --row) {
         if (outline.Rows().at(row).rowKey.startsWith(QLatin1String("Sbt:"))) {
             preview->vsgExplorer->setCurrentIndex(outline.IndexOf(row));
             preview->vsgExplorer_Click(outline.IndexOf(row));
@@ -423,6 +428,38 @@ private:
 
 }  // namespace
 
+// The question start-up asks on a database that holds none of our tables (an empty file chosen
+// as the database), pictured while it is shown and answered Yes; the program then starts on it.
+int PictureCreateTablesQuestion(const QString& output)
+{
+    const QString file = QDir(AppFolders::DefaultDatabaseFolder()).filePath(QStringLiteral("plans.db"));
+    QDir().mkpath(AppFolders::DefaultDatabaseFolder());
+    QFile(file).open(QIODevice::WriteOnly);
+    Settings::SaveSetting(QStringLiteral("DataBase"), QStringLiteral("Provider"), QStringLiteral("3"));
+    Settings::SaveSetting(QStringLiteral("DataBase"), QStringLiteral("DataSource"), file);
+    bool saved = false;
+    QTimer poll;
+    poll.setInterval(200);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        poll.stop();
+        QTimer::singleShot(500, box, [&saved, box, &output] {
+            saved = box->grab().save(output);
+            box->button(QMessageBox::Yes)->click();
+        });
+    });
+    poll.start();
+    const bool started = Startup().Main() == StartupState::Connected;
+    gConnection().Close();
+    if (!saved || !started)
+        QTextStream(stderr) << (saved ? "the program did not start on the new tables\n" : "cannot write the picture\n");
+    setAppShell(nullptr);
+    setPrompts(nullptr);
+    return saved && started ? 0 : 1;
+}
+
 int main(int argc, char* argv[])
 {
     // The description editor's web views.
@@ -432,7 +469,7 @@ int main(int argc, char* argv[])
     if (argc < 2 || argc > 3) {
         QTextStream(stderr) << "usage: kvl_screenshot <picture.png> "
                                "[main|about|input|list|search|results|description|table|html|css|fillin|site|"
-                               "import|history|progress|preview|pagesetup]\n";
+                               "import|history|progress|preview|pagesetup|createtables]\n";
         return 2;
     }
     const QString output = QString::fromLocal8Bit(argv[1]);
@@ -443,7 +480,8 @@ int main(int argc, char* argv[])
     // sheet editor, "fillin" the result entry window, "site" the sample's plan published as a
     // framed site, in a browser, "import" the XML import options, "history" the daily history
     // window over 40 days, "progress" the progress report, "preview" the preview window of the
-    // sample's test plan, "pagesetup" the page set-up dialog.
+    // sample's test plan, "pagesetup" the page set-up dialog, "createtables" the question asked on a
+    // database without our tables.
     const QString shown = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("main");
 
     WidgetPrompts widgetPrompts;
@@ -453,6 +491,8 @@ int main(int argc, char* argv[])
     HTMLTemplate::InstallStyleSheetLoader();
     frmResultFill::Install();
 
+    if (shown == QLatin1String("createtables"))
+        return PictureCreateTablesQuestion(output);
     Startup startup;
     if (startup.Main() == StartupState::Ended || !shell.MainWindow()) {
         QTextStream(stderr) << "the main window did not open\n";
@@ -602,4 +642,3 @@ int main(int argc, char* argv[])
     setPrompts(nullptr);
     return code;
 }
-

@@ -14,6 +14,16 @@ import sys
 import tempfile
 import time
 
+def die_with_parent():
+    """The office ends with this script, even when the script is killed (Linux only)."""
+    try:
+        import ctypes
+        PR_SET_PDEATHSIG, SIGKILL = 1, 9
+        ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0)
+    except (OSError, AttributeError):
+        pass
+
+
 # Error numbers, as Koravel logs them.
 NO_OFFICE = 429  # the office cannot be started
 FILE_NOT_FOUND = 53
@@ -122,7 +132,7 @@ class Office:
                 "--accept=pipe,name=%s;urp;StarOffice.ComponentContext" % pipe]
         try:
             self.process = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                            stderr=subprocess.DEVNULL)
+                                            stderr=subprocess.DEVNULL, preexec_fn=die_with_parent)
         except OSError as error:
             raise Failure(NO_OFFICE, "%s (%s)" % (NO_OFFICE_TEXT, error.strerror))
         local = uno.getComponentContext()

@@ -3,6 +3,7 @@
 #include "core/Startup.h"
 #include "core/ui/WidgetPrompts.h"
 #include "mainwindow/MainWindowShell.h"
+#include "platform/ChildProgramDialog.h"
 #include "platform/WebEngineStart.h"
 #include "publishing/HTMLTemplate.h"
 #include "reports/ui/frmHistoryBrowser.h"
@@ -21,6 +22,7 @@ int main(int argc, char* argv[])
 
     WidgetPrompts widgetPrompts;
     setPrompts(&widgetPrompts);
+    InstallChildProgramDialog();
     MainWindowShell shell(&widgetPrompts);
     setAppShell(&shell);
 

@@ -7,6 +7,7 @@ class NoWindows final : public AppShell
 public:
     void ShowMainWindow() override {}
     bool IsMainWindowShown() const override { return false; }
+    void ShowConnection() override {}
     void UnloadWindows() override {}
     bool RunLogin() override { return false; }
 };

@@ -2,14 +2,21 @@
 
 namespace {
 QString gHelpFile;
-}
+QString gHelpFileSought;
+}  // namespace
 
 QString HelpFile()
 {
     return gHelpFile;
 }
 
-void SetHelpFile(const QString& path)
+QString HelpFileSought()
+{
+    return gHelpFileSought;
+}
+
+void SetHelpFile(const QString& path, const QString& sought)
 {
     gHelpFile = path;
+    gHelpFileSought = sought.isEmpty() ? path : sought;
 }

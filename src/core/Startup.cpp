@@ -27,17 +27,26 @@ static void InitCoreResources()
 
 namespace {
 
-const QString kOptions = QStringLiteral("Options");
 const QString kDataBase = QStringLiteral("DataBase");
 const QString kStartupLabel = QStringLiteral("Error_MDIForm_Load : ");
 
-// Creates one level only, as the parent of a configured folder must already exist.
-void MakeFolder(const QString& path)
+// A configured folder that cannot be used gives way to the default, so that a mistyped option
+// never keeps the program from starting. Returns the message for the user, empty when none.
+QString UsableFolder(const QString& key, const QString& caption, QString& folder)
 {
-    if (QFileInfo(path).isDir())
-        return;
-    if (path.isEmpty() || !QDir().mkdir(path))
-        throw KvlError(76, QStringLiteral("Path not found: ") + path);
+    folder = OptionDefaults::Get(key);
+    const QString why = AppFolders::PrepareWritableFolder(folder);
+    if (why.isEmpty())
+        return QString();
+    const QString configured = folder;
+    folder = OptionDefaults::Default(key);
+    const QString fallbackWhy = AppFolders::PrepareWritableFolder(folder);
+    if (!fallbackWhy.isEmpty())
+        throw KvlError(76, QStringLiteral("Path not found: %1 (%2)").arg(folder, fallbackWhy));
+    return QStringLiteral(
+               "The %1 folder \"%2\" cannot be used: %3.\nKoravel uses \"%4\" instead; "
+               "choose another in Tools > Options.")
+        .arg(caption, configured, why, folder);
 }
 
 // Makes a folder and the files directly in it usable by their owner again.
@@ -65,11 +74,21 @@ Startup::Startup() : SampleDatabasePath(SampleDatabase::ShippedPath())
 StartupState Startup::Main()
 {
     m_exitCode = 0;
+    m_databaseReached = false;
     try {
         return Run();
     } catch (const std::exception& error) {
         Hourglass::Reset();
         LogError(kStartupLabel, error);
+        const QString why = QString::fromUtf8(error.what());
+        // Past the folders, the database is what failed: the user chooses another.
+        if (m_databaseReached) {
+            gConnection().Close();
+            prompts().Critical(QStringLiteral("The database could not be used:\n%1").arg(why));
+            appShell().ShowConnection();
+            return StartupState::NotConnected;
+        }
+        prompts().Critical(QStringLiteral("Koravel could not start:\n%1").arg(why));
         if (appShell().IsMainWindowShown())
             return StartupState::NotConnected;
         m_exitCode = 1;
@@ -80,7 +99,7 @@ StartupState Startup::Main()
 StartupState Startup::Run()
 {
     Hourglass::Set();
-    PrepareFolders();
+    const QStringList folderMessages = PrepareFolders();
     WriteBugLog(
         QStringLiteral("Start Koravel session : ") + QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy")),
         kLogRewrite);
@@ -91,6 +110,12 @@ StartupState Startup::Run()
     ResetAttributes(gTempPath);
     BuildMetaStrings();
     LocateHelpFile();
+    for (const QString& message : std::as_const(folderMessages)) {
+        LogError(kStartupLabel, 76, message);
+        Hourglass::Reset();
+        prompts().Information(message);
+    }
+    m_databaseReached = true;
     if (!OpenDatabase())
         return StartupState::NotConnected;
     const StartupState state = LoginAndUpgrade();
@@ -99,22 +124,23 @@ StartupState Startup::Run()
     return state;
 }
 
-void Startup::PrepareFolders()
+QStringList Startup::PrepareFolders()
 {
     // The data folder stands in for the program's parent folder, which always exists.
     const QString parent = AppFolders::DataFolder();
     if (!QDir().mkpath(parent))
         throw KvlError(76, QStringLiteral("Path not found: ") + parent);
-    gTempPath = OptionDefaults::Get(QStringLiteral("TempPath"));
-    MakeFolder(gTempPath);
-    gImagePath = OptionDefaults::Get(QStringLiteral("ImagePath"));
-    MakeFolder(gImagePath);
+    QStringList messages;
+    messages << UsableFolder(QStringLiteral("TempPath"), QStringLiteral("temp"), gTempPath);
+    messages << UsableFolder(QStringLiteral("ImagePath"), QStringLiteral("images"), gImagePath);
+    messages.removeAll(QString());
+    return messages;
 }
 
 void Startup::LocateHelpFile() const
 {
-    const QFileInfo help(Settings::GetSetting(kOptions, QStringLiteral("HelpPath"), QStringLiteral("Koravel_Fra.hlp")));
-    SetHelpFile(help.isFile() ? help.absoluteFilePath() : QString());
+    const QFileInfo help(OptionDefaults::Get(QStringLiteral("HelpPath")));
+    SetHelpFile(help.isFile() ? help.absoluteFilePath() : QString(), help.absoluteFilePath());
 }
 
 bool Startup::OpenDatabase()
@@ -130,6 +156,9 @@ bool Startup::OpenDatabase()
         opened = connection.OpenAccess(file, QString());
     } else if (provider == QLatin1String("5")) {
         connection.DSN = Settings::GetSetting(kDataBase, QStringLiteral("DSN"), QStringLiteral("Koravel"));
+        // A data source that asks for a login gets the one the connection dialog stored with it.
+        connection.UserID = Settings::GetSetting(kDataBase, QStringLiteral("User"));
+        connection.Password = Settings::GetSetting(kDataBase, QStringLiteral("Password"));
         connection.SetProviderType(5);
         opened = connection.DataOpen();
     } else if (provider == QLatin1String("2")) {
@@ -139,21 +168,34 @@ bool Startup::OpenDatabase()
                                           Settings::GetSetting(kDataBase, QStringLiteral("User"), QStringLiteral("SA")),
                                           Settings::GetSetting(kDataBase, QStringLiteral("Password")), false);
     } else {
+        Hourglass::Reset();
         prompts().Information(QStringLiteral("No database provider found. Define your database connection."));
-        appShell().ShowMainWindow();
+        appShell().ShowConnection();
         return false;
     }
     // Without an open database the login and the upgrades would only query a closed connection.
     if (!opened) {
         const QString why = connection.LastOpenError();
         LogError(kStartupLabel, KvlError::kGeneric, why);
+        Hourglass::Reset();
         prompts().Information(why);
-        appShell().ShowMainWindow();
+        appShell().ShowConnection();
     }
     return opened;
 }
 
 StartupState Startup::LoginAndUpgrade()
 {
-    return ::LoginAndUpgrade() ? StartupState::Connected : StartupState::Ended;
+    switch (::LoginAndUpgrade()) {
+        case ConnectOutcome::Ready:
+            return StartupState::Connected;
+        case ConnectOutcome::LoginRefused:
+            return StartupState::Ended;
+        case ConnectOutcome::Unusable:
+            break;
+    }
+    // The user was told why; nothing may read or write this database.
+    gConnection().Close();
+    appShell().ShowConnection();
+    return StartupState::NotConnected;
 }

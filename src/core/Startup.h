@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Where the program stands when start-up returns.
 enum class StartupState {
@@ -26,10 +27,12 @@ public:
 
 private:
     StartupState Run();
-    void PrepareFolders();
+    // The folders' messages to show once the log is started, empty when none.
+    QStringList PrepareFolders();
     void LocateHelpFile() const;
     bool OpenDatabase();
     StartupState LoginAndUpgrade();
 
     int m_exitCode = 0;
+    bool m_databaseReached = false;
 };

@@ -126,8 +126,11 @@ int Control::PageSetUp()
 
 int Control::PrintHTML()
 {
-    if (!m_engine->hasDocument())
+    if (!m_engine->hasDocument()) {
+        prompts().Message(QStringLiteral("There is nothing to print: no page is loaded."), Prompts::ProgramTitle(),
+                          Prompts::Icon::Information, Prompts::Buttons::Ok);
         return kNotAvailable;
+    }
     return RunJob(kWorkPrint);
 }
 

@@ -4,6 +4,7 @@
 #include "kvlBrowser/PageEngine.h"
 #include "kvlBrowser/ServerLocks.h"
 #include "kvlBrowser/ServerRegistry.h"
+#include "platform/ChildProgramDialog.h"
 #include "platform/Prompts.h"
 
 #include <QFileInfo>
@@ -38,6 +39,9 @@ void KvlBrowserPlugin::LockServer(bool lock)
 void KvlBrowserPlugin::SetPrompts(Prompts* host)
 {
     setPrompts(host);
+    // The library's own copy of the child programs (the printer queue) shows its runs as the
+    // program's do.
+    InstallChildProgramDialog();
 }
 
 int kvlGetClassObject(const char* classId, void** factory)

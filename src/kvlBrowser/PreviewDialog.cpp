@@ -169,7 +169,52 @@ int PreviewDialog::PageCount() const
 
 int PreviewDialog::CurrentPage() const
 {
+    if (gridShown())
+        return m_shown;
     return std::clamp(m_preview->currentPage(), 1, std::max(1, PageCount()));
+}
+
+QSize PreviewDialog::GridSlots(const QSizeF& area, const QSizeF& page, int zoom)
+{
+    if (page.width() <= 0 || page.height() <= 0 || zoom <= 0)
+        return {1, 1};
+    const int columns = static_cast<int>(std::floor(area.width() * 100 / (zoom * (page.width() + 10))));
+    const int rows = static_cast<int>(std::floor(area.height() * 100 / (zoom * (page.height() + 10))));
+    return {std::max(1, columns), std::max(1, rows)};
+}
+
+void PreviewDialog::layoutGrid()
+{
+    QSize grid{1, 1};
+    if (m_preview->viewMode() == QPrintPreviewWidget::SinglePageView && PageCount() > 1) {
+        grid = GridSlots(m_preview->size(), pagePixels(), m_zoom);
+        // No empty rows or columns for a short document.
+        grid.setWidth(std::min(grid.width(), PageCount()));
+        grid.setHeight(std::min(grid.height(), (PageCount() + grid.width() - 1) / grid.width()));
+    }
+    if (grid == m_grid)
+        return;
+    const int current = CurrentPage();
+    const bool wasGrid = gridShown();
+    m_grid = grid;
+    QPageLayout layout = m_job.Geometry().Layout();
+    layout.setMinimumMargins(QMarginsF());
+    layout.setMargins(QMarginsF());
+    if (gridShown()) {
+        // One sheet holds the grid: the pages and the gaps around them.
+        const QSizeF page = pagePixels();
+        const double dpi = m_preview->logicalDpiX();
+        const QSizeF sheet(grid.width() * (page.width() + 10) + 10, grid.height() * (page.height() + 10) + 10);
+        layout.setOrientation(QPageLayout::Portrait);
+        layout.setPageSize(QPageSize(sheet / dpi, QPageSize::Inch, QString(), QPageSize::ExactMatch));
+        m_shown = std::clamp(current, 1, std::max(1, PageCount() - grid.width() * grid.height() + 1));
+    }
+    m_printer->setPageLayout(layout);
+    m_images.clear();
+    m_drawn = {0, -1};
+    m_preview->updatePreview();
+    if (wasGrid && !gridShown())
+        m_preview->setCurrentPage(current);
 }
 
 int PreviewDialog::ComputedZoom(int entry, const QSizeF& area, const QSizeF& page)
@@ -192,6 +237,8 @@ QSizeF PreviewDialog::pagePixels() const
 
 std::pair<int, int> PreviewDialog::wantedPages() const
 {
+    if (gridShown())
+        return {m_shown, std::min(PageCount(), m_shown + m_grid.width() * m_grid.height() - 1)};
     const double pageHeight = pagePixels().height() * m_zoom / 100.0;
     const int shown = pageHeight > 0 ? static_cast<int>(std::ceil(m_preview->height() / pageHeight)) : 1;
     const int current = CurrentPage();
@@ -204,13 +251,12 @@ void PreviewDialog::paintPages(QPrinter* printer)
     const QRectF sheet = printer->pageLayout().fullRectPixels(printer->resolution());
     // Screen resolution: the preview's images are as sharp as the screen shows them at 100%.
     const double dpi = logicalDpiX();
-    m_drawn = wantedPages();
-    for (auto it = m_images.begin(); it != m_images.end();) {
-        if (it.key() < m_drawn.first || it.key() > m_drawn.second)
-            it = m_images.erase(it);
-        else
-            ++it;
+    if (gridShown()) {
+        paintGrid(painter, dpi);
+        m_renderQueued = false;
+        return;
     }
+    keepImages(1);
     for (int page = 1; page <= PageCount(); ++page) {
         if (page > 1)
             printer->newPage();
@@ -223,6 +269,49 @@ void PreviewDialog::paintPages(QPrinter* printer)
         painter.drawImage(sheet, m_images.value(page));
     }
     m_renderQueued = false;
+}
+
+void PreviewDialog::keepImages(double scale)
+{
+    if (scale != m_imageScale) {
+        m_images.clear();
+        m_imageScale = scale;
+    }
+    m_drawn = wantedPages();
+    for (auto it = m_images.begin(); it != m_images.end();) {
+        if (it.key() < m_drawn.first || it.key() > m_drawn.second)
+            it = m_images.erase(it);
+        else
+            ++it;
+    }
+}
+
+void PreviewDialog::paintGrid(QPainter& painter, double dpi)
+{
+    // Small pages are drawn from small images: the grid's pages are seen at the zoom.
+    const double scale = std::min(1.0, 2 * m_zoom / 100.0);
+    keepImages(scale);
+    const QSizeF page = pagePixels();
+    const double ratio = painter.device()->logicalDpiX() / m_preview->logicalDpiX();
+    painter.fillRect(QRectF(QPointF(), QSizeF(painter.device()->width(), painter.device()->height())),
+                     palette().color(QPalette::Mid));
+    for (int slot = 0; slot < m_grid.width() * m_grid.height(); ++slot) {
+        const int number = m_shown + slot;
+        if (number > PageCount())
+            break;
+        const QRectF target(QPointF(10 + (slot % m_grid.width()) * (page.width() + 10),
+                                    10 + (slot / m_grid.width()) * (page.height() + 10)) *
+                                ratio,
+                            page * ratio);
+        if (!m_images.contains(number)) {
+            const QSizeF points = m_document.pagePointSize(number - 1);
+            m_images.insert(number, m_document.render(number - 1, (points * dpi * scale / 72).toSize()));
+        }
+        painter.fillRect(target, Qt::white);
+        painter.drawImage(target, m_images.value(number));
+        painter.setPen(palette().color(QPalette::Dark));
+        painter.drawRect(target);
+    }
 }
 
 void PreviewDialog::renderWhenNeeded()
@@ -243,7 +332,15 @@ void PreviewDialog::renderWhenNeeded()
 
 void PreviewDialog::goToPage(int page)
 {
-    m_preview->setCurrentPage(std::clamp(page, 1, std::max(1, PageCount())));
+    if (gridShown()) {
+        const int shown = std::clamp(page, 1, std::max(1, PageCount() - m_grid.width() * m_grid.height() + 1));
+        if (shown != m_shown) {
+            m_shown = shown;
+            m_preview->updatePreview();
+        }
+    } else {
+        m_preview->setCurrentPage(std::clamp(page, 1, std::max(1, PageCount())));
+    }
     refreshControls();
 }
 
@@ -266,6 +363,7 @@ void PreviewDialog::zoomChosen()
 void PreviewDialog::applyZoom(int zoom)
 {
     m_zoom = std::clamp(zoom, 10, 1000);
+    layoutGrid();
     m_preview->setZoomFactor(m_zoom / 100.0);
     refreshControls();
 }
@@ -300,7 +398,9 @@ void PreviewDialog::refreshControls()
     renderWhenNeeded();
     const int page = CurrentPage();
     // Facing pages show the last two together.
-    const int lastSlot = m_preview->viewMode() == QPrintPreviewWidget::FacingPagesView ? PageCount() - 1 : PageCount();
+    const int lastSlot = gridShown() ? PageCount() - m_grid.width() * m_grid.height() + 1
+                         : m_preview->viewMode() == QPrintPreviewWidget::FacingPagesView ? PageCount() - 1
+                                                                                         : PageCount();
     m_first->setEnabled(page > 1);
     m_previous->setEnabled(page > 1);
     m_next->setEnabled(page < lastSlot);
@@ -316,4 +416,6 @@ void PreviewDialog::resizeEvent(QResizeEvent* event)
     QDialog::resizeEvent(event);
     if (m_zoomList->currentData().toInt() < 0)
         zoomChosen();
+    else
+        layoutGrid();
 }

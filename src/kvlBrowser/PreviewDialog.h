@@ -18,8 +18,9 @@ class QPrinter;
 class QToolButton;
 
 // The print preview of a composed document: its pages stacked, or as facing pages, drawn as
-// images at the screen's resolution. The toolbar pages through them, zooms, prints (then closes)
-// and closes.
+// images at the screen's resolution; at a zoom small enough for several pages to fit, a grid of as
+// many pages side by side and in rows as the window holds, from the shown page on. The toolbar
+// pages through them, zooms, prints (then closes) and closes.
 class PreviewDialog : public QDialog
 {
     Q_OBJECT
@@ -40,6 +41,11 @@ public:
     // The zoom of a computed entry for a page area of `area` pixels and pages of `page` pixels at
     // 100%, clamped to 10..1000.
     static int ComputedZoom(int entry, const QSizeF& area, const QSizeF& page);
+    // The grid of page slots (columns, rows) that an area of `area` pixels holds at `zoom` percent
+    // for pages of `page` pixels at 100%, 10 pixels apart; never less than one of each.
+    static QSize GridSlots(const QSizeF& area, const QSizeF& page, int zoom);
+    // The grid shown: (1, 1) when the pages are shown one under the other or facing.
+    QSize Grid() const { return m_grid; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -59,6 +65,12 @@ private:
     void print();
     void refreshControls();
     QSizeF pagePixels() const;
+    bool gridShown() const { return m_grid.width() * m_grid.height() > 1; }
+    // Chooses the grid for the zoom and the window, and redraws the preview when it changed.
+    void layoutGrid();
+    void paintGrid(QPainter& painter, double dpi);
+    // The pages to draw now; the images kept are those among them made at `scale`.
+    void keepImages(double scale);
 
     const PrintJob& m_job;
     QByteArray m_pdf;
@@ -79,4 +91,9 @@ private:
     std::pair<int, int> m_drawn{0, -1};
     QHash<int, QImage> m_images;
     bool m_renderQueued = false;
+    QSize m_grid{1, 1};
+    // The first page of the grid, 1-based.
+    int m_shown = 1;
+    // The scale of the images kept, to the screen's resolution.
+    double m_imageScale = 1;
 };

@@ -1,12 +1,28 @@
 #include "kvlBrowser/PrintBackend.h"
 
+#include "platform/ChildProgram.h"
+
 #include <QCheckBox>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProcess>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace {
+
+constexpr int kLpLimitMs = 120'000;
+
+std::optional<QString>& LpOverride()
+{
+    static std::optional<QString> program;
+    return program;
+}
+
+QString LpProgram()
+{
+    return LpOverride().value_or(QStringLiteral("lp"));
+}
 
 class CupsPrintBackend final : public PrintBackend
 {
@@ -19,9 +35,13 @@ public:
         printer.setDocName(title);
         QPrintDialog dialog(&printer, parent);
         dialog.setMinMax(1, std::max(1, pageCount));
-        dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
-                          QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintCurrentPage |
-                          QAbstractPrintDialog::PrintShowPageSize);
+        QAbstractPrintDialog::PrintDialogOptions offered =
+            QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
+            QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintCurrentPage |
+            QAbstractPrintDialog::PrintShowPageSize;
+        if (choice.selection)
+            offered |= QAbstractPrintDialog::PrintSelection;
+        dialog.setOptions(offered);
         auto* options = new QWidget;
         options->setWindowTitle(QObject::tr("Options"));
         auto* links = new QCheckBox(QStringLiteral("Print table of links"), options);
@@ -60,18 +80,15 @@ public:
         if (sides)
             arguments << QStringLiteral("-o") << QStringLiteral("sides=%1").arg(QLatin1String(sides));
         arguments << QStringLiteral("--") << pdfPath;
-        QProcess lp;
-        lp.start(QStringLiteral("lp"), arguments);
-        if (!lp.waitForStarted()) {
-            error = QStringLiteral("lp: ") + lp.errorString();
-            return false;
-        }
-        lp.waitForFinished(-1);
-        if (lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0) {
-            error = QStringLiteral("lp: ") + QString::fromLocal8Bit(lp.readAllStandardError()).trimmed();
-            return false;
-        }
-        return true;
+        // The queue takes a file at once; a print server that does not answer is given up on.
+        ChildProgram lp(QStringLiteral("Sending the document to the printer %1").arg(job.printer), kLpLimitMs);
+        const ChildProgram::Outcome outcome = lp.Run(LpProgram(), arguments);
+        if (outcome.Succeeded())
+            return true;
+        error = outcome.end == ChildProgram::End::Finished && !outcome.crashed
+                    ? QStringLiteral("lp: ") + QString::fromLocal8Bit(outcome.errors).trimmed()
+                    : ChildProgram::Explain(QStringLiteral("lp"), outcome, lp.LimitMs());
+        return false;
     }
 };
 
@@ -88,4 +105,9 @@ PrintBackend& printBackend()
 void setPrintBackend(PrintBackend* backend)
 {
     g_backend = backend;
+}
+
+void setLpProgramForTests(const std::optional<QString>& program)
+{
+    LpOverride() = program;
 }

@@ -4,6 +4,8 @@
 #include <QPrinter>
 #include <QString>
 
+#include <optional>
+
 class QWidget;
 
 // What the user chose in the print dialog.
@@ -19,6 +21,9 @@ struct PrintChoice
     bool collate = true;
     QPrinter::DuplexMode duplex = QPrinter::DuplexNone;
     bool tableOfLinks = false;
+    // Set by the caller when text is selected in the page: the dialog then offers the selection,
+    // and `range` is QPrinter::Selection when the user takes it.
+    bool selection = false;
 };
 
 // A print job handed to a CUPS printer.
@@ -48,3 +53,5 @@ public:
 PrintBackend& printBackend();
 // nullptr restores the real one.
 void setPrintBackend(PrintBackend* backend);
+// The printer queue program the real backend runs, for tests; std::nullopt restores lp.
+void setLpProgramForTests(const std::optional<QString>& program);

@@ -147,12 +147,14 @@ int PrintJob::PageCount(bool tableOfLinks) const
     return m_page.pageCount + (tableOfLinks && LinksPdf(links, error) ? m_linksPages : 0);
 }
 
-bool PrintJob::Compose(const QList<int>& pages, bool tableOfLinks, QByteArray& pdf, QString& error) const
+bool PrintJob::Compose(const QList<int>& pages, bool tableOfLinks, QByteArray& pdf, QString& error,
+                       bool selection) const
 {
     QByteArray links;
-    if (tableOfLinks && !LinksPdf(links, error))
+    // The table of links lists the page's links, not the selection's.
+    if (!selection && tableOfLinks && !LinksPdf(links, error))
         return false;
-    const int total = PageCount(tableOfLinks);
+    const int total = selection ? m_page.selectionPages : PageCount(tableOfLinks);
     QByteArray bands;
     if (!m_values.header.isEmpty() || !m_values.footer.isEmpty()) {
         QList<BandPage> numbered;
@@ -161,25 +163,33 @@ bool PrintJob::Compose(const QList<int>& pages, bool tableOfLinks, QByteArray& p
         if (!WriteBandPdf(m_geometry, m_values.header, m_values.footer, numbered, bands, error))
             return false;
     }
-    return ComposePdf(m_page.content, links, pages, bands, pdf, error);
+    return ComposePdf(selection ? m_page.selection : m_page.content, links, pages, bands, pdf, error);
 }
 
 PrintJob::Outcome PrintJob::Print(QWidget* parent, int current) const
 {
     const QString title = m_page.title.isEmpty() ? m_page.url : m_page.title;
     PrintChoice choice;
+    choice.selection = m_page.selectionPages > 0;
     if (!printBackend().AskPrint(m_geometry.Layout(), title, m_page.pageCount, choice, parent) || choice.copies <= 0)
         return Outcome::Cancelled;
+    const bool selection = choice.range == QPrinter::Selection && m_page.selectionPages > 0;
     bool fromAfterTo = false;
-    const QList<int> pages =
-        PagesToPrint(choice.range, choice.from, choice.to, current, PageCount(choice.tableOfLinks), fromAfterTo);
+    QList<int> pages;
+    if (selection) {
+        for (int page = 1; page <= m_page.selectionPages; ++page)
+            pages.append(page);
+    } else {
+        pages =
+            PagesToPrint(choice.range, choice.from, choice.to, current, PageCount(choice.tableOfLinks), fromAfterTo);
+    }
     if (fromAfterTo) {
         Tell(QStringLiteral("La valeur 'de' ne peut pas être supérieure à la valeur 'à'."));
         return Outcome::Failed;
     }
     QByteArray pdf;
     QString error;
-    if (!Compose(pages, choice.tableOfLinks, pdf, error)) {
+    if (!Compose(pages, choice.tableOfLinks, pdf, error, selection)) {
         TellCannotPrint(error);
         return Outcome::Failed;
     }

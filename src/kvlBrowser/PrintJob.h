@@ -27,6 +27,9 @@ struct CapturedPage
     QList<PageLink> links;
     QByteArray content;
     int pageCount = 0;
+    // The text selected in the page, laid out alone with the page's styles; empty without one.
+    QByteArray selection;
+    int selectionPages = 0;
 };
 
 // False for an address whose scheme (the text before its first colon, any case) names no page
@@ -53,8 +56,10 @@ public:
 
     // The document's pages, the table of links included when asked for.
     int PageCount(bool tableOfLinks) const;
-    // The pages `pages` of the document, with their header and footer. False with the reason.
-    bool Compose(const QList<int>& pages, bool tableOfLinks, QByteArray& pdf, QString& error) const;
+    // The pages `pages` of the document (of the selection alone when `selection` is set), with
+    // their header and footer. False with the reason.
+    bool Compose(const QList<int>& pages, bool tableOfLinks, QByteArray& pdf, QString& error,
+                 bool selection = false) const;
     // The print dialog, then the pages chosen to the PDF file or the printer. `current` is the
     // page the user looks at. Failures are told to the user.
     Outcome Print(QWidget* parent, int current) const;

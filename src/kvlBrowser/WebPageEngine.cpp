@@ -4,19 +4,34 @@
 #include "kvlBrowser/PdfCompose.h"
 #include "kvlBrowser/PrintJob.h"
 #include "platform/Prompts.h"
+#include "platform/SafeWebPage.h"
 
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QWebEnginePage>
+#include <QTimer>
+#include <QWebEngineScript>
 #include <QWebEngineView>
+
+#include <optional>
 
 namespace {
 
-// Runs the event loop until Chromium has answered, or the page has gone.
+std::optional<int> waitLimitForTests;
+
+// How long the page's facts and its PDF may keep Chromium busy: a page of thousands of pages lays
+// out within a minute or two.
+int WaitLimitMs()
+{
+    constexpr int kLimit = 300'000;
+    return waitLimitForTests.value_or(kLimit);
+}
+
+// Runs the event loop until Chromium has answered, the page has gone or the limit has passed.
+// Empty when answered, else why not; an answer that comes late is dropped.
 template <typename Result, typename Start>
-bool Await(QWebEnginePage* page, Result& result, Start start)
+QString Await(QWebEnginePage* page, Result& result, Start start)
 {
     struct State
     {
@@ -26,53 +41,115 @@ bool Await(QWebEnginePage* page, Result& result, Start start)
     };
     auto state = std::make_shared<State>();
     const QMetaObject::Connection gone = QObject::connect(page, &QObject::destroyed, &state->loop, &QEventLoop::quit);
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &state->loop, &QEventLoop::quit);
     start([state](const Result& value) {
         state->value = value;
         state->answered = true;
         state->loop.quit();
     });
-    if (!state->answered)
+    if (!state->answered) {
+        limit.start(WaitLimitMs());
         state->loop.exec();
+    }
     QObject::disconnect(gone);
+    if (!state->answered) {
+        return limit.isActive()
+                   ? QStringLiteral("the page went away")
+                   : QStringLiteral("Chromium did not answer within %1 seconds").arg(WaitLimitMs() / 1000.0);
+    }
     result = state->value;
-    return state->answered;
+    return {};
 }
 
 const char* const kPageFacts =
     "JSON.stringify({title: document.title, links: Array.from(document.links)"
     ".map(function (a) { return [a.textContent, a.href]; })})";
 
-// The loaded page's title, links and content PDF laid out as `layout`.
+// The text selected in the page with the page's head (its styles), as a page of its own; "" when
+// nothing is selected.
+const char* const kSelectionPage =
+    "(function () { var s = window.getSelection();"
+    " if (!s || s.isCollapsed || !s.toString().trim()) return '';"
+    " var d = document.createElement('div');"
+    " for (var i = 0; i < s.rangeCount; ++i) d.appendChild(s.getRangeAt(i).cloneContents());"
+    " return '<html><head>' + (document.head ? document.head.innerHTML : '') + '</head><body>' + d.innerHTML +"
+    " '</body></html>'; })()";
+
+// The selection of the page laid out as `layout`, when there is one. A selection that cannot be
+// laid out is left out: the page itself still prints.
+void CaptureSelection(QWebEnginePage* page, const QPageLayout& layout, CapturedPage& captured)
+{
+    QVariant html;
+    // Asked in the program's own world, as the page's scripts are off; the selection is shared.
+    if (!Await(page, html,
+               [page](auto done) {
+                   page->runJavaScript(QString::fromLatin1(kSelectionPage), QWebEngineScript::ApplicationWorld, done);
+               })
+             .isEmpty() ||
+        html.toString().isEmpty())
+        return;
+    // Laid out by a page of its own on the same profile, against the page's address, so that its
+    // pictures and style sheets are found; it is the page's own content, so shown as safely.
+    SafeWebPage alone(page->profile());
+    alone.setVisible(true);
+    alone.SetOpen(true);
+    bool loaded = false;
+    if (!Await(&alone, loaded,
+               [&](auto done) {
+                   QObject::connect(&alone, &QWebEnginePage::loadFinished, &alone, done);
+                   alone.setHtml(html.toString(), page->url());
+               })
+             .isEmpty() ||
+        !loaded)
+        return;
+    alone.SetOpen(false);
+    QByteArray pdf;
+    if (!Await(&alone, pdf, [&](auto done) { alone.printToPdf(done, layout); }).isEmpty())
+        return;
+    captured.selectionPages = PdfPageCount(pdf);
+    if (captured.selectionPages > 0)
+        captured.selection = pdf;
+}
+
+// The loaded page's title, links and content PDF laid out as `layout`, and its selection's.
 bool Capture(QWebEnginePage* page, const QPageLayout& layout, CapturedPage& captured, QString& error)
 {
     captured.url = page->url().toString();
     QVariant facts;
-    if (!Await(page, facts, [page](auto done) { page->runJavaScript(QString::fromLatin1(kPageFacts), done); })) {
-        error = QStringLiteral("the page went away");
+    // Asked in the program's own world, which runs with the page's scripts off.
+    error = Await(page, facts, [page](auto done) {
+        page->runJavaScript(QString::fromLatin1(kPageFacts), QWebEngineScript::ApplicationWorld, done);
+    });
+    if (!error.isEmpty())
         return false;
-    }
     const QJsonObject object = QJsonDocument::fromJson(facts.toString().toUtf8()).object();
     captured.title = object.value(QStringLiteral("title")).toString();
     for (const QJsonValue& link : object.value(QStringLiteral("links")).toArray())
         captured.links.append({link.toArray().at(0).toString(), link.toArray().at(1).toString()});
 
     QPointer<QWebEnginePage> alive(page);
-    if (!Await(page, captured.content, [page, &layout](auto done) { page->printToPdf(done, layout); }) || !alive) {
+    error = Await(page, captured.content, [page, &layout](auto done) { page->printToPdf(done, layout); });
+    if (error.isEmpty() && !alive)
         error = QStringLiteral("the page went away");
+    if (!error.isEmpty())
         return false;
-    }
     captured.pageCount = PdfPageCount(captured.content);
     if (captured.pageCount < 1) {
         error = QStringLiteral("Chromium made no PDF of ") + captured.url;
         return false;
     }
+    if (alive)
+        CaptureSelection(page, layout, captured);
     return true;
 }
 
 }  // namespace
 
-WebPageEngine::WebPageEngine(QWidget* parent) : m_view(new QWebEngineView(parent))
+WebPageEngine::WebPageEngine(QWidget* parent) : m_view(new QWebEngineView(parent)), m_page(new SafeWebPage(m_view))
 {
+    m_view->setPage(m_page);
     connect(m_view.data(), &QWebEngineView::loadStarted, this, &WebPageEngine::started);
     connect(m_view.data(), &QWebEngineView::loadFinished, this, &WebPageEngine::finished);
 }
@@ -90,8 +167,10 @@ QWidget* WebPageEngine::widget()
 
 void WebPageEngine::load(const QUrl& url)
 {
-    if (m_view)
-        m_view->load(url);
+    if (!m_view)
+        return;
+    m_page->SetOpen(true);
+    m_view->load(url);
 }
 
 void WebPageEngine::stop()
@@ -102,8 +181,10 @@ void WebPageEngine::stop()
 
 void WebPageEngine::reload()
 {
-    if (m_view)
-        m_view->reload();
+    if (!m_view)
+        return;
+    m_page->SetOpen(true);
+    m_view->reload();
 }
 
 bool WebPageEngine::hasDocument() const
@@ -123,6 +204,9 @@ void WebPageEngine::finished(bool ok)
     if (!m_loading)
         return;
     m_loading = false;
+    // The page is there: a refresh, a click or a frame of it goes nowhere.
+    if (m_page)
+        m_page->SetOpen(false);
     m_hasDocument = ok;
     emit mainFrameLoaded(ok);
 }
@@ -164,6 +248,9 @@ int WebPageEngine::printPage(int work, const PrintTemplateValues& values, QWidge
     if (!wasVisible && alive)
         alive->setVisible(false);
     if (!capturedOk) {
+        // A page that keeps Chromium busy is stopped, so that the view can be used again.
+        if (alive)
+            alive->triggerAction(QWebEnginePage::Stop);
         TellCannotPrint(error);
         return IControl::kNotAvailable;
     }
@@ -171,6 +258,11 @@ int WebPageEngine::printPage(int work, const PrintTemplateValues& values, QWidge
     if (work == IControl::kWorkPreview)
         return job.Preview(dialogParent) ? IControl::kDone : IControl::kNotAvailable;
     return job.Print(dialogParent, 1) == PrintJob::Outcome::Failed ? IControl::kNotAvailable : IControl::kDone;
+}
+
+void WebPageEngine::SetWaitLimitForTests(std::optional<int> milliseconds)
+{
+    waitLimitForTests = milliseconds;
 }
 
 std::unique_ptr<PageEngine> createWebPageEngine(QWidget* parent)

@@ -5,10 +5,16 @@
 
 #include <QPointer>
 
+#include <optional>
+
 #include <QWebEngineView>
 
 // The page shown by Chromium. Only main-frame loads count: a load is reported once, when the
 // main frame finishes, so that frames and sub-resources never print a page again.
+class SafeWebPage;
+
+// The page shows stored HTML as data (no page script runs, no local file is read, it goes only
+// where the control sends it), and no wait on Chromium outlasts its limit.
 class WebPageEngine : public PageEngine
 {
     Q_OBJECT
@@ -26,12 +32,16 @@ public:
 
     QWebEngineView* view() const { return m_view; }
 
+    // A shorter limit on each wait for Chromium, for tests; std::nullopt restores the real one.
+    static void SetWaitLimitForTests(std::optional<int> milliseconds);
+
 private:
     int printPage(int work, const PrintTemplateValues& values, QWidget* dialogParent);
     void started();
     void finished(bool ok);
 
     QPointer<QWebEngineView> m_view;
+    QPointer<SafeWebPage> m_page;
     bool m_loading = false;
     bool m_hasDocument = false;
     bool m_printing = false;

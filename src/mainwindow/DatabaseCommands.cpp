@@ -42,8 +42,8 @@ void DatabaseCommands::mnuDatabaseCreate_Click()
 {
     const QString filter = QStringLiteral("db (*.db)");
     try {
-        const QString chosen = prompts().SaveFile(QStringLiteral("Create database"), DatabaseFolder(), filter,
-                                                  QStringLiteral("KVL"));
+        const QString chosen =
+            prompts().SaveFile(QStringLiteral("Create database"), DatabaseFolder(), filter, QStringLiteral("KVL"));
         if (chosen.isEmpty())
             return;
         LongCommand run;
@@ -51,7 +51,8 @@ void DatabaseCommands::mnuDatabaseCreate_Click()
         run.End();
         Tell(QStringLiteral("The database has been successfully created."), Prompts::Icon::Information);
     } catch (const std::exception& error) {
-        Tell(QStringLiteral("An error occurred while creating the database."), Prompts::Icon::Critical);
+        Tell(QStringLiteral("An error occurred while creating the database.\n\n") + QString::fromUtf8(error.what()),
+             Prompts::Icon::Critical);
         LogError(QStringLiteral("Error_DatabaseCreate : "), error);
     }
 }
@@ -79,15 +80,23 @@ void DatabaseCommands::mnuDatabaseBackUp_Click()
         Tell(QStringLiteral("The database has been backed up successfully."), Prompts::Icon::Information);
     } catch (const std::exception& error) {
         run.End();
-        Tell(QStringLiteral("An error occurred while during the database back up."), Prompts::Icon::Critical);
+        const auto* raised = dynamic_cast<const KvlError*>(&error);
+        if (raised && raised->Number() == DatabaseFile::kBackUpCancelled)
+            Tell(QStringLiteral("The database back up was cancelled: no back up file was written."),
+                 Prompts::Icon::Information);
+        else
+            Tell(QStringLiteral("An error occurred while during the database back up.\n\n") +
+                     QString::fromUtf8(error.what()),
+                 Prompts::Icon::Critical);
         LogError(QStringLiteral("Error_BackUp : "), error);
     }
 }
 
 void DatabaseCommands::mnuRepairDatabase_Click()
 {
-    const QString question = QStringLiteral("The database repair may reset some procedures' results.\n"
-                                            "Do you still want to proceed ?");
+    const QString question = QStringLiteral(
+        "The database repair may reset some procedures' results.\n"
+        "Do you still want to proceed ?");
     if (prompts().Message(question, Prompts::ProgramTitle(), Prompts::Icon::Exclamation, Prompts::Buttons::YesNo) !=
         Prompts::Answer::Yes)
         return;

@@ -2,11 +2,13 @@
 
 #include "core/db/AdoConnection.h"
 #include "core/db/kvlDatabase.h"
+#include "core/db/SqliteFile.h"
+#include "platform/ChildProgram.h"
 #include "platform/KvlError.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
@@ -41,15 +43,28 @@ void RefuseTarget(const QString& target, const QString& openFile)
     if (!QFileInfo(info.absolutePath()).isDir())
         throw KvlError(kPathAccess, QStringLiteral("The folder %1 does not exist.").arg(info.absolutePath()));
     std::error_code error;
-    if (!openFile.isEmpty() && info.exists() && std::filesystem::equivalent(NativePath(target), NativePath(openFile), error))
+    if (!openFile.isEmpty() && info.exists() &&
+        std::filesystem::equivalent(NativePath(target), NativePath(openFile), error))
         throw KvlError(kFileAlreadyOpen, QStringLiteral("%1 is the open database.").arg(target));
+    // Writes of the program holding it would go on into the file that the rename takes away.
+    if (SqliteFile::IsHeldOpen(target))
+        throw KvlError(kFileAlreadyOpen,
+                       QStringLiteral("%1 is open in another program or window: close it there first.").arg(target));
+}
+
+// A finished SQLite file takes the target's place, without the earlier database's side files.
+void ReplaceDatabase(QTemporaryFile& work, const QString& target)
+{
+    SqliteFile::Replace(work.fileName(), target);
+    work.setAutoRemove(false);
 }
 
 // An empty file beside the target, removed again unless the work is renamed over the target.
 void OpenBeside(QTemporaryFile& work, const QString& target)
 {
     const QFileInfo info(target);
-    work.setFileTemplate(QDir(info.absolutePath()).filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".XXXXXX")));
+    work.setFileTemplate(
+        QDir(info.absolutePath()).filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".XXXXXX")));
     if (!work.open())
         throw KvlError(kPathAccess, QStringLiteral("%1 cannot be written: %2").arg(target, work.errorString()));
     work.close();
@@ -61,7 +76,9 @@ void Replace(QTemporaryFile& work, const QString& target)
     std::error_code error;
     std::filesystem::rename(NativePath(work.fileName()), NativePath(target), error);
     if (error)
-        throw KvlError(kPathAccess, QStringLiteral("%1 cannot be replaced: %2").arg(target, QString::fromStdString(error.message())));
+        throw KvlError(
+            kPathAccess,
+            QStringLiteral("%1 cannot be replaced: %2").arg(target, QString::fromStdString(error.message())));
     work.setAutoRemove(false);
 }
 
@@ -112,24 +129,25 @@ void DumpServer(const AdoConnection& connection, const QString& file)
     const QString program = DatabaseFile::PgDumpProgram();
     if (program.isEmpty())
         throw KvlError(kFileNotFound, QStringLiteral("pg_dump was not found."));
-    QProcess dump;
     // The password reaches the child only, never its command line.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("PGPASSWORD"));
     if (!connection.UseNTSecurity && !connection.Password.isEmpty())
         environment.insert(QStringLiteral("PGPASSWORD"), connection.Password);
-    dump.setProcessEnvironment(environment);
-    dump.setProgram(program);
-    dump.setArguments({QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
-                       QStringLiteral("--file=") + file, QStringLiteral("--dbname=") + ConnectionString(connection)});
-    dump.start();
-    if (!dump.waitForStarted())
-        throw KvlError(kFileNotFound, QStringLiteral("%1 could not be started: %2").arg(program, dump.errorString()));
-    dump.waitForFinished(-1);
-    if (dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0) {
-        const QString text = QString::fromLocal8Bit(dump.readAllStandardError()).trimmed();
-        throw KvlError(KvlError::kGeneric, QStringLiteral("pg_dump failed (exit code %1): %2").arg(dump.exitCode()).arg(text));
-    }
+    // A server that stops answering ends the dump at its limit; the user may end it sooner.
+    constexpr int kDumpLimitMs = 3'600'000;
+    ChildProgram dump(QStringLiteral("Backing up the database %1").arg(connection.InitialCatalog), kDumpLimitMs);
+    dump.SetEnvironment(environment);
+    const ChildProgram::Outcome outcome = dump.Run(
+        program, {QStringLiteral("--format=custom"), QStringLiteral("--no-password"), QStringLiteral("--file=") + file,
+                  QStringLiteral("--dbname=") + ConnectionString(connection)});
+    if (outcome.Succeeded())
+        return;
+    const QString reason = ChildProgram::Explain(QStringLiteral("pg_dump"), outcome, dump.LimitMs());
+    if (outcome.end == ChildProgram::End::NotStarted)
+        throw KvlError(kFileNotFound, reason);
+    throw KvlError(outcome.end == ChildProgram::End::Cancelled ? DatabaseFile::kBackUpCancelled : KvlError::kGeneric,
+                   reason);
 }
 
 std::optional<QString>& PgDumpOverride()
@@ -159,7 +177,7 @@ void DatabaseFile::Create(const QString& target)
         connection.Close();
     }
     QFile::setPermissions(work.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    Replace(work, target);
+    ReplaceDatabase(work, target);
 }
 
 bool DatabaseFile::IsServer(const AdoConnection& connection)
@@ -188,7 +206,8 @@ QString DatabaseFile::BackUpFilter(const AdoConnection& connection)
 void DatabaseFile::BackUp(AdoConnection& connection, const QString& target)
 {
     if (!CanBackUp(connection))
-        throw KvlError(KvlError::kGeneric, QStringLiteral("Only SQLite files and PostgreSQL servers can be backed up."));
+        throw KvlError(KvlError::kGeneric,
+                       QStringLiteral("Only SQLite files and PostgreSQL servers can be backed up."));
     if (!connection.IsOpen())
         throw KvlError(3704, QStringLiteral("The database is not open."));
     RefuseTarget(target, OpenFile(connection));
@@ -201,6 +220,8 @@ void DatabaseFile::BackUp(AdoConnection& connection, const QString& target)
         // snapshot while the database stays open.
         connection.Query(QStringLiteral("VACUUM INTO ?"), {work.fileName()});
         QFile::setPermissions(work.fileName(), QFileInfo(connection.DataSource).permissions());
+        ReplaceDatabase(work, target);
+        return;
     }
     Replace(work, target);
 }

@@ -26,8 +26,10 @@ public:
     static QString BackUpFilter(const AdoConnection& connection);
     // A consistent snapshot of the open database at `target`, taken while it stays open: a SQLite
     // file through VACUUM INTO, a server through pg_dump in its custom format. Refuses a folder
-    // and the database file itself.
+    // and the database file itself. pg_dump runs while the windows go on; ended at its limit or by
+    // the user (KvlError kBackUpCancelled), it leaves the target as it was.
     static void BackUp(AdoConnection& connection, const QString& target);
+    static constexpr long kBackUpCancelled = 18;  // "User interrupt occurred"
 
     // The pg_dump program of the PostgreSQL client; "" when none is installed.
     static QString PgDumpProgram();

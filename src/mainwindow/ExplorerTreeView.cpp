@@ -16,7 +16,7 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QStyleOptionViewItem shown(option);
-        if (index == m_view->DropHighlight())
+        if (m_view->DragOverTree() && index == m_view->DropHighlight())
             shown.state |= QStyle::State_Selected;
         QStyledItemDelegate::paint(painter, shown, index);
     }
@@ -53,8 +53,21 @@ void ExplorerTreeView::startDrag(Qt::DropActions)
 
 void ExplorerTreeView::dragEnterEvent(QDragEnterEvent* event)
 {
+    SetDragOver(true);
     // Enter decides as a move over the same point does.
     dragMoveEvent(event);
+}
+
+void ExplorerTreeView::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    SetDragOver(false);
+    QTreeView::dragLeaveEvent(event);
+}
+
+void ExplorerTreeView::SetDragOver(bool over)
+{
+    m_dragOver = over;
+    viewport()->update();
 }
 
 void ExplorerTreeView::dragMoveEvent(QDragMoveEvent* event)
@@ -70,6 +83,7 @@ void ExplorerTreeView::dragMoveEvent(QDragMoveEvent* event)
 
 void ExplorerTreeView::dropEvent(QDropEvent* event)
 {
+    SetDragOver(false);
     const QString text = event->mimeData()->hasText() ? event->mimeData()->text() : QString();
     if (text.isEmpty() || !Drop) {
         event->ignore();
@@ -104,12 +118,20 @@ void ExplorerTreeView::keyPressEvent(QKeyEvent* event)
 {
     if (KeyDown)
         KeyDown(event);
+    // A key of the explorer's table is its command alone: the view's own Ctrl+C would put the
+    // node's text on the clipboard in place of the copied item.
+    if (OwnsKey && OwnsKey(event)) {
+        event->accept();
+        return;
+    }
     QTreeView::keyPressEvent(event);
 }
 
 void ExplorerTreeView::mousePressEvent(QMouseEvent* event)
 {
+    const QPersistentModelIndex before = currentIndex();
     QTreeView::mousePressEvent(event);
+    m_pressMovedCurrent = currentIndex() != before;
     if (MouseDown)
         MouseDown(event);
 }

@@ -5,8 +5,8 @@
 #include <functional>
 
 // The explorer's tree (tvTestPlan). While it has the focus it takes its own keys before the
-// menus' shortcuts see them, so one key press runs one command; the drop highlight is drawn like
-// a selection.
+// menus' shortcuts see them, so one key press runs one command. The current row is the one
+// selection drawn; the drop highlight is drawn like a selection only while a drag is over the tree.
 class ExplorerTreeView : public QTreeView
 {
     Q_OBJECT
@@ -26,6 +26,13 @@ public:
 
     QModelIndex DropHighlight() const { return m_dropHighlight; }
     void SetDropHighlight(const QModelIndex& index);
+    // Whether a drag is over the tree now: only then is the drop highlight drawn.
+    bool DragOverTree() const { return m_dragOver; }
+    // A drag ended, wherever it was let go: the drop highlight is no longer drawn.
+    void DragEnded() { SetDragOver(false); }
+    // Whether the last mouse press moved the current row (the press on a row already current did
+    // not).
+    bool PressMovedCurrent() const { return m_pressMovedCurrent; }
 
 protected:
     bool event(QEvent* event) override;
@@ -34,8 +41,13 @@ protected:
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void SetDragOver(bool over);
+
     QPersistentModelIndex m_dropHighlight;
+    bool m_dragOver = false;
+    bool m_pressMovedCurrent = false;
 };

@@ -20,6 +20,7 @@
 #include "platform/KvlError.h"
 #include "platform/Prompts.h"
 
+#include <QScopeGuard>
 #include <stdexcept>
 
 namespace {
@@ -426,11 +427,17 @@ bool ItemCommands::DragOver(const QString& text, const ExplorerNode* target)
 
 void ItemCommands::Drop(const QString& text, ExplorerNode* target)
 {
-    if (!CanModify())
+    // A drop beside every node changes nothing. The target is current while the drop runs; a drop
+    // that makes nothing leaves current the node the tree shows.
+    if (!CanModify() || !target)
         return;
-    SetSelectedNode(target ? target->Key() : QString());
-    if (!target)
-        return;
+    const QString shown = SelectedNodeKey();
+    SetSelectedNode(target->Key());
+    bool made = false;
+    const auto keepShown = qScopeGuard([&] {
+        if (!made)
+            SetSelectedNode(shown);
+    });
     QString newId;
     int kind = 0;
     try {
@@ -443,6 +450,7 @@ void ItemCommands::Drop(const QString& text, ExplorerNode* target)
                            QStringLiteral("An item of kind %1 cannot be dropped on this node.").arg(fields.kind));
         const QString key =
             Committed([&](QString& id) { return LinkUnder(kind, fields.tag, fields.IsNew(), target, id); }, newId);
+        made = true;
         Finish(key, false);
     } catch (const std::exception& error) {
         RemoveNodesOf(newId, kind);

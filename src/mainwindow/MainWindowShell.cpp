@@ -5,6 +5,8 @@
 #include "mainwindow/frmMdi.h"
 #include "mainwindow/WindowServicesInstall.h"
 
+#include <QTimer>
+
 MainWindowShell::~MainWindowShell()
 {
     if (m_prompts)
@@ -27,6 +29,16 @@ void MainWindowShell::ShowMainWindow()
 frmMdi* MainWindowShell::MainWindow() const
 {
     return m_window;
+}
+
+void MainWindowShell::ShowConnection()
+{
+    ShowMainWindow();
+    // Start-up returns first, so the dialog runs inside the program's event loop.
+    QTimer::singleShot(0, m_window, [window = m_window] {
+        if (window)
+            window->RunCommand(QStringLiteral("mnuDatabaseOpen"));
+    });
 }
 
 bool MainWindowShell::IsMainWindowShown() const

@@ -19,6 +19,7 @@ public:
 
     void ShowMainWindow() override;
     bool IsMainWindowShown() const override;
+    void ShowConnection() override;
     void UnloadWindows() override;
     bool RunLogin() override;
 

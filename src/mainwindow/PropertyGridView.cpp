@@ -2,6 +2,7 @@
 
 #include "core/services/PropertyGrid.h"
 #include "core/ui/CellButtonEditor.h"
+#include "core/ui/TextLimit.h"
 #include "mainwindow/PropertyGridModel.h"
 
 #include <QApplication>
@@ -33,6 +34,7 @@ public:
             const int col = index.column();
             QObject::connect(editor->Button(), &QToolButton::clicked, m_view,
                              [view = m_view, editor, row, col] { view->RunCellButton(editor, row, col); });
+            LimitToColumn(editor->Text(), grid, row);
             return editor;
         }
         if (!kind.isEmpty()) {
@@ -47,7 +49,15 @@ public:
         }
         auto* line = new QLineEdit(parent);
         line->setFrame(false);
+        LimitToColumn(line, grid, row);
         return line;
+    }
+
+    // The editor takes no more than the column stores: typing stops there and a longer paste is
+    // cut in the editor, where the user sees it, before anything is stored.
+    static void LimitToColumn(QLineEdit* line, const PropertyGrid& grid, int row)
+    {
+        LimitText(line, row < grid.Rows() ? grid.MaxLength(row) : 0);
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override

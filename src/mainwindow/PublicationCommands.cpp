@@ -55,7 +55,7 @@ bool PublicationCommands::MultiPages()
 {
     bool number = false;
     const int pages = OptionDefaults::Get(QStringLiteral("MultiPages")).trimmed().toInt(&number);
-    return !number || pages != 0;
+    return number && pages > 0;
 }
 
 QString PublicationCommands::ChooseFile(const QString& caption, const QString& filter)
@@ -82,6 +82,14 @@ void PublicationCommands::mnuExportHTML_Click()
     const QString file = ChooseFile(QStringLiteral("Export HTML file"), QStringLiteral("HTML (*.htm)"));
     if (file.isEmpty())
         return;
+    const bool site = MultiPages();
+    // The site writes its pages beside the frame set: one of their names would replace it.
+    if (site && PageFiles::IsSitePage(QFileInfo(file).fileName())) {
+        Tell(QStringLiteral("\"%1\" is the name of one of the site's own pages: choose another file name.")
+                 .arg(QFileInfo(file).fileName()),
+             Prompts::Icon::Critical);
+        return;
+    }
     LongCommand run;
     try {
         run.Progress(10);
@@ -91,7 +99,7 @@ void PublicationCommands::mnuExportHTML_Click()
         Publication publication;
         publication.SetIdConfiguration(ConfigurationIdFromKey(key));
         publication.SetFileName(file);
-        if (MultiPages()) {
+        if (site) {
             Check(WriteFrameSetFile(file, plan.Id()));
             Check(publication.GenerateDocuments(plan));
         } else {

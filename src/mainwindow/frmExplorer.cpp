@@ -10,6 +10,7 @@
 #include "mainwindow/ExplorerTreeView.h"
 #include "mainwindow/ItemPicture.h"
 #include "mainwindow/ItemTransfer.h"
+#include "mainwindow/WrapLayout.h"
 #include "mainwindow/frmMdi.h"
 #include "mainwindow/frmProperties.h"
 #include "mainwindow/frmSelection.h"
@@ -28,7 +29,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -76,7 +77,7 @@ QString RootText()
 frmExplorer::frmExplorer(frmMdi* main, QWidget* parent)
     : QWidget(parent),
       m_main(main),
-      m_toolBox(new QToolBar(this)),
+      m_toolBox(new QWidget(this)),
       m_tree(new ExplorerTreeView(this)),
       m_model(new ExplorerTreeModel(gExplorerNodes(), this))
 {
@@ -94,10 +95,34 @@ frmExplorer::frmExplorer(frmMdi* main, QWidget* parent)
     m_tree->OwnsKey = [this](const QKeyEvent* event) { return KeyRuns(event); };
     m_tree->KeyDown = [this](const QKeyEvent* event) { tvTestPlan_KeyDown(event); };
     m_tree->MouseDown = [this](QMouseEvent* event) {
-        tvTestPlan_MouseDown(event->button(), event->position().toPoint());
+        tvTestPlan_MouseDown(event->button(), event->position().toPoint(), m_tree->PressMovedCurrent());
     };
-    connect(m_tree, &QTreeView::clicked, this,
-            [this](const QModelIndex& index) { tvTestPlan_NodeClick(m_model->NodeAt(index)); });
+    // However the tree's current row moves (mouse, keys, type-ahead, a command that selects), the
+    // program's current node follows it. While rows go, the view moves its current row on its own:
+    // the node is followed once the removal is over and the command that made it has ended.
+    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        if (!m_followingView)
+            return;
+        if (m_rowsGoing > 0) {
+            m_followPending = true;
+            return;
+        }
+        FollowCurrent(current);
+    });
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { ++m_rowsGoing; });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] {
+        if (--m_rowsGoing > 0 || !m_followPending)
+            return;
+        m_followPending = false;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                ExplorerNode* shown = m_model->NodeAt(m_tree->currentIndex());
+                if (shown != gSelectedNode())
+                    FollowCurrent(m_tree->currentIndex());
+            },
+            Qt::QueuedConnection);
+    });
     connect(m_tree, &QTreeView::doubleClicked, this, [this] { tvTestPlan_DblClick(); });
 
     // Load: the tree, an empty property grid, and "Unselect" pressed.
@@ -119,15 +144,29 @@ void frmExplorer::EmptyPropertyGrid()
 void frmExplorer::BuildToolBox()
 {
     m_toolBox->setObjectName(QStringLiteral("tlbToolBox"));
-    m_toolBox->setIconSize(QSize(16, 16));
+    auto* layout = new WrapLayout(m_toolBox, 1);
+    layout->setContentsMargins(2, 2, 2, 2);
     for (int i = 0; i < 14; ++i) {
         const int index = i + 1;
-        QAction* button = m_toolBox->addAction(ItemPicture(index), QString::fromLatin1(kToolBox[i].key));
+        auto* button = new QAction(ItemPicture(index), QString::fromLatin1(kToolBox[i].key), m_toolBox);
         button->setObjectName(QString::fromLatin1(kToolBox[i].key));
         button->setToolTip(QString::fromLatin1(kToolBox[i].toolTip));
         button->setCheckable(true);
+        m_toolBox->addAction(button);
         connect(button, &QAction::triggered, this, [this, index] { tlbToolBox_ButtonClick(index); });
+        auto* widget = new QToolButton(m_toolBox);
+        widget->setDefaultAction(button);
+        widget->setAutoRaise(true);
+        widget->setIconSize(QSize(16, 16));
+        widget->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        layout->addWidget(widget);
+        m_toolButtons.append(widget);
     }
+}
+
+QToolButton* frmExplorer::ToolBoxButton(int index) const
+{
+    return m_toolButtons.value(index - 1);
 }
 
 void frmExplorer::tlbToolBox_Reset()
@@ -157,6 +196,13 @@ void frmExplorer::tlbToolBox_ButtonClick(int index)
 bool frmExplorer::tvTestPlan_Initialize()
 {
     const bool built = BuildTree();
+    // The view shows the node the build made current; the status bar and the property pane are
+    // left as they were.
+    if (ExplorerNode* current = gSelectedNode()) {
+        m_followingView = false;
+        m_tree->setCurrentIndex(m_model->IndexOf(current));
+        m_followingView = true;
+    }
     // The search locations name places of the tree now shown.
     if (frmSelection* selection = m_main->Selection())
         selection->RefillLocations();
@@ -256,12 +302,29 @@ void frmExplorer::tvTestPlan_NodeClick(ExplorerNode* node)
     }
 }
 
-void frmExplorer::tvTestPlan_MouseDown(Qt::MouseButton button, const QPoint& position)
+void frmExplorer::FollowCurrent(const QModelIndex& current)
+{
+    if (ExplorerNode* node = m_model->NodeAt(current))
+        tvTestPlan_NodeClick(node);
+    else
+        SetSelectedNode({});
+}
+
+void frmExplorer::tvTestPlan_MouseDown(Qt::MouseButton button, const QPoint& position, bool viewMovedCurrent)
 {
     try {
-        ExplorerNode* node = m_model->NodeAt(m_tree->indexAt(position));
+        const QModelIndex index = m_tree->indexAt(position);
+        ExplorerNode* node = m_model->NodeAt(index);
+        // A press makes the node under the pointer current, its expand arrow included; a press
+        // beside every node leaves none current, in the view as in the program.
+        if (!node)
+            m_tree->selectionModel()->clear();
+        else if (m_tree->currentIndex() != index)
+            m_tree->setCurrentIndex(index);
+        else if (!viewMovedCurrent)
+            tvTestPlan_NodeClick(node);
         SetSelectedNode(node ? node->Key() : QString());
-        m_tree->SetDropHighlight(m_model->IndexOf(node));
+        m_tree->SetDropHighlight(index);
         if (!node || button != Qt::RightButton)
             return;
         // The Item menu as a context menu, its entries set for this node.
@@ -295,6 +358,8 @@ void frmExplorer::ShowNode(ExplorerNode* node)
     m_tree->expand(index);
     m_tree->setCurrentIndex(index);
     m_tree->scrollTo(index);
+    // The node shown current is the one the commands act on.
+    SetSelectedNode(node->Key());
 }
 
 void frmExplorer::ExpandTo(ExplorerNode* node)

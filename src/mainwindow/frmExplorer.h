@@ -1,13 +1,16 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
+#include <functional>
 
 class ExplorerNode;
 class ExplorerTreeModel;
 class ExplorerTreeView;
 class QKeyEvent;
 class QMouseEvent;
-class QToolBar;
+class QMimeData;
+class QToolButton;
 class frmMdi;
 
 // The explorer pane: the toolbox of new items and the whole database as one tree. The item
@@ -21,7 +24,10 @@ public:
     explicit frmExplorer(frmMdi* main, QWidget* parent = nullptr);
     ~frmExplorer() override;
 
-    QToolBar* tlbToolBox() const { return m_toolBox; }
+    // The toolbox's buttons wrap onto as many rows as the pane's width needs; its actions are the
+    // fourteen buttons in order.
+    QWidget* tlbToolBox() const { return m_toolBox; }
+    QToolButton* ToolBoxButton(int index) const;
     ExplorerTreeView* tvTestPlan() const { return m_tree; }
     ExplorerTreeModel* Model() const { return m_model; }
     // The toolbox button last pressed, 1 to 14.
@@ -35,7 +41,8 @@ public:
     void tvTestPlan_ExpandAll();
     void tvTestPlan_CollapseAll();
     void tvTestPlan_NodeClick(ExplorerNode* node);
-    void tvTestPlan_MouseDown(Qt::MouseButton button, const QPoint& position);
+    // `viewMovedCurrent`: the tree's own handling of this press already made its row current.
+    void tvTestPlan_MouseDown(Qt::MouseButton button, const QPoint& position, bool viewMovedCurrent = false);
     void tvTestPlan_KeyDown(const QKeyEvent* event);
     void tvTestPlan_DblClick();
     // Opens the description window of the current node's item.
@@ -43,6 +50,10 @@ public:
 
     // Dragging items: a toolbox button carries a new item of its kind, a tree node the item it
     // shows; only the tree takes drops. Each drag offers copying only.
+    // What runs a drag to its end, the system's drag and drop unless replaced (by tests, where the
+    // screen has no pointer to follow).
+    using DragRun = std::function<void(QWidget* source, QMimeData* data)>;
+    void SetDragRun(DragRun run) { m_dragRun = std::move(run); }
     QString tlbToolBox_OLEStartDrag(int index);
     bool tlbToolBox_OLEDragOver(const QString& text);
     void tlbToolBox_OLEDragDrop(const QString& text);
@@ -61,7 +72,7 @@ public:
     // key names no node.
     bool SelectNode(const QString& key);
     ExplorerNode* DropHighlight() const;
-    // Marks the node in the tree, opened and scrolled into view, without making it current.
+    // Marks the node in the tree, opened and scrolled into view, and makes it current.
     void ShowNode(ExplorerNode* node);
 
     // The window's unload: the status panels and the current node are cleared.
@@ -70,22 +81,28 @@ public:
 private:
     // The property pane's rows go until a node is clicked again.
     void EmptyPropertyGrid();
+    // The program's current node becomes the one the tree shows current.
+    void FollowCurrent(const QModelIndex& current);
     bool BuildTree();
     void BuildToolBox();
     void InstallDragAndDrop();
     // Runs a drag of `text` from `source` to its end.
-    static void RunDrag(QWidget* source, const QString& text);
+    void RunDrag(QWidget* source, const QString& text);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void InstallHandlers();
     bool KeyRuns(const QKeyEvent* event) const;
     void ExpandTo(ExplorerNode* node);
 
     frmMdi* m_main;
-    QToolBar* m_toolBox;
+    QWidget* m_toolBox;
+    QList<QToolButton*> m_toolButtons;
+    DragRun m_dragRun;
     ExplorerTreeView* m_tree;
     ExplorerTreeModel* m_model;
     int m_toolBoxIndex = 1;
-    // Where the left button went down on a toolbox button, for telling a drag from a click.
-    QPoint m_pressedAt;
-    int m_pressedButton = 0;
+    // Rows being removed from the tree, and a move of its current row heard meanwhile.
+    int m_rowsGoing = 0;
+    bool m_followPending = false;
+    // False while the view is set to the node the program already holds current.
+    bool m_followingView = true;
 };

@@ -16,8 +16,8 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QToolBar>
 #include <QToolButton>
+#include <memory>
 
 void frmExplorer::InstallDragAndDrop()
 {
@@ -34,17 +34,20 @@ void frmExplorer::InstallDragAndDrop()
     m_tree->Drop = [this](const QString& text, const QPoint& position) { tvTestPlan_OLEDragDrop(text, position); };
     m_toolBox->setAcceptDrops(true);
     m_toolBox->installEventFilter(this);
-    for (QAction* button : m_toolBox->actions()) {
-        if (QWidget* widget = m_toolBox->widgetForAction(button))
-            widget->installEventFilter(this);
-    }
+    for (QToolButton* button : std::as_const(m_toolButtons))
+        button->installEventFilter(this);
 }
 
 void frmExplorer::RunDrag(QWidget* source, const QString& text)
 {
-    auto* drag = new QDrag(source);
     auto* data = new QMimeData;
     data->setText(text);
+    if (m_dragRun) {
+        const std::unique_ptr<QMimeData> owned(data);
+        m_dragRun(source, data);
+        return;
+    }
+    auto* drag = new QDrag(source);
     drag->setMimeData(data);
     drag->exec(Qt::CopyAction, Qt::CopyAction);
 }
@@ -69,22 +72,16 @@ bool frmExplorer::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    // A press and a move far enough on a toolbox button drag a new item of its kind.
+    // A press of the left button on a toolbox button of a kind starts dragging a new item of that
+    // kind at once; the toolbox is back on "Unselect" however the drag ends.
     auto* button = qobject_cast<QToolButton*>(watched);
-    if (!button || (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseMove))
+    if (!button || event->type() != QEvent::MouseButtonPress)
         return false;
     const auto* mouse = static_cast<QMouseEvent*>(event);
-    const int index = static_cast<int>(m_toolBox->actions().indexOf(button->defaultAction())) + 1;
-    if (event->type() == QEvent::MouseButtonPress) {
-        m_pressedButton = mouse->button() == Qt::LeftButton ? index : 0;
-        m_pressedAt = mouse->position().toPoint();
+    const int index = static_cast<int>(m_toolButtons.indexOf(button)) + 1;
+    if (mouse->button() != Qt::LeftButton || index < 2)
         return false;
-    }
-    if (!(mouse->buttons() & Qt::LeftButton) || m_pressedButton != index || index < 2 ||
-        (mouse->position().toPoint() - m_pressedAt).manhattanLength() < QApplication::startDragDistance())
-        return false;
-    m_pressedButton = 0;
-    button->setDown(false);
+    tlbToolBox_ButtonClick(index);
     const QString text = tlbToolBox_OLEStartDrag(index);
     if (!text.isEmpty())
         RunDrag(button, text);
@@ -114,6 +111,7 @@ void frmExplorer::tlbToolBox_OLEDragDrop(const QString&)
 void frmExplorer::tlbToolBox_OLECompleteDrag()
 {
     Enable_DHTMLEdit(true);
+    m_tree->DragEnded();
     tlbToolBox_Reset();
     m_toolBox->actions().at(0)->setChecked(true);
     m_toolBoxIndex = 1;
@@ -148,4 +146,5 @@ void frmExplorer::tvTestPlan_OLEDragDrop(const QString& text, const QPoint& posi
 void frmExplorer::tvTestPlan_OLECompleteDrag()
 {
     Enable_DHTMLEdit(true);
+    m_tree->DragEnded();
 }

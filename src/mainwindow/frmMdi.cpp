@@ -144,6 +144,8 @@ void frmMdi::RefreshDatabasePanel()
             text = connection.DataSource;
         else if (provider == QLatin1String("5"))
             text = connection.DSN;
+        else
+            text = QStringLiteral("Current database");
     }
     SetPanelText(2, text);
 }
@@ -240,10 +242,17 @@ void frmMdi::mnuFileClose_Click()
 void frmMdi::OpenHelpFile()
 {
     const QString file = HelpFile();
-    if (file.isEmpty() || !desktopOpen().Open(QUrl::fromLocalFile(file)))
+    if (file.isEmpty() || !desktopOpen().Open(QUrl::fromLocalFile(file))) {
+        const QString sought = HelpFileSought();
+        const QString where = sought.isEmpty()
+                                  ? QStringLiteral("No help file is set.")
+                                  : QStringLiteral("Koravel looked for the help file at \"%1\".").arg(sought);
         prompts().Message(
-            QStringLiteral("Unable to display Help Contents. There is no Help associated with this project."),
+            QStringLiteral("Unable to display Help Contents. There is no Help associated with this project.\n\n%1\n"
+                           "Choose the help file in Tools > Options.")
+                .arg(where),
             Prompts::ProgramTitle(), Prompts::Icon::Information, Prompts::Buttons::Ok);
+    }
 }
 
 void frmMdi::mnuHelpContents_Click()

@@ -41,7 +41,7 @@ bool Configuration::BeforeEditProperty(int intRow)
     if (!CanModify())
         return true;
     LoadTestPlans(false);
-    return PR::ChooseEditor(gPropertyGrid(), intRow, PR::At(ConfigurationRows(), intRow).editor, HasTestPlans());
+    return PR::ChooseEditor(gPropertyGrid(), intRow, PR::At(ConfigurationRows(), intRow), HasTestPlans());
 }
 
 void Configuration::AfterEditProperty(int Row, int Col)

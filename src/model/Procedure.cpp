@@ -60,5 +60,8 @@ int Procedure::Update()
 
 int Procedure::Create()
 {
-    return CreateRow({{QStringLiteral("WORKLOAD"), 1}});
+    const int answer = CreateRow({{QStringLiteral("WORKLOAD"), 1}});
+    if (answer == 0)
+        m_workLoad = 1;
+    return answer;
 }

@@ -49,8 +49,8 @@ public:
 
     int Find(const QString& id);
     int Update();
-    // A new row named after the prefix and its id, with a work load of 1 in the row; the
-    // object's WorkLoad is left as it was.
+    // A new row named after the prefix and its id, with a work load of 1, which the object then
+    // holds too: its rows show what is stored.
     int Create();
     // Opens the description and expected-result window, or brings the open one forward: 0 done,
     // 1 failed. `intRow` is what the explorer passes; it changes nothing.

@@ -69,7 +69,7 @@ bool Procedure::BeforeEditProperty(int intRow)
         LoadSubTests(false);
         const PR::Row row = PR::At(ProcedureRows(), intRow);
         if (IsResultRow(row.caption) || CanModify())
-            cancel = PR::ChooseEditor(grid, intRow, row.editor, HasSubTests());
+            cancel = PR::ChooseEditor(grid, intRow, row, HasSubTests());
         else if (intRow >= 0 && intRow < grid.Rows())
             grid.SetEditor(intRow, PropertyGrid::kPlainEditor);
     } catch (const std::exception& error) {

@@ -110,12 +110,29 @@ bool SetMainText(ItemRecord& item, int caption, const QString& text)
     return true;
 }
 
-bool ChooseEditor(PropertyGrid& grid, int row, Editor editor, bool hasLinks)
+int TextWidth(int caption)
+{
+    switch (caption) {
+        case PropertyCaptions::kName:
+        case PropertyCaptions::kTitle:
+        case PropertyCaptions::kFirst:
+        case PropertyCaptions::kSecond:
+        case PropertyCaptions::kThird:
+            return kNameWidth;
+        case PropertyCaptions::kComment:
+            return kCommentWidth;
+        default:
+            return 0;
+    }
+}
+
+bool ChooseEditor(PropertyGrid& grid, int row, const Row& spec, bool hasLinks)
 {
     if (row < 0 || row >= grid.Rows())
         return true;
     grid.SetEditor(row, PropertyGrid::kPlainEditor);
-    switch (editor) {
+    grid.SetMaxLength(row, TextWidth(spec.caption));
+    switch (spec.editor) {
         case Editor::Refused:
             return true;
         case Editor::Plain:

@@ -59,9 +59,11 @@ Row At(const QList<Row>& rows, int row);
 void Write(PropertyGrid& grid, const QList<Row>& rows, const ItemRecord& item,
            const std::function<QString(int caption)>& own);
 
-// Sets the editor of the value cell of `row` and returns the edit's Cancel answer (true refuses).
-// `hasLinks` decides a list button.
-bool ChooseEditor(PropertyGrid& grid, int row, Editor editor, bool hasLinks);
+// Sets the editor of the value cell of `row`, taking at most what the row's column stores, and
+// returns the edit's Cancel answer (true refuses). `hasLinks` decides a list button.
+bool ChooseEditor(PropertyGrid& grid, int row, const Row& spec, bool hasLinks);
+// The most characters the column of a caption's value stores; 0 for a value that is no free text.
+int TextWidth(int caption);
 
 // Stores a typed name or title into the item, cut to the column; false for the other rows.
 bool SetMainText(ItemRecord& item, int caption, const QString& text);

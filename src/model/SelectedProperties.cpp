@@ -131,13 +131,13 @@ void CellButton(Configuration& item, const QString& caption, int row, int col)
     else if (Is(caption, C::kTestPlans))
         item.LoadTestPlans(true);
     else if (Is(caption, C::kTitle))
-        InputInto(item, row, col, QStringLiteral("Fill Configuration title"), 50);
+        InputInto(item, row, col, QStringLiteral("Fill Configuration title"), PropertyRows::kNameWidth);
     else if (Is(caption, C::kFirst))
-        InputInto(item, row, col, QStringLiteral("Fill Configuration first equipment"), 100);
+        InputInto(item, row, col, QStringLiteral("Fill Configuration first equipment"), PropertyRows::kNameWidth);
     else if (Is(caption, C::kSecond))
-        InputInto(item, row, col, QStringLiteral("Fill Configuration second equipment"), 100);
+        InputInto(item, row, col, QStringLiteral("Fill Configuration second equipment"), PropertyRows::kNameWidth);
     else if (Is(caption, C::kThird))
-        InputInto(item, row, col, QStringLiteral("Fill Configuration third equipment"), 100);
+        InputInto(item, row, col, QStringLiteral("Fill Configuration third equipment"), PropertyRows::kNameWidth);
 }
 
 void CellButton(Procedure& item, const QString& caption, int row, int col)
@@ -147,7 +147,7 @@ void CellButton(Procedure& item, const QString& caption, int row, int col)
     else if (Is(caption, C::kSubtests))
         item.LoadSubTests(true);
     else if (Is(caption, C::kTitle))
-        InputInto(item, row, col, QStringLiteral("Fill procedure title"), 50);
+        InputInto(item, row, col, QStringLiteral("Fill procedure title"), PropertyRows::kNameWidth);
     else if (Is(caption, C::kComment))
         InputInto(item, row, col, QStringLiteral("Fill result Comment"), PropertyRows::kCommentWidth);
 }
@@ -161,7 +161,7 @@ void CellButton(TestPlan& item, const QString& caption, int row, int col)
     else if (Is(caption, C::kConfigurations))
         item.LoadConfiguration(true);
     else if (Is(caption, C::kTitle))
-        InputInto(item, row, col, QStringLiteral("Fill test plan title"), 50);
+        InputInto(item, row, col, QStringLiteral("Fill test plan title"), PropertyRows::kNameWidth);
     else if (Is(caption, C::kWordTemplate))
         UploadWordTemplate(item);
 }
@@ -179,7 +179,7 @@ void CellButton(SubTest& item, const QString& caption, int row, int col)
     else if (Is(caption, C::kSubtestsChildren))
         item.LoadSubTestChildren(true);
     else if (Is(caption, C::kTitle))
-        InputInto(item, row, col, QStringLiteral("Fill sub test title"), 50);
+        InputInto(item, row, col, QStringLiteral("Fill sub test title"), PropertyRows::kNameWidth);
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ bool SubTest::BeforeEditProperty(int intRow)
         return true;
     LoadLinks(*this);
     const PR::Row row = PR::At(SubTestRows(), intRow);
-    return PR::ChooseEditor(gPropertyGrid(), intRow, row.editor, HasLinks(*this, row.caption));
+    return PR::ChooseEditor(gPropertyGrid(), intRow, row, HasLinks(*this, row.caption));
 }
 
 void SubTest::AfterEditProperty(int Row, int Col)

@@ -39,7 +39,7 @@ bool TestPlan::BeforeEditProperty(int intRow)
         return true;
     LoadSubTests1(false);
     LoadConfiguration(false);
-    return PR::ChooseEditor(gPropertyGrid(), intRow, PR::At(TestPlanRows(), intRow).editor, HasSubTests1());
+    return PR::ChooseEditor(gPropertyGrid(), intRow, PR::At(TestPlanRows(), intRow), HasSubTests1());
 }
 
 void TestPlan::AfterEditProperty(int Row, int Col)

@@ -1,7 +1,9 @@
 #include "platform/AppFolders.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 QString AppFolders::DataFolder()
 {
@@ -16,3 +18,23 @@ QString AppFolders::DefaultDatabaseFolder() { return QDir(DataFolder()).filePath
 QString AppFolders::DefaultDatabasePath() { return QDir(DefaultDatabaseFolder()).filePath(QStringLiteral("demo.db")); }
 QString AppFolders::DefaultXmlPath() { return QDir(DataFolder()).filePath(QStringLiteral("XML")); }
 QString AppFolders::DefaultDocumentsPath() { return QDir(DataFolder()).filePath(QStringLiteral("documents")); }
+
+QString AppFolders::PrepareWritableFolder(const QString& path)
+{
+    if (path.trimmed().isEmpty())
+        return QStringLiteral("no folder is given");
+    for (const QChar c : path) {
+        if (c.category() == QChar::Other_Control)
+            return QStringLiteral("the name holds a line break or another control character");
+    }
+    const QFileInfo info(path);
+    if (info.exists() && !info.isDir())
+        return QStringLiteral("it is a file, not a folder");
+    if (!info.exists() && !QDir().mkpath(path))
+        return QStringLiteral("it cannot be created");
+    // Permissions alone do not tell (a read-only mount, an access list): try a file.
+    QTemporaryFile probe(QDir(path).filePath(QStringLiteral("probe-XXXXXX")));
+    if (!probe.open())
+        return QStringLiteral("no file can be written in it");
+    return QString();
+}

@@ -13,4 +13,8 @@ public:
     static QString DefaultDatabasePath();
     static QString DefaultXmlPath();
     static QString DefaultDocumentsPath();
+
+    // Creates `path` with its parents when missing and checks that a file can be written there.
+    // Empty when the folder is usable, else why not, for a message.
+    static QString PrepareWritableFolder(const QString& path);
 };

@@ -2,6 +2,8 @@
 
 #include <gumbo.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -49,6 +51,214 @@ const QString& TagName(GumboTag tag)
     return names[static_cast<size_t>(tag)];
 }
 
+bool IsNameByte(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == ':';
+}
+
+bool IsLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool OneOf(const QByteArray& name, std::initializer_list<const char*> names)
+{
+    return std::any_of(names.begin(), names.end(), [&name](const char* n) { return name == n; });
+}
+
+// Elements that hold nothing.
+bool IsVoid(const QByteArray& name)
+{
+    return OneOf(name, {"area", "base", "basefont", "bgsound", "br", "col", "embed", "frame", "hr", "img", "image",
+                        "input", "keygen", "link", "meta", "param", "source", "track", "wbr"});
+}
+
+// Elements whose content is text up to their own end tag.
+bool HoldsText(const QByteArray& name)
+{
+    return OneOf(name, {"script", "style", "textarea", "title", "xmp", "iframe", "noembed", "noframes", "noscript"});
+}
+
+// Where the parser's search for an open element to end stops.
+bool IsScopeBoundary(const QByteArray& name)
+{
+    return OneOf(name,
+                 {"applet", "caption", "html", "table", "td", "th", "marquee", "object", "template", "svg", "math"});
+}
+
+// Start tags that end an open P first.
+bool EndsParagraph(const QByteArray& name)
+{
+    return OneOf(name,
+                 {"address", "article",   "aside",      "blockquote", "center",  "details", "dialog", "dir",   "div",
+                  "dl",      "fieldset",  "figcaption", "figure",     "footer",  "header",  "hgroup", "main",  "menu",
+                  "nav",     "ol",        "p",          "search",     "section", "summary", "ul",     "h1",    "h2",
+                  "h3",      "h4",        "h5",         "h6",         "pre",     "listing", "form",   "table", "hr",
+                  "xmp",     "plaintext", "li",         "dd",         "dt"});
+}
+
+// The open elements as a quick scan of the tags sees them, each marked when its tags were hidden
+// from the parser. Searches reach a few elements down only, so that the scan stays linear; where
+// it cannot tell, it keeps an element open, and so over-counts the depth rather than under-counts.
+class TagStack
+{
+public:
+    size_t Depth() const { return m_open.size(); }
+
+    // Ends the nearest open element that `matches`, searching down past those `passes` lets by.
+    template <typename Matches, typename Passes>
+    bool EndNearest(Matches matches, Passes passes)
+    {
+        const size_t reach = std::min<size_t>(m_open.size(), 64);
+        for (size_t k = 1; k <= reach; ++k) {
+            const QByteArray& name = m_open[m_open.size() - k];
+            if (matches(name)) {
+                m_open.resize(m_open.size() - k);
+                return true;
+            }
+            if (!passes(name))
+                return false;
+        }
+        return false;
+    }
+
+    void Push(const QByteArray& name) { m_open.push_back(name); }
+    bool InForeign() const { return m_foreign > 0; }
+    const QByteArray* Top() const { return m_open.empty() ? nullptr : &m_open.back(); }
+    void CountForeign(const QByteArray& name, int step)
+    {
+        if (name == "svg" || name == "math")
+            m_foreign = std::max(0, m_foreign + step);
+    }
+
+private:
+    std::vector<QByteArray> m_open;
+    int m_foreign = 0;
+};
+
+// The start tag's implied ends of open elements, as the parser makes them.
+void EndImplied(TagStack& open, const QByteArray& name)
+{
+    const auto inScope = [](const QByteArray& n) { return !IsScopeBoundary(n) && n != "button"; };
+    const auto notSpecial = [](const QByteArray& n) {
+        return n == "address" || n == "div" || n == "p" ||
+               OneOf(n, {"a",     "abbr", "b",      "bdi",    "bdo",  "big", "cite", "code", "data", "dfn", "em",
+                         "font",  "i",    "kbd",    "mark",   "nobr", "q",   "rp",   "rt",   "ruby", "s",   "samp",
+                         "small", "span", "strike", "strong", "sub",  "sup", "time", "tt",   "u",    "var"});
+    };
+    if (EndsParagraph(name))
+        open.EndNearest([](const QByteArray& n) { return n == "p"; }, inScope);
+    if (name == "li")
+        open.EndNearest([](const QByteArray& n) { return n == "li"; }, notSpecial);
+    else if (name == "dd" || name == "dt")
+        open.EndNearest([](const QByteArray& n) { return n == "dd" || n == "dt"; }, notSpecial);
+    else if (name == "td" || name == "th")
+        open.EndNearest([](const QByteArray& n) { return n == "td" || n == "th"; },
+                        [](const QByteArray& n) { return n != "table" && n != "tr"; });
+    else if (name == "tr")
+        open.EndNearest([](const QByteArray& n) { return n == "tr"; },
+                        [](const QByteArray& n) { return n != "table"; });
+    else if (name == "tbody" || name == "thead" || name == "tfoot")
+        open.EndNearest([](const QByteArray& n) { return n == "tbody" || n == "thead" || n == "tfoot"; },
+                        [](const QByteArray& n) { return n != "table"; });
+    else if ((name == "option" || name == "optgroup") && open.Top() && *open.Top() == "option")
+        open.EndNearest([](const QByteArray& n) { return n == "option"; }, [](const QByteArray&) { return false; });
+    else if (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6' && open.Top() &&
+             open.Top()->size() == 2 && open.Top()->at(0) == 'h' && open.Top()->at(1) >= '1' &&
+             open.Top()->at(1) <= '6')
+        open.EndNearest([](const QByteArray&) { return true; }, [](const QByteArray&) { return false; });
+}
+
+// Where the first end tag of `name` (lower case) starts from `from` on, in any case; the end
+// when there is none.
+qsizetype EndTagOf(const QByteArray& utf8, const QByteArray& name, qsizetype from)
+{
+    for (qsizetype at = utf8.indexOf("</", from); at >= 0; at = utf8.indexOf("</", at + 2)) {
+        const qsizetype past = at + 2 + name.size();
+        if (past <= utf8.size() && qstrnicmp(utf8.constData() + at + 2, name.constData(), name.size()) == 0 &&
+            (past == utf8.size() || !IsNameByte(utf8[past])))
+            return at;
+    }
+    return utf8.size();
+}
+
+constexpr auto kMaxNesting = static_cast<size_t>(HtmlDocument::kMaxNesting);
+
+// Hands the parser no element deeper than kMaxNesting: the tags beyond it lose their "<" and read
+// as text. The bytes keep their places, so that every source position stays true. True when a tag
+// was hidden.
+bool CapNesting(QByteArray& utf8)
+{
+    if (utf8.count('<') <= static_cast<qsizetype>(kMaxNesting))
+        return false;
+    bool capped = false;
+    TagStack open;
+    const qsizetype size = utf8.size();
+    char* data = utf8.data();
+    qsizetype at = 0;
+    while (at < size) {
+        const char* found = static_cast<const char*>(memchr(data + at, '<', static_cast<size_t>(size - at)));
+        if (!found)
+            break;
+        const qsizetype tag = found - data;
+        if (tag + 3 < size && data[tag + 1] == '!' && data[tag + 2] == '-' && data[tag + 3] == '-') {
+            const qsizetype close = utf8.indexOf("-->", tag + 4);
+            at = close < 0 ? size : close + 3;
+            continue;
+        }
+        const bool isEnd = tag + 1 < size && data[tag + 1] == '/';
+        const qsizetype name = tag + (isEnd ? 2 : 1);
+        if (name >= size || !IsLetter(data[name])) {
+            at = tag + 1;
+            continue;
+        }
+        qsizetype past = name;
+        while (past < size && IsNameByte(data[past]))
+            ++past;
+        const QByteArray tagName = QByteArray(data + name, past - name).toLower();
+        // The tag ends at the first ">" outside a quoted attribute value.
+        char quote = 0;
+        qsizetype close = past;
+        for (; close < size; ++close) {
+            const char c = data[close];
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                break;
+            }
+        }
+        const bool selfClosed = close < size && close > past && data[close - 1] == '/';
+        at = close + 1;
+        if (IsVoid(tagName))
+            continue;
+        if (isEnd) {
+            if (open.EndNearest([&tagName](const QByteArray& n) { return n == tagName; },
+                                [](const QByteArray& n) { return !IsScopeBoundary(n); })) {
+                open.CountForeign(tagName, -1);
+                if (open.Depth() >= kMaxNesting) {  // it was beyond the limit
+                    data[tag] = ' ';
+                    capped = true;
+                }
+            }
+            continue;
+        }
+        if (selfClosed && open.InForeign())
+            continue;
+        EndImplied(open, tagName);
+        open.Push(tagName);
+        open.CountForeign(tagName, 1);
+        if (open.Depth() > kMaxNesting) {
+            data[tag] = ' ';
+            capped = true;
+        } else if (HoldsText(tagName) && !selfClosed)
+            at = EndTagOf(utf8, tagName, at);  // its text is no markup
+    }
+    return capped;
+}
+
 struct Walker
 {
     const QByteArray& utf8;
@@ -69,13 +279,15 @@ struct Walker
         return piece.data && piece.length > 0 ? Index(piece.data + piece.length) : -1;
     }
 
-    // Appends the element and its descendants; returns one past the node's last source
-    // character, -1 when nothing of it is in the source.
-    qsizetype Visit(const GumboNode* node)
+    // One past the last source character of a node that is no element; -1 when none is there.
+    qsizetype LeafEnd(const GumboNode* node) const
     {
-        if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE)
-            return node->type == GUMBO_NODE_DOCUMENT ? -1 : End(node->v.text.original_text);
-        const GumboElement& element = node->v.element;
+        return node->type == GUMBO_NODE_DOCUMENT ? -1 : End(node->v.text.original_text);
+    }
+
+    // Appends the element, without its descendants, and returns where it is.
+    qsizetype Append(const GumboElement& element)
+    {
         HtmlElement item;
         if (element.tag == GUMBO_TAG_UNKNOWN) {
             GumboStringPiece name = element.original_tag;
@@ -103,13 +315,44 @@ struct Walker
             }
             item.attributes.append(a);
         }
-        const qsizetype position = out.size();
         out.append(std::move(item));
-        qsizetype end = qMax(End(element.original_tag), End(element.original_end_tag));
-        for (unsigned int i = 0; i < element.children.length; ++i)
-            end = qMax(end, Visit(static_cast<const GumboNode*>(element.children.data[i])));
-        out[position].end = end;
-        return end;
+        return out.size() - 1;
+    }
+
+    // Appends the element and its descendants in document order, each with one past its last
+    // source character. A stack of its own in place of the call stack, which a page nested deep
+    // enough would overflow.
+    void Walk(const GumboNode* root)
+    {
+        if (root->type != GUMBO_NODE_ELEMENT && root->type != GUMBO_NODE_TEMPLATE)
+            return;
+        struct Open
+        {
+            const GumboElement* element;
+            qsizetype position;
+            unsigned int next;
+            qsizetype end;
+        };
+        const auto open = [this](const GumboElement& element) {
+            return Open{&element, Append(element), 0, qMax(End(element.original_tag), End(element.original_end_tag))};
+        };
+        std::vector<Open> stack{open(root->v.element)};
+        while (!stack.empty()) {
+            Open& top = stack.back();
+            if (top.next < top.element->children.length) {
+                const auto* child = static_cast<const GumboNode*>(top.element->children.data[top.next++]);
+                if (child->type == GUMBO_NODE_ELEMENT || child->type == GUMBO_NODE_TEMPLATE)
+                    stack.push_back(open(child->v.element));
+                else
+                    top.end = qMax(top.end, LeafEnd(child));
+                continue;
+            }
+            const qsizetype end = top.end;
+            out[top.position].end = end;
+            stack.pop_back();
+            if (!stack.empty())
+                stack.back().end = qMax(stack.back().end, end);
+        }
     }
 };
 
@@ -117,7 +360,8 @@ struct Walker
 
 HtmlDocument::HtmlDocument(const QString& html) : m_source(html)
 {
-    const QByteArray utf8 = html.toUtf8();
+    QByteArray utf8 = html.toUtf8();
+    CapNesting(utf8);
     GumboOptions options = kGumboDefaultOptions;
     // The parse errors are never read: a page of many megabytes may hold hundreds of thousands,
     // each recorded in an allocation of its own.
@@ -126,7 +370,7 @@ HtmlDocument::HtmlDocument(const QString& html) : m_source(html)
     // Roughly an element for every two tags written, so that the list seldom grows.
     m_elements.reserve(utf8.count('<') / 2 + 4);
     Walker walker{utf8, ByteToIndexMap(utf8, html.size()), m_elements};
-    walker.Visit(output->root);
+    walker.Walk(output->root);
     gumbo_destroy_output(&options, output);
     for (qsizetype i = 0; i < m_elements.size(); ++i) {
         if (m_elements[i].tag == QLatin1String("body")) {
@@ -181,6 +425,12 @@ QString HtmlDocument::InnerHtml(const HtmlElement& element) const
     const qsizetype from = element.start + element.startTagLength;
     const qsizetype to = element.HasEndTag() && element.endTagStart >= from ? element.endTagStart : element.end;
     return to > from ? m_source.mid(from, to - from) : QString();
+}
+
+bool HtmlDocument::NestsTooDeep(const QString& html)
+{
+    QByteArray utf8 = html.toUtf8();
+    return CapNesting(utf8);
 }
 
 bool HtmlDocument::MayHoldImages(const QString& html)

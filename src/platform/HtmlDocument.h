@@ -7,7 +7,8 @@
 
 // A page parsed the way a browser parses it (HTML5 rules, any case, comments and scripts
 // understood), kept as the list of its elements in document order with their source positions.
-// Parsing is synchronous and never fails: malformed markup is repaired as browsers do.
+// Parsing is synchronous and never fails: malformed markup is repaired as browsers do. Elements
+// nested deeper than kMaxNesting are read as text.
 class HtmlDocument
 {
 public:
@@ -26,6 +27,14 @@ public:
     // The markup between the start tag and the end tag as written; without an end tag, up to
     // the end of the element's last content.
     QString InnerHtml(const HtmlElement& element) const;
+
+    // How deep a page may nest its elements. The parser, and browsers too, slow down with the
+    // square of the depth (a minute for 100,000 levels), and the parser frees its tree by
+    // recursion; browsers stop nesting at a few hundred levels.
+    static constexpr int kMaxNesting = 4096;
+    // True when some element of the page nests deeper than kMaxNesting, as a quick scan of its tags
+    // counts (which may count an unusual page deeper than it is, never shallower).
+    static bool NestsTooDeep(const QString& html);
 
     // False when the text can hold no IMG element, so that it need not be parsed for pictures.
     static bool MayHoldImages(const QString& html);

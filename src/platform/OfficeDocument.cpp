@@ -1,23 +1,21 @@
 #include "platform/OfficeDocument.h"
 
+#include "platform/ChildProgram.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QUuid>
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <algorithm>
 
-const QString OfficeDocument::kMissingOffice =
-    QStringLiteral("LibreOffice is needed to write Word and RTF documents: install the packages "
-                   "libreoffice-writer-nogui and python3-uno.");
+const QString OfficeDocument::kMissingOffice = QStringLiteral(
+    "LibreOffice is needed to write Word and RTF documents: install the packages "
+    "libreoffice-writer-nogui and python3-uno.");
 
 namespace {
 
@@ -56,15 +54,6 @@ QString WriteScript(const QDir& folder)
     return path;
 }
 
-// Ends the script and everything it started: the group is the script's own.
-void EndGroup(QProcess& process, qint64 group)
-{
-    if (group > 0)
-        ::kill(-static_cast<pid_t>(group), SIGKILL);
-    if (process.state() != QProcess::NotRunning)
-        process.waitForFinished(5000);
-}
-
 // "<number> <reason>" on the script's last line of error output.
 OfficeDocument::Outcome ReadFailure(const QByteArray& errors, int exitCode)
 {
@@ -75,7 +64,8 @@ OfficeDocument::Outcome ReadFailure(const QByteArray& errors, int exitCode)
     const long number = blank > 0 ? last.left(blank).toLong(&numbered) : 0;
     if (numbered && number != 0)
         return {number, last.mid(blank + 1)};
-    QString reason = QStringLiteral("LibreOffice stopped before the document was written (exit code %1).").arg(exitCode);
+    QString reason =
+        QStringLiteral("LibreOffice stopped before the document was written (exit code %1).").arg(exitCode);
     if (!last.isEmpty())
         reason += QLatin1Char(' ') + last;
     return {OfficeDocument::kFailed, reason};
@@ -111,7 +101,8 @@ OfficeDocument::Outcome OfficeDocument::Write(const Request& request, const QStr
     const QDir folder(workFolder);
     const QString script = WriteScript(folder);
     if (script.isEmpty())
-        return {75, QStringLiteral("Path/File access error: '%1'").arg(folder.filePath(QStringLiteral("WordDocument.py")))};
+        return {75,
+                QStringLiteral("Path/File access error: '%1'").arg(folder.filePath(QStringLiteral("WordDocument.py")))};
 
     const int timeOut = TimeOutMs(QFileInfo(request.html).size(),
                                   request.wordTemplate.isEmpty() ? 0 : QFileInfo(request.wordTemplate).size());
@@ -128,8 +119,8 @@ OfficeDocument::Outcome OfficeDocument::Write(const Request& request, const QStr
                           QStringLiteral("--profile=") + folder.filePath(QStringLiteral("LibreOffice")),
                           QStringLiteral("--pipe=koravel_") + QUuid::createUuid().toString(QUuid::Id128),
                           QStringLiteral("--html=") + request.html,
-                          QStringLiteral("--format=") + (request.format == Format::Word97 ? QStringLiteral("doc")
-                                                                                        : QStringLiteral("rtf")),
+                          QStringLiteral("--format=") +
+                              (request.format == Format::Word97 ? QStringLiteral("doc") : QStringLiteral("rtf")),
                           QStringLiteral("--target=") + request.target};
     if (!request.wordTemplate.isEmpty())
         arguments << QStringLiteral("--template=") + request.wordTemplate;
@@ -137,28 +128,23 @@ OfficeDocument::Outcome OfficeDocument::Write(const Request& request, const QStr
         arguments << QStringLiteral("--toc");
 
     for (const QString& interpreter : interpreters) {
-        QProcess process;
-        process.setProgram(interpreter);
-        process.setArguments(arguments);
-        process.setStandardInputFile(QProcess::nullDevice());
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.setChildProcessModifier([] { ::setsid(); });
-        process.start();
-        if (!process.waitForStarted())
-            continue;
-        const qint64 group = process.processId();
+        ChildProgram script(QStringLiteral("Writing the document with LibreOffice"), timeOut);
         QElapsedTimer clock;
         clock.start();
-        const bool finished = process.waitForFinished(timeOut);
-        // Whatever the script left behind goes with it, even after a clean end.
-        EndGroup(process, group);
-        Outcome outcome;
-        if (!finished)
-            outcome = {kFailed, QStringLiteral("LibreOffice did not finish the document within %1 seconds.").arg(timeOut / 1000)};
-        else if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == kExitNoUno)
+        const ChildProgram::Outcome run = script.Run(interpreter, arguments);
+        if (run.end == ChildProgram::End::NotStarted)
             continue;
-        else if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-            outcome = ReadFailure(process.readAllStandardError(), process.exitCode());
+        Outcome outcome;
+        if (run.end == ChildProgram::End::TimedOut)
+            outcome = {kFailed, QStringLiteral("LibreOffice did not finish the document within %1 seconds.")
+                                    .arg(script.LimitMs() / 1000)};
+        else if (run.end == ChildProgram::End::Cancelled)
+            outcome = {kCancelled,
+                       QStringLiteral("Cancelled: the document was not written and the file was left as it was.")};
+        else if (!run.crashed && run.exitCode == kExitNoUno)
+            continue;
+        else if (!run.Succeeded())
+            outcome = ReadFailure(run.errors, run.exitCode);
         outcome.officeMs = clock.elapsed();
         return outcome;
     }

@@ -5,8 +5,9 @@
 #include <optional>
 
 // Word (.doc) and RTF documents written from an HTML page by a headless LibreOffice, which our own
-// Python-UNO script drives. The script runs in a process group of its own, and the whole group is
-// ended on a time-out or any failure, so no office is ever left running.
+// Python-UNO script drives. The script runs as a child program (platform/ChildProgram.h): the
+// windows go on meanwhile, the user may cancel it, and its whole process group is ended on a
+// time-out or any failure, so no office is ever left running.
 class OfficeDocument
 {
 public:
@@ -14,8 +15,8 @@ public:
 
     struct Request
     {
-        QString html;          // the page to convert
-        QString wordTemplate;  // a Word template the document is based on, "" for none
+        QString html;                  // the page to convert
+        QString wordTemplate;          // a Word template the document is based on, "" for none
         bool tableOfContents = false;  // inserted at the bookmark "TableofContent"
         Format format = Format::Rtf;
         QString target;  // replaced only once the new document is complete
@@ -40,4 +41,5 @@ public:
     static const QString kMissingOffice;
     static constexpr long kNoOffice = 429;
     static constexpr long kFailed = 5;
+    static constexpr long kCancelled = 18;  // the user ended the office's run
 };

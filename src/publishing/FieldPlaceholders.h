@@ -23,7 +23,8 @@ class TestPlan;
 // These functions raise KvlError to the generator that calls them and log nothing.
 namespace FieldPlaceholders {
 
-inline const QString kPageBreak = QStringLiteral("<br style='page-break-before:always'>");
+// A block: Chromium and the word processor break a page only before a block element.
+inline const QString kPageBreak = QStringLiteral("<P style='page-break-before:always'></P>");
 inline const QString kEmptyValue = QStringLiteral("&nbsp;");
 
 // A value for the placeholders of one field. Text is HTML-escaped; markup (descriptions,

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+
+struct PlanNode;
 
 // The file names of the pages of a published test plan. Every writer of a page and every link to
 // it takes its name from here, so that one page has one name whatever the depth it is written at.
@@ -14,6 +18,17 @@ QString Procedure(const QString& procedureId);
 // The sheet of a procedure as it occurs under one sub-test: "Procedure<p>_<s>.htm".
 QString Procedure(const QString& procedureId, const QString& subTestId);
 QString Explorer();  // "Explorer.htm", the navigation page of a site
+
+// The page of each node of a plan's outline (PlanWalk), in the nodes' order; "" for the plan's own
+// node. An occurrence whose name above no other occurrence shares keeps it; where several share a
+// name, each takes its rank in outline order ("SubTest<id>_<n>.htm", "Procedure<p>_<s>_<n>.htm"),
+// so every occurrence has a page of its own and the same plan gives the same names again.
+QStringList OccurrencePages(const QList<PlanNode>& nodes);
+
+// Whether a bare file name is, or may be, one of the pages a framed site writes beside its frame
+// set (its navigation, main, sub-test or procedure pages), compared without case as a browser on
+// another system might.
+bool IsSitePage(const QString& fileName);
 
 QString InFolder(const QString& folder, const QString& name);
 

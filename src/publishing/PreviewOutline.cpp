@@ -1,82 +1,84 @@
 #include "publishing/PreviewOutline.h"
 
-#include "model/Procedure.h"
-#include "model/SubTest.h"
+#include "model/PlanWalk.h"
 #include "model/TestPlan.h"
-#include "core/KeyHelpers.h"
-#include "platform/KvlError.h"
+#include "publishing/PageFiles.h"
 
 namespace {
 
-const QString kPlanRow = QStringLiteral("Tpl:");
-const QString kSubTestRow = QStringLiteral("Sbt:");
-const QString kProcedureRow = QStringLiteral("Prc:");
 const QString kLoadLabel = QStringLiteral("Error_WebBrowserLoad:");
+
+QString RowKey(const PlanNode& node)
+{
+    switch (node.kind) {
+        case PlanNode::Kind::TestPlan:
+            return QStringLiteral("Tpl:") + node.id;
+        case PlanNode::Kind::SubTest:
+            return QStringLiteral("Sbt:") + node.id;
+        case PlanNode::Kind::Procedure:
+            return QStringLiteral("Prc:") + node.id;
+    }
+    return {};
+}
 
 }  // namespace
 
-PreviewOutline::PreviewOutline(QObject* parent) : QAbstractItemModel(parent)
-{
-    m_links.SetRefusalLabel(kLoadLabel);
-}
-
-int PreviewOutline::AddRow(int parent, int level, const QString& title, const QString& procedureTitle,
-                           const QString& rowKey, const QString& nodeKey)
-{
-    const int row = static_cast<int>(m_rows.size());
-    m_rows.append({title, procedureTitle, rowKey, nodeKey, level, parent, {}});
-    (parent < 0 ? m_top : m_rows[parent].children).append(row);
-    return row;
-}
+PreviewOutline::PreviewOutline(QObject* parent) : QAbstractItemModel(parent) {}
 
 void PreviewOutline::FillExplorer(TestPlan& plan)
 {
     beginResetModel();
     m_rows.clear();
     m_top.clear();
-    m_links = SubTreeRows();
-    m_links.SetRefusalLabel(kLoadLabel);
-    try {
-        const int planRow = AddRow(-1, 0, plan.Title(), QString(), kPlanRow + plan.Id(), QString());
-        if (plan.LoadSubTests1(false) != 0)
-            throw KvlError(QStringLiteral("The sub-tests of the test plan could not be read."));
-        QStringList ids;
-        for (const auto& subTest : plan.SubTests1())
-            ids << subTest->Id();
-        // Every level below the first, one query each for the whole plan.
-        m_links.Load(ids, kImageSubTestLast - kImageSubTestFirst);
-        for (const auto& subTest : plan.SubTests1()) {
-            const int row =
-                AddRow(planRow, 1, subTest->Title(), QString(), kSubTestRow + subTest->Id(), subTest->Key());
-            AddProcedureRows(row, *subTest);
-            AddSubTestRows(row, *subTest, 1);
+    QList<PlanNode> nodes;
+    m_pages.clear();
+    const auto fill = [&] {
+        m_rows.reserve(nodes.size());
+        for (qsizetype i = 0; i < nodes.size(); ++i) {
+            const PlanNode& node = nodes[i];
+            const bool procedure = node.kind == PlanNode::Kind::Procedure;
+            // The plan's row has no node key: its page is written at load.
+            const bool planRow = node.kind == PlanNode::Kind::TestPlan;
+            m_rows.append({procedure ? QString() : node.title,
+                           procedure ? node.title : QString(),
+                           RowKey(node),
+                           planRow ? QString() : node.key,
+                           procedure ? -1 : node.depth,
+                           node.parent,
+                           {}});
+            (node.parent < 0 ? m_top : m_rows[node.parent].children).append(static_cast<int>(i));
         }
+    };
+    try {
+        PlanWalk::Walk(plan, nodes, kLoadLabel);
     } catch (...) {
+        // What was walked up to then stays.
+        fill();
         endResetModel();
         throw;
     }
+    fill();
     endResetModel();
 }
 
-void PreviewOutline::AddProcedureRows(int row, SubTest& subTest)
+QString PreviewOutline::Page(int row) const
 {
-    if (subTest.FillProcedures(m_links.Procedures(subTest.Id()), false) != 0)
-        throw KvlError(QStringLiteral("The procedures of a sub-test could not be read."));
-    for (const auto& procedure : subTest.Procedures())
-        AddRow(row, -1, QString(), procedure->Title(), kProcedureRow + procedure->Id(), procedure->Key());
-}
-
-void PreviewOutline::AddSubTestRows(int row, SubTest& subTest, int level)
-{
-    // The outline level is the depth in this tree, whatever level the sub-test object holds.
-    const auto children = m_links.ChildrenAt(subTest.Id(), subTest.Level(), subTest.Name());
-    if (subTest.FillSubTestChildren(children, false) != 0)
-        throw KvlError(QStringLiteral("The sub-tests of a sub-test could not be read."));
-    for (const auto& child : subTest.SubTestChildren()) {
-        const int childRow = AddRow(row, level + 1, child->Title(), QString(), kSubTestRow + child->Id(), child->Key());
-        AddProcedureRows(childRow, *child);
-        AddSubTestRows(childRow, *child, level + 1);
+    if (m_pages.isEmpty() && !m_rows.isEmpty()) {
+        // The walk's nodes as the rows keep them: kind and id from the row key, the row above.
+        QList<PlanNode> nodes;
+        nodes.reserve(m_rows.size());
+        for (const Row& cells : m_rows) {
+            PlanNode node;
+            node.kind = cells.rowKey.startsWith(QLatin1String("Sbt:"))   ? PlanNode::Kind::SubTest
+                        : cells.rowKey.startsWith(QLatin1String("Prc:")) ? PlanNode::Kind::Procedure
+                                                                         : PlanNode::Kind::TestPlan;
+            node.id = cells.rowKey.mid(4);
+            node.parent = cells.parent;
+            nodes.append(node);
+        }
+        m_pages = PageFiles::OccurrencePages(nodes);
     }
+    return m_pages.value(row);
 }
 
 int PreviewOutline::RowOf(const QModelIndex& index) const

@@ -1,18 +1,16 @@
 #pragma once
 
-#include "model/SubTreeRows.h"
-
 #include <QAbstractItemModel>
 #include <QList>
 #include <QString>
 
-class SubTest;
 class TestPlan;
 
 // The outline of a previewed test plan: the plan, its sub-tests in tree order, each sub-test's
 // procedures before its child sub-tests. Five columns: titles of the plan and sub-tests (0),
 // procedure titles (1, their column 0 empty), the row key "Tpl:", "Sbt:" or "Prc:" and the id (3)
-// and the explorer node key (4). The plan's subtree is read with one query per level.
+// and the explorer node key (4). The rows are the plan's outline walk (PlanWalk); each occurrence
+// has its own page name.
 class PreviewOutline : public QAbstractItemModel
 {
     Q_OBJECT
@@ -39,6 +37,9 @@ public:
 
     // The rows in grid order.
     const QList<Row>& Rows() const { return m_rows; }
+    // The page of a row's occurrence (PageFiles::OccurrencePages): "" for the plan. The names are
+    // made at the first call, which a click asks for, not while the outline fills.
+    QString Page(int row) const;
     int RowOf(const QModelIndex& index) const;
     QModelIndex IndexOf(int row, int column = 0) const;
     // The text of a grid cell.
@@ -52,12 +53,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    int AddRow(int parent, int level, const QString& title, const QString& procedureTitle, const QString& rowKey,
-               const QString& nodeKey);
-    void AddProcedureRows(int row, SubTest& subTest);
-    void AddSubTestRows(int row, SubTest& subTest, int level);
-
     QList<Row> m_rows;
     QList<int> m_top;
-    SubTreeRows m_links;
+    mutable QStringList m_pages;
 };

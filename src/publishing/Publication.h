@@ -72,8 +72,11 @@ public:
     // The daily history of the plan IdTestPlan under IdConfiguration as one series (a
     // HistorySeries code) titled sTitle: a page with its bar chart in FileName (mblnHTML), or a
     // workbook with its column chart in the temp folder, opened with the desktop's program.
-    // 0 done, 2 no history row (nothing written), 1 failed (logged; an older page stays).
+    // 0 done, 2 no history row (nothing written), 3 workbook written but no program opened it
+    // (it stays at HistoryWorkbookPath), 1 failed (logged; an older page stays).
     long EditHistory(const QString& sTitle, int udtType, bool mblnHTML);
+    // Where the workbook of a history series is written.
+    static QString HistoryWorkbookPath(int series);
 
     // The print header (bHeader) or footer made of a header or footer template, as the print and
     // preview control takes it: a JSON string holding one table of class THeader or TFooter with a
@@ -123,14 +126,13 @@ private:
     QString ProcedureSection(int templateId, const Procedure& procedure);
     // Numbers the headings of the page being built and fills its table-of-contents placeholders.
     long NumerateHeaders();
-    // The pages and navigation links below one sub-test of a site, `depth` levels below the plan.
-    long WriteExplorerChildren(SubTest& objSubTest, int depth = 1);
     // One navigation line: `units` indentation units, then the link.
     void WriteExplorerLink(int units, const QString& page, const QString& name);
 
     // The two forms of a daily history; these raise KvlError.
     void WriteHistoryPage(const HistoryChart& chart, const QString& sTitle);
-    void WriteHistoryWorkbook(const HistoryChart& chart, const QString& sTitle, int series);
+    // False when the workbook was written but no program opened it.
+    bool WriteHistoryWorkbook(const HistoryChart& chart, const QString& sTitle, int series);
 
     // The plan's own node key under IdConfiguration.
     QString PlanKey(const TestPlan& plan) const;

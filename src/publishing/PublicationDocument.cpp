@@ -12,6 +12,8 @@
 #include "publishing/HeadingNumbers.h"
 #include "publishing/PageWriter.h"
 
+#include <QRegularExpression>
+
 namespace FP = FieldPlaceholders;
 
 namespace {
@@ -36,6 +38,14 @@ QString Publication::PlanKey(const TestPlan& plan) const
 
 void Publication::WriteSection(QString& text)
 {
+    // The editor's page break is an inline BR, which no printer breaks at: written as the block
+    // the generated breaks are.
+    if (text.contains(QLatin1String("page-break-before"), Qt::CaseInsensitive)) {
+        static const QRegularExpression inlineBreak(
+            QStringLiteral("<br\\s+style\\s*=\\s*([\"'])\\s*page-break-before\\s*:\\s*always\\s*;?\\s*\\1\\s*/?>"),
+            QRegularExpression::CaseInsensitiveOption);
+        text.replace(inlineBreak, FP::kPageBreak);
+    }
     m_generation->page += text;
     m_generation->page += kPageLine;
 }
@@ -60,7 +70,7 @@ long Publication::EditTestPlan(TestPlan& objTestPlan, bool blnWithSubTest)
     Generation& generation = *m_generation;
     try {
         m_idTestPlan = objTestPlan.Id();
-        generation.page = generation.PageHead();
+        generation.page = generation.PageHead(objTestPlan.Title());
         QString section = generation.Template(kTestPlanSection);
         FP::WriteTestPlanFields(section, objTestPlan, generation.planDescriptions.Lookup());
         const Configuration* configuration = generation.FindConfiguration(m_idConfiguration);

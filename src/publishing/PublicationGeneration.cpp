@@ -35,11 +35,19 @@ QString Publication::Generation::Template(int id)
     return text;
 }
 
-const QString& Publication::Generation::PageHead()
+QString Publication::Generation::PageHead(const QString& title)
 {
     if (m_pageHead.isEmpty())
         m_pageHead = HtmlHead(0) + kPageLine;
-    return m_pageHead;
+    // The document title is what a print header's "&w" shows. A heading stays with the text
+    // after it; the style sheet, which follows, may say otherwise.
+    QString head = m_pageHead;
+    const qsizetype end = head.indexOf(QLatin1String("</HEAD>"));
+    if (end >= 0)
+        head.insert(end, QStringLiteral("<TITLE>") + title.toHtmlEscaped() +
+                             QStringLiteral("</TITLE><STYLE>H1, H2, H3, H4, H5, H6 { page-break-after: avoid; "
+                                            "break-after: avoid }</STYLE>"));
+    return head;
 }
 
 const TestPlan& Publication::Generation::Plan(const QString& id)

@@ -25,9 +25,10 @@ struct Publication::Generation : DescriptionColumns
 
     // A template's text; raises KvlError when it cannot be read.
     QString Template(int id);
-    // The head that opens every page, with its line end: made once for all the pages, whose
-    // style sheet and charset do not change while they are written. Raises KvlError.
-    const QString& PageHead();
+    // The head that opens every page, with its line end and the page's title: made once for all
+    // the pages, whose style sheet and charset do not change while they are written. Raises
+    // KvlError.
+    QString PageHead(const QString& title);
     // The test plan or configuration of an id, found once; an id without a row gives an empty
     // object, whose fields fill nothing but dates and blanks, as the item found by a failed
     // search would.

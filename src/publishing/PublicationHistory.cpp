@@ -103,8 +103,8 @@ long Publication::EditHistory(const QString& sTitle, int udtType, bool mblnHTML)
                                .arg(m_idTestPlan));
         if (mblnHTML)
             WriteHistoryPage(chart, sTitle);
-        else
-            WriteHistoryWorkbook(chart, sTitle, udtType);
+        else if (!WriteHistoryWorkbook(chart, sTitle, udtType))
+            return 3;
         return 0;
     } catch (const std::exception& error) {
         LogError(label, error);
@@ -118,7 +118,7 @@ void Publication::WriteHistoryPage(const HistoryChart& chart, const QString& sTi
     Generation& generation = *m_generation;
     const QLocale locale;
     QString& page = generation.page;
-    page = generation.PageHead();
+    page = generation.PageHead(sTitle);
     // The head ends with a BODY tag already; the page has always carried a second one.
     page += Line(QStringLiteral("<BODY>"));
 
@@ -180,12 +180,17 @@ void Publication::WriteHistoryPage(const HistoryChart& chart, const QString& sTi
     WritePage(m_fileName, page, HtmlWriteMode::Replace);
 }
 
-void Publication::WriteHistoryWorkbook(const HistoryChart& chart, const QString& sTitle, int series)
+QString Publication::HistoryWorkbookPath(int series)
 {
-    // The chart is handed to the desktop's spreadsheet program as a workbook in the temp folder,
-    // named as the series' page.
-    const QString path = QDir(gTempPath).filePath(QFileInfo(HistorySeries::PageFile(series)).completeBaseName() +
-                                                  QStringLiteral(".xlsx"));
+    // In the temp folder, named as the series' page.
+    return QDir(gTempPath).filePath(QFileInfo(HistorySeries::PageFile(series)).completeBaseName() +
+                                    QStringLiteral(".xlsx"));
+}
+
+bool Publication::WriteHistoryWorkbook(const HistoryChart& chart, const QString& sTitle, int series)
+{
+    // The chart is handed to the desktop's spreadsheet program as a workbook.
+    const QString path = HistoryWorkbookPath(series);
     XlsxWorkbook book;
     const int sheet = book.AddSheet();
     for (int column = 0; column < HistoryChart::kColumns; ++column) {
@@ -196,6 +201,5 @@ void Publication::WriteHistoryWorkbook(const HistoryChart& chart, const QString&
     QString reason;
     if (!book.Save(path, &reason))
         throw KvlError(KvlError::kGeneric, reason);
-    if (!desktopOpen().Open(QUrl::fromLocalFile(path)))
-        throw KvlError(KvlError::kGeneric, QStringLiteral("No program opened the workbook ") + path);
+    return desktopOpen().Open(QUrl::fromLocalFile(path));
 }

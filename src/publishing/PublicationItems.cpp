@@ -20,7 +20,7 @@ long Publication::EditSubTest(SubTest& objSubTest)
     GenerationScope scope(*this, label);
     Generation& generation = *m_generation;
     try {
-        generation.page = generation.PageHead();
+        generation.page = generation.PageHead(objSubTest.Title());
         objSubTest.SetLevel(1);
         objSubTest.SetTitleOrder(QString());
         if (WriteSubTests(objSubTest) != 0)
@@ -42,7 +42,7 @@ long Publication::EditProcedureSheet(Procedure& objProcedure)
     GenerationScope scope(*this, label);
     Generation& generation = *m_generation;
     try {
-        generation.page = generation.PageHead();
+        generation.page = generation.PageHead(objProcedure.Title());
         // Reading the result of a procedure never played writes no row.
         QString text = ProcedureSection(kProcedureSheet, objProcedure);
         WriteSection(text);

@@ -16,7 +16,7 @@ long Publication::EditReport(TestPlan& objTestPlan, const ReportGrid& grdTable)
     try {
         m_idTestPlan = objTestPlan.Id();
         // The head ends with a BODY tag of its own; report pages have always carried a second one.
-        generation.page = generation.PageHead() + QStringLiteral("<BODY>") + kPageLine;
+        generation.page = generation.PageHead(ReportName(grdTable)) + QStringLiteral("<BODY>") + kPageLine;
         QString body = generation.Template(ReportTemplatesOf(grdTable.Name()).body);
         FP::WriteTestPlanFields(body, objTestPlan, generation.planDescriptions.Lookup());
         const Configuration* configuration = generation.FindConfiguration(m_idConfiguration);

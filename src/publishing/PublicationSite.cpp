@@ -2,7 +2,7 @@
 
 #include "core/KeyHelpers.h"
 #include "core/services/ProgressBar.h"
-#include "model/OccurrenceKey.h"
+#include "model/PlanWalk.h"
 #include "model/Procedure.h"
 #include "platform/BugLog.h"
 #include "platform/HtmlFile.h"
@@ -37,27 +37,41 @@ long Publication::GenerateDocuments(TestPlan& objTestPlan)
     GenerationScope scope(*this, label);
     Generation& generation = *m_generation;
     try {
+        // The frame set the caller wrote must not be written over by a page of the site.
+        if (PageFiles::IsSitePage(QFileInfo(m_fileName).fileName()))
+            throw KvlError(KvlError::kGeneric,
+                           QStringLiteral("The frame set %1 bears the name of a page of the site.").arg(m_fileName));
         generation.folder = QFileInfo(m_fileName).absolutePath();
         m_fileName = PageFiles::InFolder(generation.folder, PageFiles::MainTestPlan(objTestPlan.Id()));
         if (EditTestPlan(objTestPlan, true) != 0)
             throw PageFailed(m_fileName);
         gProgressBar().SetValue(40);
 
-        generation.explorer = generation.PageHead();
-        // The plan's key was set by the document; the sub-tests take theirs from it.
-        if (objTestPlan.LoadSubTests1(false) != 0)
-            throw KvlError(KvlError::kGeneric, QStringLiteral("The sub-tests of the test plan could not be read."));
+        generation.explorer = generation.PageHead(objTestPlan.Title());
+        // The plan's key was set by the document; every occurrence takes its own from it, and its
+        // own page, so a sub-test linked twice shows each occurrence's results.
+        QList<PlanNode> nodes;
+        PlanWalk::Walk(objTestPlan, nodes, label);
+        const QStringList pages = PageFiles::OccurrencePages(nodes);
         generation.keepSections = true;
-        for (const auto& subTest : objTestPlan.SubTests1()) {
-            m_fileName = PageFiles::InFolder(generation.folder, PageFiles::SubTest(subTest->Id()));
-            if (EditSubTest(*subTest) != 0)
-                throw PageFailed(m_fileName);
-            WriteExplorerLink(0, PageFiles::SubTest(subTest->Id()), subTest->Name());
-            gProgressBar().SetValue(60);
-            if (WriteExplorerChildren(*subTest) != 0)
-                throw PageFailed(m_fileName);
-            // The occurrences below this sub-test show on no other page.
-            generation.sections.clear();
+        for (qsizetype i = 1; i < nodes.size(); ++i) {
+            const PlanNode& node = nodes[i];
+            m_fileName = PageFiles::InFolder(generation.folder, pages[i]);
+            if (node.kind == PlanNode::Kind::SubTest) {
+                // The occurrences below a first-level sub-test show on no other page.
+                if (node.depth == 1)
+                    generation.sections.clear();
+                if (EditSubTest(*node.subTest) != 0)
+                    throw PageFailed(m_fileName);
+                // Below the first level each page restarts its sub-test at level 1: one unit.
+                WriteExplorerLink(node.depth == 1 ? 0 : 1, pages[i], node.name);
+                if (node.depth == 1)
+                    gProgressBar().SetValue(60);
+            } else if (node.kind == PlanNode::Kind::Procedure) {
+                if (EditProcedureSheet(*node.procedure) != 0)
+                    throw PageFailed(m_fileName);
+                WriteExplorerLink(2, pages[i], node.name);
+            }
         }
         gProgressBar().SetValue(80);
         generation.explorer += QStringLiteral("</BODY></HTML>") + kPageLine;
@@ -66,40 +80,6 @@ long Publication::GenerateDocuments(TestPlan& objTestPlan)
         return 0;
     } catch (const std::exception& error) {
         LogError(label, error);
-        return 1;
-    }
-}
-
-long Publication::WriteExplorerChildren(SubTest& objSubTest, int depth)
-{
-    Generation& generation = *m_generation;
-    try {
-        // The sub-test's page was just written, which filled its procedures and children.
-        const int level = objSubTest.Level();
-        for (const auto& procedure : objSubTest.Procedures()) {
-            const QString page = PageFiles::Procedure(procedure->Id(), objSubTest.Id());
-            m_fileName = PageFiles::InFolder(generation.folder, page);
-            if (EditProcedureSheet(*procedure) != 0)
-                throw PageFailed(m_fileName);
-            WriteExplorerLink(level + 1, page, procedure->Name());
-        }
-        // Each page restarts its sub-test at level 1: the depth from the plan bounds the walk.
-        const auto children =
-            depth < OccurrenceKey::kMaxSubTestDepth ? objSubTest.SubTestChildren() : DataCollection<SubTest>();
-        if (depth >= OccurrenceKey::kMaxSubTestDepth && objSubTest.SubTestChildren().Count() > 0)
-            generation.rows.ChildrenAt(objSubTest.Id(), kImageSubTestLast, objSubTest.Name());
-        for (const auto& child : children) {
-            const QString page = PageFiles::SubTest(child->Id());
-            m_fileName = PageFiles::InFolder(generation.folder, page);
-            if (EditSubTest(*child) != 0)
-                throw PageFailed(m_fileName);
-            WriteExplorerLink(child->Level(), page, child->Name());
-            if (WriteExplorerChildren(*child, depth + 1) != 0)
-                throw PageFailed(m_fileName);
-        }
-        return 0;
-    } catch (const std::exception&) {
-        // The page that failed has logged; the generation reports the stop.
         return 1;
     }
 }

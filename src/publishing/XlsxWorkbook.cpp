@@ -123,6 +123,8 @@ lxw_error Fill(lxw_workbook* book, const QList<Sheet>& sheets)
                 chart_legend_set_position(chart, LXW_CHART_LEGEND_NONE);
             if (const lxw_error error = chartsheet_set_chart(chartsheet, chart))
                 return error;
+            // The chart is what the workbook is for: it opens on it.
+            chartsheet_activate(chartsheet);
             continue;
         }
         lxw_worksheet* worksheet = workbook_add_worksheet(book, name.constData());

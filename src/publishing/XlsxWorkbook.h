@@ -24,7 +24,8 @@ public:
     // Width in characters (negative keeps the default).
     void SetColumn(int sheet, int column, double width, bool hidden = false);
 
-    // A chart sheet holding a clustered column chart of one series, e.g. "=Sheet1!$A$1:$A$30".
+    // A chart sheet holding a clustered column chart of one series, e.g. "=Sheet1!$A$1:$A$30"; the
+    // workbook opens on it.
     void AddColumnChartSheet(const QString& name, const QString& valuesRange, const QString& title, bool legend);
 
     // Writes the workbook to `path`; false with the reason when it could not, the old file intact.

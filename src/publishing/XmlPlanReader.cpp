@@ -1,5 +1,7 @@
 #include "publishing/XmlPlanReader.h"
 
+#include "platform/HtmlDocument.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -176,7 +178,7 @@ public:
                 hasConfiguration = true;
                 plan.configuration = ReadConfiguration(line);
             } else if (name == QLatin1String("description")) {
-                plan.description = XmlPlanReader::Unwrap(m_cursor.Text());
+                plan.description = Description(name, line);
             } else {
                 m_cursor.Skip();
             }
@@ -345,7 +347,7 @@ private:
             else if (name == QLatin1String("order"))
                 order = Order(name, childLine);
             else if (name == QLatin1String("description"))
-                subTest.description = XmlPlanReader::Unwrap(m_cursor.Text());
+                subTest.description = Description(name, line);
             else
                 m_cursor.Skip();
         });
@@ -379,7 +381,7 @@ private:
             else if (name == QLatin1String("order"))
                 order = Order(name, childLine);
             else if (name == QLatin1String("description"))
-                procedure.description = XmlPlanReader::Unwrap(m_cursor.Text());
+                procedure.description = Description(name, line);
             else if (name == QLatin1String("status"))
                 procedure.status =
                     int(Whole(name, childLine, 0, XmlPlanReader::kMaxStatus, QStringLiteral("a status")));
@@ -391,7 +393,7 @@ private:
             else if (name == QLatin1String("datefirstplayed"))
                 procedure.firstPlayed = Date(name, childLine, true);
             else if (name == QLatin1String("expected_result"))
-                procedure.expectedResult = XmlPlanReader::Unwrap(m_cursor.Text());
+                procedure.expectedResult = Description(name, line);
             else
                 m_cursor.Skip();
         });
@@ -404,6 +406,17 @@ private:
         if (!procedure.expectedResult)
             Warn(element, line, QStringLiteral("no expected_result; the procedure keeps none"));
         return procedure;
+    }
+
+    // An HTML text, which every page, preview and print of its plan must be able to show.
+    QString Description(const QString& name, int line)
+    {
+        QString html = XmlPlanReader::Unwrap(m_cursor.Text());
+        if (HtmlDocument::NestsTooDeep(html))
+            m_cursor.Refuse(
+                name, line,
+                QStringLiteral("its elements are nested deeper than %1 levels").arg(HtmlDocument::kMaxNesting));
+        return html;
     }
 
     float Workload(const QString& name, int line)

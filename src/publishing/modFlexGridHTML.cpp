@@ -3,7 +3,6 @@
 #include "platform/HtmlDocument.h"
 #include "platform/KvlError.h"
 #include "publishing/HTMLTemplate.h"
-#include "publishing/HtmlColor.h"
 #include "publishing/ReportGrid.h"
 
 #include <QLocale>
@@ -14,8 +13,6 @@ namespace {
 
 const QString kLine = QStringLiteral("\r\n");
 const QString kIndent = QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;");
-// The menu background of the header cells, as the report windows show them.
-constexpr long kMenuColour = 0x80000004L;
 
 QString HtmlEncode(const QString& text)
 {
@@ -49,9 +46,9 @@ QString TableStart(const QString& layout)
         if (element.tag.startsWith(QLatin1String("table")))
             table = &element;
     if (table) {
-        static const char* const kAttributes[] = {"CELLSPACING", "CELLPADDING", "BORDERCOLOR", "BORDERCOLORDARK",
-                                                  "BORDERCOLORLIGHT", "BGCOLOR", "WIDTH", "HEIGHT",
-                                                  "ALIGN", "BORDER"};
+        static const char* const kAttributes[] = {
+            "CELLSPACING", "CELLPADDING", "BORDERCOLOR", "BORDERCOLORDARK", "BORDERCOLORLIGHT",
+            "BGCOLOR",     "WIDTH",       "HEIGHT",      "ALIGN",           "BORDER"};
         for (const char* name : kAttributes) {
             const QString attribute = QString::fromLatin1(name);
             const QString value = table->Attribute(attribute.toLower());
@@ -100,6 +97,15 @@ ReportTemplates ReportTemplatesOf(const QString& gridName)
     return {50, 53};
 }
 
+QString ReportName(const ReportGrid& grid)
+{
+    if (grid.Name() == QLatin1String("grdFurtherance"))
+        return QStringLiteral("Test Plan Progress");
+    if (grid.Name() == QLatin1String("grdResult"))
+        return QStringLiteral("Result Fill In");
+    return QStringLiteral("Execution Time");
+}
+
 QString FlexGridToHtml(const ReportGrid& grid)
 {
     double total = 0;
@@ -121,8 +127,8 @@ QString FlexGridToHtml(const ReportGrid& grid)
         const ReportGrid::Row& cells = grid.RowAt(row);
         if (cells.hidden || cells.height == 0)
             continue;
-        html += row == 0 ? QStringLiteral("<TR BORDERCOLOR=#ffffff bgColor = ") + HtmlColor(kMenuColour, true) +
-                               QLatin1Char('>')
+        // The printed header row keeps the layout's grey whatever the desktop's theme.
+        html += row == 0 ? QStringLiteral("<TR BORDERCOLOR=#ffffff bgColor = \"#d4d0c8\">")
                          : QStringLiteral("<TR BORDERCOLOR=#ffffff >");
         for (int column = 0; column < grid.ColumnCount(); ++column) {
             const ReportGrid::Column& info = grid.ColumnAt(column);

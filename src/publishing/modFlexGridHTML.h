@@ -13,6 +13,8 @@ struct ReportTemplates
     int table;
 };
 ReportTemplates ReportTemplatesOf(const QString& gridName);
+// The name of the report a grid shows, as its window is titled: the printed page's title.
+QString ReportName(const ReportGrid& grid);
 
 // The default width of a column without its own, in twips.
 constexpr int kGridDefaultColumnWidth = 1200;

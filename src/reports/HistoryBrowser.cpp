@@ -78,8 +78,11 @@ bool HistoryBrowser::Load(const QString& nodeKey)
             m_shown = true;
             m_control.Open(m_publication.FileName(), IControl::kWorkShow);
         } else {
+            // A page that could not be written (logged) is said; nothing older is shown.
             if (result == 2)
                 prompts().Information(kNoRecord);
+            else
+                prompts().Critical(QStringLiteral("An error has occurred during history reporting."));
             m_shown = false;
         }
     } catch (const std::exception& error) {
@@ -98,8 +101,10 @@ void HistoryBrowser::ChooseSeries(int index)
     m_publication.SetFileName(PagePath(index));
     const long result = m_publication.EditHistory(Title(index), index, true);
     if (result == 0) {
-        // After a load that showed nothing, the first page written is the first of the list.
-        m_pages.Insert(m_publication.FileName());
+        // After a load that showed nothing, the first page written is the first of the list; the
+        // page shown, written again, keeps its one place.
+        if (!m_shown || m_pages.Current() != m_publication.FileName())
+            m_pages.Insert(m_publication.FileName());
         m_shown = true;
         Open(m_publication.FileName());
     } else if (result == 2) {
@@ -150,8 +155,13 @@ void HistoryBrowser::Command(const QString& key)
     } else if (key == QLatin1String("PrintPreview") || key == QLatin1String("Print")) {
         Print(key == QLatin1String("PrintPreview"));
     } else if (key == QLatin1String("Excel")) {
-        if (m_publication.EditHistory(Title(m_series), m_series, false) == 1)
+        const long answer = m_publication.EditHistory(Title(m_series), m_series, false);
+        if (answer == 1) {
             prompts().Critical(QStringLiteral("An error has occurred during history export."));
+        } else if (answer == 3) {
+            prompts().Information(QStringLiteral("The workbook was written to %1, but no program opened it.")
+                                      .arg(QDir::toNativeSeparators(Publication::HistoryWorkbookPath(m_series))));
+        }
     }
 }
 

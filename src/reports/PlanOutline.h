@@ -19,9 +19,8 @@ struct OutlineEntry
     std::shared_ptr<Procedure> procedure;
 };
 
-// The outline walk shared by the report windows: the plan, then depth first in link order each
-// sub-test occurrence followed by its procedure occurrences and its child sub-tests. The links are
-// read a level at a time, so the statements run do not grow with the plan.
+// The report windows' rows of a plan's outline walk (PlanWalk): the plan, then depth first in link
+// order each sub-test occurrence followed by its procedure occurrences and its child sub-tests.
 namespace PlanOutline {
 
 // Walks the test plan of `selectedNodeKey` into `entries` (the plan's own row first), with the

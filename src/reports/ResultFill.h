@@ -88,8 +88,9 @@ public:
     // grdResult_AfterEdit: puts `text` in the cell and writes it; 0 done, 1 failed or refused. A
     // failed write leaves the row showing its stored values.
     int grdResult_AfterEdit(int row, int column, const QString& text);
-    // grdResult_CellButtonClick: the comment dialog of a Comment cell; 0 done, 1 failed.
-    int grdResult_CellButtonClick(int row, int column);
+    // grdResult_CellButtonClick: the comment dialog of a Comment cell, holding `typed` when the
+    // cell's editor was left with it (the stored comment otherwise); 0 done, 1 failed.
+    int grdResult_CellButtonClick(int row, int column, const std::optional<QString>& typed = std::nullopt);
 
     // The next procedure row below `row`, the nodes passed on the way expanded; -1 for none.
     int FillDownTarget(int row);

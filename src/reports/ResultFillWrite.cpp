@@ -158,14 +158,15 @@ int ResultFill::grdResult_AfterEdit(int row, int column, const QString& text)
     return status;
 }
 
-int ResultFill::grdResult_CellButtonClick(int row, int column)
+int ResultFill::grdResult_CellButtonClick(int row, int column, const std::optional<QString>& typed)
 {
     if (column != colComment || !IsProcedureRow(row))
         return 1;
     if (!FindProcedure(row))
         return 1;
     const QString comment =
-        InputText(QStringLiteral("Fill result comment"), m_grid.Cell(row, colComment), kCommentLength);
+        InputText(QStringLiteral("Fill result comment"),
+                  typed.value_or(m_grid.Cell(row, colComment)).left(kCommentLength), kCommentLength);
     return grdResult_AfterEdit(row, colComment, comment);
 }
 

@@ -21,6 +21,11 @@ public:
         shown = true;
     }
     bool IsMainWindowShown() const override { return shown; }
+    void ShowConnection() override
+    {
+        ShowMainWindow();
+        ++connectionCalls;
+    }
     void UnloadWindows() override
     {
         ++unloadCalls;
@@ -35,6 +40,7 @@ public:
     int showCalls = 0;
     int unloadCalls = 0;
     int loginCalls = 0;
+    int connectionCalls = 0;
     bool shown = false;
     QQueue<bool> logins;
     // Runs when the main window first shows, to look at the state the window meets.

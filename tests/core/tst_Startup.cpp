@@ -30,7 +30,7 @@ private slots:
     void preparesFoldersLogAndBarPicture();
     void resetsPermissionsInDatabaseAndTempFolders();
     void helpFileKeptOnlyWhenItExists();
-    void tempFolderThatCannotBeMadeEndsWithoutWindow();
+    void tempFolderWithoutFallbackEndsWithMessage();
     void missingChosenDatabaseIsNotCreated();
 
 private:
@@ -157,15 +157,23 @@ void tst_Startup::helpFileKeptOnlyWhenItExists()
     QCOMPARE(HelpFile(), help);
 }
 
-void tst_Startup::tempFolderThatCannotBeMadeEndsWithoutWindow()
+void tst_Startup::tempFolderWithoutFallbackEndsWithMessage()
 {
-    Settings::SaveSetting("Options", "TempPath", m_env->Path("no/such/drive/Temp"));
+    // Neither the chosen folder nor the default can be made: both lie under a file.
+    const QString file = m_env->Path("plain.txt");
+    QFile(file).open(QIODevice::WriteOnly);
+    Settings::SaveSetting("Options", "TempPath", file + "/Temp");
+    QVERIFY(QDir().mkpath(AppFolders::DataFolder()));
+    QFile(AppFolders::DefaultTempPath()).open(QIODevice::WriteOnly);
     Startup startup;
     QCOMPARE(startup.Main(), StartupState::Ended);
     QCOMPARE(startup.ExitCode(), 1);
     QCOMPARE(m_shell->showCalls, 0);
-    QVERIFY(m_prompts->History().isEmpty());
-    QVERIFY(!QFileInfo::exists(m_env->Path("no/such/drive/Temp")));
+    // Not silent: the user reads why.
+    QCOMPARE(m_prompts->Messages().size(), 1);
+    QVERIFY2(m_prompts->Messages().first().startsWith("Koravel could not start:") &&
+                 m_prompts->Messages().first().contains(AppFolders::DefaultTempPath()),
+             qPrintable(m_prompts->Messages().first()));
     QVERIFY(!Hourglass::IsSet());
 }
 

@@ -13,6 +13,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 // Start-up on real database files: the sample copied to the default path, the login when users
@@ -27,13 +29,27 @@ private slots:
 
     void noSettingsCopiesSampleAndConnects();
     void existingDefaultDatabaseIsKept();
+    void sampleCopyIgnoresStaleLog();
     void missingMarkersAreUpgradedBeforeWindowShows();
     void cancelledLoginEndsWithoutWindow();
     void acceptedLoginShowsWindow();
     void databaseThatDoesNotOpenIsReported_data();
     void databaseThatDoesNotOpenIsReported();
+    void databaseWithoutOurTablesAsksToCreateThem_data();
+    void databaseWithoutOurTablesAsksToCreateThem();
+    void databaseWithPartOfOurTablesIsLeftAlone_data();
+    void databaseWithPartOfOurTablesIsLeftAlone();
+    void loginWithoutRightToCreateTablesIsTold();
+    void unusableFolderFallsBackToDefault_data();
+    void unusableFolderFallsBackToDefault();
+    void errorOnTheDatabaseOpensTheConnectionDialog();
 
 private:
+    // Stores, as the connection dialog would, a database on `backend` holding only the tables
+    // `statements` make: a SQLite file (`empty` leaves it zero bytes long) or the test server's
+    // database emptied. False when the row must be skipped.
+    bool StoreForeignDatabase(const QString& backend, const QStringList& statements, bool empty = false);
+    static int OurTableCount();
     QString MakeDatabase(const QString& name, const QStringList& statements = {});
     static bool HasMarker(const QString& version);
 
@@ -102,6 +118,23 @@ void tst_StartupDatabase::existingDefaultDatabaseIsKept()
     startup.SampleDatabasePath = MakeDatabase("sample.db");
     QCOMPARE(startup.Main(), StartupState::Connected);
     QCOMPARE(gConnection().Scalar("SELECT NAME FROM CONFIGURATION WHERE ID = ?", {7}).toString(), QString("Mine"));
+}
+
+// A log that an earlier default database left is not read into the copy of the sample.
+void tst_StartupDatabase::sampleCopyIgnoresStaleLog()
+{
+    const QString target = AppFolders::DefaultDatabasePath();
+    QVERIFY(QDir().mkpath(AppFolders::DefaultDatabaseFolder()));
+    QVERIFY(LeaveStaleLog(target));
+    QVERIFY(QFile::remove(target));
+
+    Startup startup;
+    startup.SampleDatabasePath =
+        MakeDatabase("sample.db", {"INSERT INTO CONFIGURATION (ID, NAME) VALUES (3, 'Sample')"});
+    QCOMPARE(startup.Main(), StartupState::Connected);
+    QCOMPARE(gConnection().DataSource, target);
+    QCOMPARE(gConnection().Scalar("SELECT NAME FROM CONFIGURATION WHERE ID = ?", {3}).toString(), QString("Sample"));
+    QCOMPARE(gConnection().Scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = 'OLD_STUFF'").toInt(), 0);
 }
 
 void tst_StartupDatabase::missingMarkersAreUpgradedBeforeWindowShows()
@@ -214,12 +247,238 @@ void tst_StartupDatabase::databaseThatDoesNotOpenIsReported()
     QCOMPARE(startup.Main(), StartupState::NotConnected);
     QVERIFY(!gConnection().IsOpen());
     QCOMPARE(m_shell->showCalls, 1);
+    QCOMPARE(m_shell->connectionCalls, 1);
     const QString why = gConnection().LastOpenError();
     QVERIFY(!why.isEmpty());
     QCOMPARE(m_prompts->Messages(), QStringList{why});
     // The session entry, then the reason under the start-up label.
     QCOMPARE(m_env->BugLogEntries(), 2);
     QVERIFY(m_env->BugLog().contains("Error_MDIForm_Load : 5\r\n" + why));
+}
+
+bool tst_StartupDatabase::StoreForeignDatabase(const QString& backend, const QStringList& statements, bool empty)
+{
+    if (backend == QLatin1String("postgres")) {
+        const std::optional<PgServer> server = TestDatabase::Server();
+        if (!server)
+            return false;
+        TestDatabase db(backend);
+        if (!db.Open())
+            return false;
+        for (const QString& statement : statements)
+            gConnection().Run(statement);
+        Settings::SaveSetting("DataBase", "Provider", "2");
+        Settings::SaveSetting("DataBase", "Server", server->DataSource());
+        Settings::SaveSetting("DataBase", "DataSource", server->database);
+        Settings::SaveSetting("DataBase", "User", server->user);
+        Settings::SaveSetting("DataBase", "Password", server->password);
+        return true;
+    }
+    const QString file = m_env->Path("foreign.db");
+    QFile(file).open(QIODevice::WriteOnly);
+    if (!empty) {
+        // As another program makes it: its own journal mode, none of our settings.
+        bool made = true;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "foreign");
+            db.setDatabaseName(file);
+            made = db.open();
+            QSqlQuery query(db);
+            for (const QString& statement : statements)
+                made = made && query.exec(statement);
+            query.clear();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("foreign");
+        if (!made)
+            return false;
+    }
+    Settings::SaveSetting("DataBase", "Provider", "3");
+    Settings::SaveSetting("DataBase", "DataSource", file);
+    return true;
+}
+
+int tst_StartupDatabase::OurTableCount()
+{
+    bool none = false;
+    const int missing = static_cast<int>(kvlDatabase::MissingTables(gConnection(), &none).size());
+    return none ? 0 : 11 - missing;
+}
+
+void tst_StartupDatabase::databaseWithoutOurTablesAsksToCreateThem_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<bool>("empty");
+    QTest::addColumn<bool>("yes");
+    for (const QString& backend : TestDatabase::Backends()) {
+        for (const bool yes : {true, false}) {
+            const char* answer = yes ? "yes" : "no";
+            QTest::addRow("%s, empty, %s", qPrintable(backend), answer) << backend << true << yes;
+            QTest::addRow("%s, another program's database, %s", qPrintable(backend), answer) << backend << false << yes;
+        }
+    }
+}
+
+// Yes makes the database ours and the program starts on it; No leaves it as it was, closed, and
+// the connection dialog comes so that the user can choose another.
+void tst_StartupDatabase::databaseWithoutOurTablesAsksToCreateThem()
+{
+    QFETCH(QString, backend);
+    QFETCH(bool, empty);
+    QFETCH(bool, yes);
+    const QStringList notes{"CREATE TABLE NOTES (ID INTEGER, BODY VARCHAR(20))"};
+    if (!StoreForeignDatabase(backend, empty ? QStringList() : notes, empty))
+        QSKIP("No PostgreSQL test server: run through ctest (label postgres).");
+    m_prompts->Push(yes ? Prompts::Answer::Yes : Prompts::Answer::No);
+    const QString file = Settings::GetSetting("DataBase", "DataSource");
+    QFile original(file);
+    const QByteArray before = backend == "sqlite" && original.open(QIODevice::ReadOnly) ? original.readAll() : "";
+    original.close();
+
+    Startup startup;
+    const StartupState state = startup.Main();
+
+    QCOMPARE(m_prompts->History().size(), 1);
+    QCOMPARE(m_prompts->History().first().buttons, Prompts::Buttons::YesNo);
+    QVERIFY(m_prompts->History().first().text.contains("holds no Koravel tables"));
+    QCOMPARE(m_shell->showCalls, 1);
+    QVERIFY(!Hourglass::IsSet());
+    if (yes) {
+        QCOMPARE(state, StartupState::Connected);
+        QCOMPARE(m_shell->connectionCalls, 0);
+        QVERIFY(kvlDatabase::MissingTables(gConnection(), nullptr).isEmpty());
+        QVERIFY(HasMarker("3.2"));
+        QCOMPARE(gConnection().Scalar("SELECT COUNT(*) FROM CONFIGURATION").toInt(), 0);
+        // Their own table is kept.
+        QVERIFY(empty || gConnection().Scalar("SELECT COUNT(*) FROM NOTES").toInt() == 0);
+        // The next start meets a database of ours and asks nothing.
+        gConnection().Close();
+        m_prompts->ClearHistory();
+        QCOMPARE(Startup().Main(), StartupState::Connected);
+        QVERIFY(m_prompts->History().isEmpty());
+        return;
+    }
+    QCOMPARE(state, StartupState::NotConnected);
+    QVERIFY(!gConnection().IsOpen());
+    QCOMPARE(m_shell->connectionCalls, 1);
+    // Another program's file is left byte for byte as it was, its journal mode included.
+    if (backend == "sqlite" && !empty) {
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QVERIFY(original.readAll() == before);
+        original.close();
+    }
+    QVERIFY(gConnection().DataOpen());
+    QCOMPARE(OurTableCount(), 0);
+}
+
+void tst_StartupDatabase::databaseWithPartOfOurTablesIsLeftAlone_data()
+{
+    TestDatabase::AddBackendRows();
+}
+
+void tst_StartupDatabase::databaseWithPartOfOurTablesIsLeftAlone()
+{
+    QFETCH(QString, backend);
+    if (!StoreForeignDatabase(backend, {"CREATE TABLE CONFIGURATION (ID INTEGER, NAME VARCHAR(50))",
+                                        "CREATE TABLE TESTPLAN (ID INTEGER, NAME VARCHAR(50))",
+                                        "CREATE TABLE INFORMATION (VERSION VARCHAR(12), COMMENT VARCHAR(255))"}))
+        QSKIP("No PostgreSQL test server: run through ctest (label postgres).");
+    Startup startup;
+    QCOMPARE(startup.Main(), StartupState::NotConnected);
+
+    // Told, not asked.
+    QCOMPARE(m_prompts->History().size(), 1);
+    QCOMPARE(m_prompts->History().first().buttons, Prompts::Buttons::Ok);
+    const QString message = m_prompts->Messages().first();
+    QVERIFY2(message.contains("SUBTEST") && message.contains("PROCEDURE_LINKS") && message.contains("RESULT"),
+             qPrintable(message));
+    QVERIFY(!message.contains("TESTPLAN,"));
+    QVERIFY(!gConnection().IsOpen());
+    QCOMPARE(m_shell->connectionCalls, 1);
+    QVERIFY(gConnection().DataOpen());
+    QCOMPARE(OurTableCount(), 3);
+    QCOMPARE(gConnection().Scalar("SELECT COUNT(*) FROM INFORMATION").toInt(), 0);
+}
+
+// Yes on a server where the login may not create tables: the server's reason, nothing created.
+void tst_StartupDatabase::loginWithoutRightToCreateTablesIsTold()
+{
+    const QString reader = "koravel_reader";
+    if (!TestDatabase::Backends().contains("postgres") ||
+        !StoreForeignDatabase("postgres",
+                              {QString("DROP ROLE IF EXISTS %1").arg(reader),
+                               QString("CREATE ROLE %1 LOGIN PASSWORD 'reader-pw'").arg(reader),
+                               "REVOKE CREATE ON SCHEMA public FROM PUBLIC", "GRANT USAGE ON SCHEMA public TO PUBLIC"}))
+        QSKIP("No PostgreSQL test server: run through ctest (label postgres).");
+    Settings::SaveSetting("DataBase", "User", reader);
+    Settings::SaveSetting("DataBase", "Password", "reader-pw");
+    m_prompts->Push(Prompts::Answer::Yes);
+
+    Startup startup;
+    QCOMPARE(startup.Main(), StartupState::NotConnected);
+    QCOMPARE(m_prompts->Messages().size(), 2);
+    const QString message = m_prompts->Messages().last();
+    QVERIFY2(message.startsWith("The Koravel tables could not be created in") && message.contains("permission denied"),
+             qPrintable(message));
+    QCOMPARE(m_shell->connectionCalls, 1);
+    QVERIFY(gConnection().DataOpen());
+    QCOMPARE(OurTableCount(), 0);
+    gConnection().Close();
+}
+
+void tst_StartupDatabase::unusableFolderFallsBackToDefault_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("temp under a file") << "TempPath"
+                                       << "file";
+    QTest::newRow("images is a file") << "ImagePath"
+                                      << "isfile";
+    QTest::newRow("temp with a line break") << "TempPath"
+                                            << "newline";
+}
+
+// A mistyped folder never keeps the program from starting: the default serves, the user is
+// told and the log says so.
+void tst_StartupDatabase::unusableFolderFallsBackToDefault()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, kind);
+    const QString file = m_env->Path("plain.txt");
+    QFile(file).open(QIODevice::WriteOnly);
+    QString folder = kind == "file" ? file + "/Temp" : kind == "isfile" ? file : m_env->Path("Temp\nMore");
+    Settings::SaveSetting("Options", key, folder);
+
+    Startup startup;
+    startup.SampleDatabasePath = MakeDatabase("sample.db");
+    QCOMPARE(startup.Main(), StartupState::Connected);
+
+    const QString fallback = key == "TempPath" ? AppFolders::DefaultTempPath() : AppFolders::DefaultImagePath();
+    QCOMPARE(key == "TempPath" ? gTempPath : gImagePath, fallback);
+    QVERIFY(QFileInfo(fallback).isDir());
+    QCOMPARE(m_prompts->Messages().size(), 1);
+    QVERIFY(m_prompts->Messages().first().contains(folder));
+    QVERIFY(m_prompts->Messages().first().contains(fallback));
+    QVERIFY(m_env->BugLog().contains("cannot be used"));
+    QVERIFY(QFileInfo(QDir(gTempPath).filePath("Bar.bmp")).isFile());
+    // The setting is the user's to change: it is not rewritten behind their back.
+    QCOMPARE(Settings::GetSetting("Options", key), folder);
+}
+
+// A database that opens but fails a query of the start-up ends in the connection dialog, told.
+void tst_StartupDatabase::errorOnTheDatabaseOpensTheConnectionDialog()
+{
+    // INFORMATION without its columns: the marker probe fails.
+    const QString odd = MakeDatabase("odd.db", {"DROP TABLE INFORMATION", "CREATE TABLE INFORMATION (X INTEGER)"});
+    Settings::SaveSetting("DataBase", "DataSource", odd);
+
+    Startup startup;
+    QCOMPARE(startup.Main(), StartupState::NotConnected);
+    QVERIFY(!gConnection().IsOpen());
+    QCOMPARE(m_shell->connectionCalls, 1);
+    QCOMPARE(m_prompts->Messages().size(), 1);
+    QVERIFY(m_prompts->Messages().first().startsWith("The database could not be used:"));
+    QVERIFY(!Hourglass::IsSet());
 }
 
 QTEST_MAIN(tst_StartupDatabase)

@@ -1,4 +1,5 @@
 #include "core/ui/WidgetPrompts.h"
+#include "platform/Hourglass.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,6 +15,7 @@ class tst_WidgetPrompts : public QObject
 private slots:
     void messageShowsTextAndAnswers_data();
     void messageShowsTextAndAnswers();
+    void messageShowsNormalPointer();
 };
 
 void tst_WidgetPrompts::messageShowsTextAndAnswers_data()
@@ -52,6 +54,25 @@ void tst_WidgetPrompts::messageShowsTextAndAnswers()
     QCOMPARE(format, Qt::PlainText);
     QCOMPARE(shown, text);
     QCOMPARE(title, Prompts::ProgramTitle());
+}
+
+// A message shown while work holds the hourglass shows the normal pointer, and the hourglass is
+// back once it is answered.
+void tst_WidgetPrompts::messageShowsNormalPointer()
+{
+    Hourglass::Set();
+    Qt::CursorShape during = Qt::WaitCursor;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        during = QGuiApplication::overrideCursor()->shape();
+        box->button(QMessageBox::Ok)->click();
+    });
+    WidgetPrompts prompts;
+    prompts.Information("Working.");
+    QCOMPARE(during, Qt::ArrowCursor);
+    QVERIFY(Hourglass::IsSet());
+    Hourglass::Reset();
 }
 
 QTEST_MAIN(tst_WidgetPrompts)

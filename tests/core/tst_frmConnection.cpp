@@ -10,6 +10,8 @@
 #include "core/db/OdbcCatalog.h"
 #include "core/db/UnixOdbcCatalog.h"
 #include "core/services/WindowServices.h"
+#include "core/Startup.h"
+#include "platform/AppFolders.h"
 #include "core/ui/frmConnection.h"
 #include "platform/Globals.h"
 #include "platform/Settings.h"
@@ -65,6 +67,17 @@ struct WindowHooks
     QString shown = QStringLiteral("<none>");
 };
 
+// The dialog's server mode, filled in for the test server.
+void ChooseServer(frmConnection& dialog, const PgServer& server)
+{
+    dialog.cboDrivers->setCurrentIndex(dialog.cboDrivers->findText(frmConnection::ServerDriver));
+    dialog.cboDrivers_Click();
+    dialog.txtServer->setText(server.DataSource());
+    dialog.txtDatabase->setText(server.database);
+    dialog.txtUID->setText(server.user);
+    dialog.txtPWD->setText(server.password);
+}
+
 }  // namespace
 
 // The connection dialog against a fake list of data sources, real SQLite files, the test
@@ -83,6 +96,10 @@ private slots:
     void fileModeMissingFile();
     void fileModeLoginAndUpgrades();
     void windowKeptOpenStopsApply();
+    void unusableChoicesAreNotStored_data();
+    void unusableChoicesAreNotStored();
+    void firstRunShowsDatabaseInUse();
+    void emptyServerDatabaseIsMadeOursOnYes();
     void serverMode();
     void odbcMode();
 
@@ -241,8 +258,10 @@ void tst_frmConnection::timeOuts()
     prompts.ClearHistory();
     dialog.cmdApply_Click();
     if (accepted) {
-        QCOMPARE(Stored("LoginTimeOut"), login);
-        QCOMPARE(Stored("QueryTimeOut"), query);
+        // On to the connection, which fails on the missing file.
+        QCOMPARE(prompts.Messages().size(), 1);
+        QVERIFY(prompts.Messages().first().startsWith("The connection to database failed."));
+        QCOMPARE(hooks.closeCalls, 1);
         return;
     }
     // Refused before anything happens: no connection attempt, nothing stored.
@@ -264,19 +283,162 @@ void tst_frmConnection::fileModeMissingFile()
     dialog.txtPWD->setText("s3cret");
 
     QCOMPARE(dialog.cmdApply_Click(), 1);
-    QCOMPARE(prompts.Messages(), QStringList{"The connection to database failed."});
+    QCOMPARE(prompts.Messages(),
+             QStringList{"The connection to database failed.\n\nCould not find file '" + missing + "'."});
     QCOMPARE(prompts.History().first().icon, Prompts::Icon::Critical);
     QVERIFY(!QFile::exists(missing));
     QVERIFY(!gConnection().IsOpen());
     QCOMPARE(hooks.closeCalls, 1);
     QCOMPARE(hooks.shown, missing);
-    // Stored all the same, so the next start tries this database again.
+    // Not stored: the next start keeps the database that worked.
+    QCOMPARE(Stored("Provider"), QStringLiteral("<absent>"));
+    QCOMPARE(Stored("DataSource"), QStringLiteral("<absent>"));
+
+    // A file that works is stored with the rest of the dialog.
+    TestDatabase db("sqlite");
+    QVERIFY2(db.Open(), qPrintable(db.Error()));
+    QCOMPARE(kvlDatabase().CreateSchema(gConnection()), 0);
+    gConnection().Close();
+    dialog.txtDatabase->setText(db.FilePath());
+    QCOMPARE(dialog.cmdApply_Click(), 0);
     QCOMPARE(Stored("Provider"), QStringLiteral("3"));
-    QCOMPARE(Stored("DataSource"), missing);
+    QCOMPARE(Stored("DataSource"), db.FilePath());
     QCOMPARE(Stored("Driver"), QStringLiteral("SQLite"));
     QCOMPARE(Stored("User"), QStringLiteral("me"));
     QCOMPARE(Stored("Password"), QStringLiteral("s3cret"));
     QCOMPARE(QFile::permissions(Settings::FilePath()) & 0x0077, QFileDevice::Permissions());
+
+    // A mistyped path does not lose the database in use: the program is back on it.
+    hooks.shown = "<none>";
+    dialog.txtDatabase->setText(missing);
+    QCOMPARE(dialog.cmdApply_Click(), 1);
+    QVERIFY(gConnection().IsOpen());
+    QCOMPARE(gConnection().DataSource, db.FilePath());
+    QCOMPARE(hooks.shown, QStringLiteral("<none>"));
+    QCOMPARE(Stored("DataSource"), db.FilePath());
+}
+
+void tst_frmConnection::unusableChoicesAreNotStored_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("text file") << "text"
+                               << "file is not a database";
+    QTest::newRow("directory") << "directory"
+                               << "Could not find file";
+    QTest::newRow("empty file, create refused") << "empty"
+                                                << "";
+    QTest::newRow("half our tables") << "half"
+                                     << "";
+}
+
+// Whatever the reason, the user is told it and the working choice stays stored.
+void tst_frmConnection::unusableChoicesAreNotStored()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    TestEnvironment env;
+    ScriptedPrompts prompts;
+    WindowHooks hooks;
+    Settings::SaveSetting("DataBase", "DataSource", "/kept.db");
+    QString path = env.Path("chosen.db");
+    if (kind == "directory") {
+        QDir().mkpath(path);
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (kind == "text")
+            file.write(QByteArray("Not the pages of a database.\n").repeated(100));
+        file.close();
+        if (kind == "half") {
+            QVERIFY(gConnection().OpenAccess(path));
+            gConnection().Run("CREATE TABLE CONFIGURATION (ID INTEGER)");
+            gConnection().Close();
+        }
+    }
+    frmConnection dialog;
+    dialog.txtDatabase->setText(path);
+    QCOMPARE(dialog.cmdApply_Click(), 1);
+    QVERIFY(!gConnection().IsOpen());
+    QCOMPARE(Stored("DataSource"), QStringLiteral("/kept.db"));
+    QCOMPARE(prompts.Messages().size(), 1);
+    const QString message = prompts.Messages().first();
+    if (!reason.isEmpty()) {
+        QVERIFY2(message.startsWith("The connection to database failed.\n\n") && message.contains(reason),
+                 qPrintable(message));
+    } else if (kind == "empty") {
+        QVERIFY(message.contains("holds no Koravel tables"));
+        QVERIFY(gConnection().OpenAccess(path));
+        bool none = false;
+        kvlDatabase::MissingTables(gConnection(), &none);
+        QVERIFY(none);
+    } else {
+        QVERIFY2(message.contains("only part of the Koravel tables") && message.contains("SUBTEST"),
+                 qPrintable(message));
+    }
+}
+
+// On a first run nothing is stored, yet start-up opened the default database: the dialog shows it,
+// and the label names the box that takes the path.
+void tst_frmConnection::firstRunShowsDatabaseInUse()
+{
+    TestEnvironment env;
+    ScriptedPrompts prompts;
+    frmConnection dialog;
+    QCOMPARE(dialog.txtDatabase->text(), AppFolders::DefaultDatabasePath());
+    QCOMPARE(dialog.lblServer->buddy(), dialog.txtDatabase);
+    QVERIFY(dialog.txtServer->isHidden());
+
+    dialog.cboDrivers->setCurrentIndex(dialog.cboDrivers->findText(frmConnection::ServerDriver));
+    dialog.cboDrivers_Click();
+    QCOMPARE(dialog.lblServer->buddy(), dialog.txtServer);
+    QVERIFY(!dialog.txtServer->isHidden());
+    QVERIFY(!dialog.txtDatabase->placeholderText().isEmpty());
+}
+
+// An empty server database: No leaves it empty and unstored, Yes makes it ours and stores it.
+void tst_frmConnection::emptyServerDatabaseIsMadeOursOnYes()
+{
+    TestEnvironment env;
+    ScriptedPrompts prompts;
+    WindowHooks hooks;
+    TestDatabase db("postgres");
+    KORAVEL_REQUIRE_BACKEND(db);
+    gConnection().Close();
+    const PgServer server = *TestDatabase::Server();
+
+    frmConnection dialog;
+    ChooseServer(dialog, server);
+
+    prompts.Push(Prompts::Answer::No);
+    QCOMPARE(dialog.cmdApply_Click(), 1);
+    QCOMPARE(prompts.History().size(), 1);
+    QVERIFY(prompts.History().first().text.contains("holds no Koravel tables"));
+    QVERIFY(!gConnection().IsOpen());
+    QCOMPARE(Stored("Provider"), QStringLiteral("<absent>"));
+    QVERIFY(gConnection().OpenSQLServer(server.DataSource(), server.database, server.user, server.password));
+    bool none = false;
+    kvlDatabase::MissingTables(gConnection(), &none);
+    QVERIFY(none);
+    gConnection().Close();
+
+    prompts.ClearHistory();
+    prompts.Push(Prompts::Answer::Yes);
+    QCOMPARE(dialog.cmdApply_Click(), 0);
+    QCOMPARE(prompts.History().size(), 1);
+    QVERIFY(gConnection().IsOpen());
+    QVERIFY(kvlDatabase::MissingTables(gConnection(), nullptr).isEmpty());
+    QVERIFY(HasHistory());
+    QCOMPARE(Stored("Provider"), QStringLiteral("2"));
+
+    // The next start opens it, asking nothing.
+    gConnection().Close();
+    prompts.ClearHistory();
+    StartupFakeShell shell;
+    QCOMPARE(Startup().Main(), StartupState::Connected);
+    QVERIFY(gConnection().Dialect().IsPostgreSQL());
+    QCOMPARE(gConnection().InitialCatalog, server.database);
+    QVERIFY(prompts.History().isEmpty());
 }
 
 void tst_frmConnection::fileModeLoginAndUpgrades()
@@ -349,12 +511,7 @@ void tst_frmConnection::serverMode()
     const PgServer server = *TestDatabase::Server();
 
     frmConnection dialog;
-    dialog.cboDrivers->setCurrentIndex(dialog.cboDrivers->findText(frmConnection::ServerDriver));
-    dialog.cboDrivers_Click();
-    dialog.txtServer->setText(server.DataSource());
-    dialog.txtDatabase->setText(server.database);
-    dialog.txtUID->setText(server.user);
-    dialog.txtPWD->setText(server.password);
+    ChooseServer(dialog, server);
     QCOMPARE(dialog.cmdApply_Click(), 0);
     QVERIFY(prompts.Messages().isEmpty());
     QVERIFY(gConnection().IsOpen());
@@ -365,11 +522,24 @@ void tst_frmConnection::serverMode()
     QCOMPARE(Stored("Server"), server.DataSource());
     QCOMPARE(Stored("DataSource"), server.database);
 
-    // A wrong password fails with the message and is stored as typed.
+    // A wrong password fails with the server's reason, and the password that worked stays stored.
     dialog.txtPWD->setText("wrong");
     QCOMPARE(dialog.cmdApply_Click(), 1);
-    QCOMPARE(prompts.Messages(), QStringList{"The connection to database failed."});
-    QCOMPARE(Stored("Password"), QStringLiteral("wrong"));
+    QCOMPARE(prompts.Messages().size(), 1);
+    QVERIFY2(prompts.Messages().first().startsWith("The connection to database failed.\n\n") &&
+                 prompts.Messages().first().contains("password authentication failed"),
+             qPrintable(prompts.Messages().first()));
+    QCOMPARE(Stored("Password"), server.password);
+
+    // So does a database the server does not have.
+    prompts.ClearHistory();
+    dialog.txtPWD->setText(server.password);
+    dialog.txtDatabase->setText("no_such_plans");
+    QCOMPARE(dialog.cmdApply_Click(), 1);
+    QCOMPARE(prompts.Messages().size(), 1);
+    QVERIFY2(prompts.Messages().first().contains("\"no_such_plans\" does not exist"),
+             qPrintable(prompts.Messages().first()));
+    QCOMPARE(Stored("DataSource"), server.database);
 }
 
 void tst_frmConnection::odbcMode()
@@ -412,6 +582,16 @@ void tst_frmConnection::odbcMode()
     QVERIFY(HasHistory());
     QCOMPARE(Stored("Provider"), QStringLiteral("5"));
     QCOMPARE(Stored("DSN"), QStringLiteral("Koravel Test"));
+
+    // The data source asks for a login, which the next start takes from the stored choice.
+    gConnection().Close();
+    gConnection().UserID.clear();
+    gConnection().Password.clear();
+    StartupFakeShell shell;
+    Startup startup;
+    QCOMPARE(startup.Main(), StartupState::Connected);
+    QCOMPARE(gConnection().ProviderType(), 5);
+    QVERIFY(prompts.Messages().isEmpty());
 }
 
 QTEST_MAIN(tst_frmConnection)

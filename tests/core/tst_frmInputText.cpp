@@ -26,6 +26,7 @@ private slots:
     void cancelCloseBoxAndEscapeLeaveNothingConfirmed_data();
     void cancelCloseBoxAndEscapeLeaveNothingConfirmed();
     void inputTextShowsCaptionDefaultAndMaximum();
+    void inputTextTakesWhatTheColumnStores();
     void inputTextGivesEmptyTextOnEmptiedOk();
     void inputTextGivesDefaultOnCancelAndCloseBox_data();
     void inputTextGivesDefaultOnCancelAndCloseBox();
@@ -166,6 +167,33 @@ void tst_frmInputText::inputTextShowsCaptionDefaultAndMaximum()
     QCOMPARE(caption, QString("New name"));
     QCOMPARE(text, QString("Plan"));
     QCOMPARE(maxLength, 20);
+}
+
+// A text longer than the column is cut in the box, where it shows: a paste too, an emoji the limit
+// would cut in two left out whole.
+void tst_frmInputText::inputTextTakesWhatTheColumnStores()
+{
+    WidgetPrompts widgets;
+    setPrompts(&widgets);
+    QString shownFirst;
+    QString shownPasted;
+    bool seen = false;
+    WhileShown(
+        [&](frmInputText* form) {
+            shownFirst = form->txtFilled->text();
+            QGuiApplication::clipboard()->setText(QString(9, QChar('p')) + QString::fromUtf8("\U0001F600") +
+                                                  "<b>&</b>");
+            form->txtFilled->selectAll();
+            form->txtFilled->paste();
+            shownPasted = form->txtFilled->text();
+            QTest::mouseClick(form->cmdOKButton, Qt::LeftButton);
+        },
+        &seen);
+    const QString answer = InputText("Fill Configuration first equipment", QString(60, QChar('e')), 10);
+    QVERIFY(seen);
+    QCOMPARE(shownFirst, QString(10, QChar('e')));
+    QCOMPARE(shownPasted, QString(9, QChar('p')));
+    QCOMPARE(answer, shownPasted);
 }
 
 void tst_frmInputText::inputTextGivesEmptyTextOnEmptiedOk()

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QSqlQuery>
+#include <QTemporaryFile>
 #include <QtTest>
 
 namespace {
@@ -63,6 +64,7 @@ public:
     ~RecordingShell() override { setAppShell(nullptr); }
     void ShowMainWindow() override {}
     bool IsMainWindowShown() const override { return true; }
+    void ShowConnection() override { m_calls << "connection"; }
     void UnloadWindows() override { m_calls << "unload"; }
     bool RunLogin() override
     {
@@ -94,6 +96,8 @@ private slots:
     void switchOn();
     void switchOnStopped_data() { TestDatabase::AddBackendRows(); }
     void switchOnStopped();
+    void unusableFolderRefused_data();
+    void unusableFolderRefused();
     void switchOff_data() { TestDatabase::AddBackendRows(); }
     void switchOff();
 };
@@ -166,7 +170,7 @@ void tst_frmOptions::applyAndCancel()
 
     frmOptions dialog;
     dialog.txtTempPath->setText(env.Path("work"));
-    dialog.txtImagePath->setText(env.Path("pictures"));
+    dialog.txtImagePath->setText(env.Path("more/pictures"));
     dialog.txtHelp->setText(env.Path("help.hlp"));
     dialog.txtConfTemplate->setText("Conf");
     dialog.txtTesplanTemplate->setText("Plan");
@@ -179,7 +183,7 @@ void tst_frmOptions::applyAndCancel()
     dialog.cmdCancel_Click();
 
     const QList<QPair<QString, QString>> expected{{"TempPath", env.Path("work")},
-                                                  {"ImagePath", env.Path("pictures")},
+                                                  {"ImagePath", env.Path("more/pictures")},
                                                   {"HelpPath", env.Path("help.hlp")},
                                                   {"Configuration", "Conf"},
                                                   {"TestPlan", "Plan"},
@@ -193,10 +197,14 @@ void tst_frmOptions::applyAndCancel()
     for (const auto& [key, value] : expected)
         QCOMPARE(Option(key), value);
     QCOMPARE(OptionDefaults::Get("SubTest"), QStringLiteral("Step"));
-    // Folders are taken as typed and used at once; nothing checks that they exist.
+    // Folders are made with their parents and used at once, the bar picture in the new temp folder.
     QCOMPARE(gTempPath, env.Path("work"));
-    QCOMPARE(gImagePath, env.Path("pictures"));
-    QCOMPARE(HelpFile(), env.Path("help.hlp"));
+    QVERIFY(QFileInfo(env.Path("work/Bar.bmp")).isFile());
+    QVERIFY(QFileInfo(env.Path("more/pictures")).isDir());
+    QCOMPARE(gImagePath, env.Path("more/pictures"));
+    // A help file that is not there is not set, but the help command says where it was sought.
+    QVERIFY(HelpFile().isEmpty());
+    QCOMPARE(HelpFileSought(), env.Path("help.hlp"));
     QCOMPARE(Option("LastUser"), QStringLiteral("<absent>"));
 }
 
@@ -323,6 +331,13 @@ void tst_frmOptions::switchOnStopped()
         QCOMPARE(calls, QStringList{"close"});
         QVERIFY(!IsUserManagementOn());
         QVERIFY(Users().isEmpty());
+        // Said so, and OK keeps the dialog open for another try or Cancel.
+        QCOMPARE(prompts.Messages().size(), 1);
+        QVERIFY(prompts.Messages().first().contains("description window was kept open"));
+        dialog.show();
+        dialog.cmdOK_Click();
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(prompts.Messages().size(), 2);
     }
     {
         // A refused login ends the program through the windows' normal unloading.
@@ -393,6 +408,61 @@ void tst_frmOptions::switchOff()
     QCOMPARE(Users(), QStringList{"Admin/pw/4"});
     QCOMPARE(refreshed, 1);
     QVERIFY(prompts.Messages().isEmpty());
+}
+
+void tst_frmOptions::unusableFolderRefused_data()
+{
+    QTest::addColumn<bool>("temp");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("temp under a file") << true << "underfile"
+                                       << "cannot be created";
+    QTest::newRow("temp is a file") << true << "file"
+                                    << "is a file";
+    QTest::newRow("images not writable") << false << "readonly"
+                                         << "no file can be written";
+    QTest::newRow("images with a line break") << false << "newline"
+                                              << "line break";
+    QTest::newRow("temp empty") << true << "empty"
+                                << "no folder";
+}
+
+// Refused with the reason before anything is stored; OK keeps the dialog open for the correction.
+void tst_frmOptions::unusableFolderRefused()
+{
+    QFETCH(bool, temp);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    TestEnvironment env;
+    ScriptedPrompts prompts;
+    const QString file = env.Path("plain.txt");
+    QFile(file).open(QIODevice::WriteOnly);
+    QString folder = kind == "underfile" ? file + "/Temp"
+                     : kind == "file"    ? file
+                     : kind == "newline" ? env.Path("Images\nMore")
+                     : kind == "empty"   ? QString()
+                                         : env.Path("locked");
+    if (kind == "readonly") {
+        QVERIFY(QDir().mkpath(folder));
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        if (QTemporaryFile(folder + "/probe-XXXXXX").open())
+            QSKIP("Permissions do not hold for this user (root).");
+    }
+    const QString before = gTempPath;
+    frmOptions dialog;
+    dialog.show();
+    (temp ? dialog.txtTempPath : dialog.txtImagePath)->setText(folder);
+    dialog.txtConfTemplate->setText("Conf");
+    QCOMPARE(dialog.cmdApply_Click(), 1);
+    QCOMPARE(prompts.Messages().size(), 1);
+    QVERIFY2(prompts.Messages().first().contains(reason), qPrintable(prompts.Messages().first()));
+    QCOMPARE(Option(temp ? "TempPath" : "ImagePath"), QStringLiteral("<absent>"));
+    QCOMPARE(Option("Configuration"), QStringLiteral("<absent>"));
+    QCOMPARE(gTempPath, before);
+    dialog.cmdOK_Click();
+    QVERIFY(dialog.isVisible());
+    if (kind == "readonly")
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 QTEST_MAIN(tst_frmOptions)

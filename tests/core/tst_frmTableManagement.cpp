@@ -59,6 +59,7 @@ class tst_frmTableManagement : public QObject
 
 private slots:
     void gridLayout();
+    void longStoredValueKeptUnlessEdited();
     void applyStoresRows_data() { TestDatabase::AddBackendRows(); }
     void applyStoresRows();
     void applyRefusals_data() { TestDatabase::AddBackendRows(); }
@@ -110,6 +111,37 @@ void tst_frmTableManagement::gridLayout()
     QCOMPARE(box->itemText(0), QStringLiteral("Administrator"));
     delete list;
     QVERIFY(!(users->flags(users->index(0, Col::Marker)) & Qt::ItemIsEditable));
+}
+
+// Names and passwords longer than the editor takes, stored by an older version or another
+// program: entering and leaving the cell changes nothing, and typing stays within their length.
+void tst_frmTableManagement::longStoredValueKeptUnlessEdited()
+{
+    TestEnvironment env;
+    ScriptedPrompts prompts;
+    TestDatabase db("sqlite");
+    KORAVEL_REQUIRE_SCHEMA(db);
+    QVERIFY(gConnection().Execute("INSERT INTO USERS VALUES (?, ?, ?, ?, ?)",
+                                  {1, "administrator1", "longpassword123", "", 4}));
+    frmTableManagement dialog;
+    UsersTableModel* users = dialog.Users();
+    QAbstractItemDelegate* delegate = dialog.grdTable->itemDelegate();
+    for (const Col column : {Col::Name, Col::Password}) {
+        const QModelIndex cell = users->index(0, column);
+        const QString stored = cell.data(Qt::EditRole).toString();
+        QVERIFY(stored.size() > 10);
+        QWidget* editor = delegate->createEditor(dialog.grdTable->viewport(), QStyleOptionViewItem(), cell);
+        auto* box = qobject_cast<QLineEdit*>(editor);
+        delegate->setEditorData(editor, cell);
+        QCOMPARE(box->text(), stored);
+        delegate->setModelData(editor, users, cell);
+        QCOMPARE(cell.data(Qt::EditRole).toString(), stored);
+        box->setText(QString(60, 'x'));
+        QCOMPARE(box->text().size(), stored.size());
+        delete editor;
+    }
+    dialog.cmdApply_Click();
+    QCOMPARE(StoredUsers(), QStringList{"1 administrator1 longpassword123  4"});
 }
 
 void tst_frmTableManagement::applyStoresRows()

@@ -135,10 +135,12 @@ void tst_Control::work()
 
 void tst_Control::noDocument()
 {
+    // Printing or previewing nothing tells the user so.
     QCOMPARE(m_control->PrintHTML(), IControl::kNotAvailable);
-    QVERIFY(m_prompts->Messages().isEmpty());
+    QCOMPARE(m_prompts->Messages(), QStringList{"There is nothing to print: no page is loaded."});
     QCOMPARE(m_control->Preview(), IControl::kNotAvailable);
-    QCOMPARE(m_prompts->Messages(), QStringList{"L'aperçu avant impression n'est pas disponible"});
+    QCOMPARE(m_prompts->Messages(), (QStringList{"There is nothing to print: no page is loaded.",
+                                                 "L'aperçu avant impression n'est pas disponible"}));
     QCOMPARE(m_prompts->History().front().icon, Prompts::Icon::Information);
     QVERIFY(Engine()->jobs.isEmpty());
 
@@ -146,6 +148,7 @@ void tst_Control::noDocument()
     m_control->Open("missing.htm", 1);
     Engine()->finishLoad(false);
     QCOMPARE(m_control->PrintHTML(), IControl::kNotAvailable);
+    QCOMPARE(m_prompts->Messages().size(), 3);
     QVERIFY(Engine()->jobs.isEmpty());
 }
 
@@ -235,7 +238,7 @@ void tst_Control::invokeMethods()
     QCOMPARE(Engine()->calls, (QStringList{"load", "load", "stop", "reload"}));
     QCOMPARE(m_control->Invoke(DispId::PrintHTML), QVariant(IControl::kNotAvailable));
     QCOMPARE(m_control->Invoke(DispId::Preview), QVariant(IControl::kNotAvailable));
-    QCOMPARE(m_prompts->Messages().size(), 1);
+    QCOMPARE(m_prompts->Messages().size(), 2);
     Engine()->finishLoad(true);
     QCOMPARE(m_control->Invoke(DispId::PrintHTML), QVariant(IControl::kDone));
     QCOMPARE(m_control->Invoke(DispId::Preview), QVariant(IControl::kDone));

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
 #include <QWidget>
 #include <QtTest>
 
@@ -68,6 +70,12 @@ void tst_ControlLibraryWeb::loadedControl()
     QVERIFY(browser);
     QCOMPARE(control->metaObject()->className(), "Control");
     QCOMPARE(canUnloadNow(), 1);
+    // Its page shows stored HTML as data.
+    auto* view = control->findChild<QWebEngineView*>();
+    QVERIFY(view);
+    QCOMPARE(view->page()->metaObject()->className(), "SafeWebPage");
+    QVERIFY(!view->page()->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled));
+    QVERIFY(!view->page()->settings()->testAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls));
 
     // The library's message reaches the program's prompts.
     QCOMPARE(browser->Preview(), IControl::kNotAvailable);
@@ -101,8 +109,8 @@ void tst_ControlLibraryWeb::hiddenControlPreviews()
     // A4 with the margins the page set-up gives the control before every print.
     browser->SetPageWidth(827);
     browser->SetPageHeight(1169);
-    for (auto set : {&IControl::SetMarginLeft, &IControl::SetMarginRight, &IControl::SetMarginTop,
-                     &IControl::SetMarginBottom})
+    for (auto set :
+         {&IControl::SetMarginLeft, &IControl::SetMarginRight, &IControl::SetMarginTop, &IControl::SetMarginBottom})
         (browser->*set)(75);
 
     // The preview runs its own modal loop, which the poll ends. A Chromium that never answers

@@ -8,6 +8,7 @@
 #include "kvlBrowser/PrintBackend.h"
 #include "kvlBrowser/PrintJob.h"
 #include "kvlBrowser/WebPageEngine.h"
+#include "platform/ChildProgram.h"
 #include "platform/JsonText.h"
 #include "platform/WebEngineSanitizerOptions.h"
 
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QtTest>
 
 namespace {
@@ -32,6 +34,7 @@ public:
     bool accept = true;
     int asked = 0;
     int askedPageCount = 0;
+    bool offeredSelection = false;
     struct Sent
     {
         QByteArray pdf;
@@ -43,6 +46,7 @@ public:
     {
         ++asked;
         askedPageCount = pageCount;
+        offeredSelection = chosen.selection;
         chosen = choice;
         return accept;
     }
@@ -157,11 +161,17 @@ private slots:
     void unprintableSchemes();
     void longCellIsCut();
     void preview();
+    void printsTheSelection();
     void pageVisibilityKept();
+    void hostilePageRunsNothing();
+    void busyPageEndsWithinItsLimit();
+    void deeplyNestedPagePrints();
+    void hungPrinterQueue_data();
+    void hungPrinterQueue();
 
 private:
     // Loads `html` into the engine; true when the page loaded.
-    bool Load(const QString& html);
+    bool Load(const QString& html, int waitMs = 30000);
     int Print(int work = IControl::kWorkPrint);
 
     std::unique_ptr<TestEnvironment> m_environment;
@@ -208,13 +218,17 @@ void tst_PrintJob::init()
 
 void tst_PrintJob::cleanup()
 {
+    WebPageEngine::SetWaitLimitForTests(std::nullopt);
+    ChildProgram::SetWatcher(nullptr);
+    ChildProgram::SetLimitForTests(std::nullopt);
+    setLpProgramForTests(std::nullopt);
     setPrintBackend(nullptr);
     setPrompts(nullptr);
     m_engine.reset();
     m_host.reset();
 }
 
-bool tst_PrintJob::Load(const QString& html)
+bool tst_PrintJob::Load(const QString& html, int waitMs)
 {
     QFile file(m_dir->filePath(QStringLiteral("page.html")));
     if (!file.open(QIODevice::WriteOnly))
@@ -223,7 +237,7 @@ bool tst_PrintJob::Load(const QString& html)
     file.close();
     QSignalSpy loaded(m_engine.get(), &PageEngine::mainFrameLoaded);
     m_engine->load(QUrl::fromLocalFile(file.fileName()));
-    return loaded.wait(30000) && loaded.at(0).at(0).toBool();
+    return loaded.wait(waitMs) && loaded.at(0).at(0).toBool();
 }
 
 int tst_PrintJob::Print(int work)
@@ -486,6 +500,42 @@ void tst_PrintJob::preview()
     QCOMPARE(m_backend.asked, 0);
 }
 
+// Text selected in the page: the dialog offers the selection, and the printout holds only it,
+// with the header and footer. Without a selection none is offered.
+void tst_PrintJob::printsTheSelection()
+{
+    QVERIFY(Load(SevenPages()));
+    QCOMPARE(Print(), IControl::kDone);
+    QVERIFY(!m_backend.offeredSelection);
+
+    QWebEnginePage* page = static_cast<WebPageEngine*>(m_engine.get())->view()->page();
+    // Chromium runs scripts for a page it counts as visible; the page's own world runs none.
+    page->setVisible(true);
+    bool ran = false;
+    page->runJavaScript(QStringLiteral("var p = document.querySelectorAll('p')[2]; var r = document.createRange();"
+                                       " r.selectNodeContents(p); window.getSelection().removeAllRanges();"
+                                       " window.getSelection().addRange(r); 1"),
+                        QWebEngineScript::ApplicationWorld, [&ran](const QVariant&) { ran = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(ran, 10000);
+    page->setVisible(false);
+    m_backend.choice.range = QPrinter::Selection;
+    QCOMPARE(Print(), IControl::kDone);
+    QVERIFY(m_backend.offeredSelection);
+    QCOMPARE(Pages(m_pdf), 1);
+    const QString text = PageText(m_pdf, 1);
+    QVERIFY2(text.contains(QStringLiteral("Kvlcontent3 words of page 3")), qPrintable(text));
+    for (int other : {1, 2, 4, 7})
+        QVERIFY2(!text.contains(QStringLiteral("Kvlcontent%1").arg(other)), qPrintable(text));
+    QVERIFY2(text.contains(kTitle) && text.contains(QStringLiteral("Footer text")), qPrintable(text));
+    QVERIFY2(HasPageNumber(text, 1, 1), qPrintable(text));
+
+    // The whole page is still there for the other choices.
+    m_backend.choice.range = QPrinter::AllPages;
+    QCOMPARE(Print(), IControl::kDone);
+    QCOMPARE(Pages(m_pdf), 7);
+    QCOMPARE(m_prompts.Messages(), QStringList());
+}
+
 // The never-shown control's page is made visible only while it is captured: left visible, it
 // kept the layout each print threw away. A shown control's page stays shown.
 void tst_PrintJob::pageVisibilityKept()
@@ -504,6 +554,159 @@ void tst_PrintJob::pageVisibilityKept()
     QCOMPARE(Print(), IControl::kDone);
     QVERIFY(page->isVisible());
     QCOMPARE(m_prompts.Messages(), QStringList());
+}
+
+namespace {
+
+// The answer of a script run in the program's own world, or an invalid value after 20 seconds.
+QVariant Ask(QWebEnginePage* page, const QString& script)
+{
+    QVariant answer;
+    bool answered = false;
+    page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& value) {
+        answer = value;
+        answered = true;
+    });
+    return QTest::qWaitFor([&] { return answered; }, 20000) ? answer : QVariant();
+}
+
+}  // namespace
+
+// A page is data: its handlers, scripts, frames, refresh and links neither run nor read a local
+// file into the printout, and a script that would never end does not start.
+void tst_PrintJob::hostilePageRunsNothing()
+{
+    QTemporaryDir elsewhere;
+    QFile secret(m_dir->filePath(QStringLiteral("secret.txt")));
+    QVERIFY(secret.open(QIODevice::WriteOnly));
+    secret.write("Kvlsecret");
+    secret.close();
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(m_dir->filePath(QStringLiteral("near.png"))));
+    QVERIFY(picture.save(elsewhere.filePath(QStringLiteral("far.png"))));
+    const QString read = QStringLiteral(
+                             "var r=new XMLHttpRequest();r.open('GET','%1',false);r.send();"
+                             "document.body.insertAdjacentText('beforeend','Kvlscript '+r.responseText);")
+                             .arg(QUrl::fromLocalFile(secret.fileName()).toString());
+    QVERIFY(Load(QStringLiteral("<html><head><meta http-equiv=refresh content='0;url=secret.txt'></head><body>"
+                                "<p>Kvlvisible</p><img src=x onerror=\"%1\"><script>%1</script>"
+                                "<img id=near src='near.png'><img id=far src='%2'>"
+                                "<iframe src='secret.txt'></iframe><object data='secret.txt'></object>"
+                                "<iframe src='%3'></iframe><a id=go href='secret.txt'>go</a>"
+                                "<script>for (;;) {}</script></body></html>")
+                     .arg(read, QUrl::fromLocalFile(elsewhere.filePath(QStringLiteral("far.png"))).toString(),
+                          QUrl::fromLocalFile(QStringLiteral("/etc/hostname")).toString())));
+    QWebEnginePage* page = static_cast<WebPageEngine*>(m_engine.get())->view()->page();
+    page->setVisible(true);
+    // Pictures of the page, beside it or elsewhere on the disk, still show.
+    QCOMPARE(Ask(page, QStringLiteral("document.getElementById('near').naturalWidth")).toInt(), 40);
+    QCOMPARE(Ask(page, QStringLiteral("document.getElementById('far').naturalWidth")).toInt(), 40);
+    // The program's own questions are answered; a click on a link of the page goes nowhere.
+    Ask(page, QStringLiteral("document.getElementById('go').click()"));
+    QTest::qWait(1000);
+    QCOMPARE(page->url().fileName(), QStringLiteral("page.html"));
+
+    QCOMPARE(Print(), IControl::kDone);
+    QCOMPARE(m_prompts.Messages(), QStringList());
+    const QString text = PageText(m_pdf, 1);
+    QVERIFY2(text.contains(QStringLiteral("Kvlvisible")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("Kvlsecret")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("Kvlscript")), qPrintable(text));
+    QFile hostname(QStringLiteral("/etc/hostname"));
+    if (hostname.open(QIODevice::ReadOnly)) {
+        const QString name = QString::fromUtf8(hostname.readAll()).trimmed();
+        QVERIFY2(name.isEmpty() || !text.contains(name), qPrintable(text));
+    }
+    QCOMPARE(page->url().fileName(), QStringLiteral("page.html"));
+}
+
+// A page that keeps Chromium busy past the limit fails the print at the limit, the user is told,
+// and the next print works once Chromium answers again.
+void tst_PrintJob::busyPageEndsWithinItsLimit()
+{
+    QVERIFY(Load(SevenPages()));
+    WebPageEngine::SetWaitLimitForTests(1500);
+    QWebEnginePage* page = static_cast<WebPageEngine*>(m_engine.get())->view()->page();
+    page->setVisible(true);
+    bool busyEnded = false;
+    page->runJavaScript(QStringLiteral("var t = Date.now(); while (Date.now() - t < 8000) {} 1"),
+                        QWebEngineScript::ApplicationWorld, [&](const QVariant&) { busyEnded = true; });
+    QElapsedTimer clock;
+    clock.start();
+    const int first = Print();
+    const qint64 waited = clock.elapsed();
+    WebPageEngine::SetWaitLimitForTests(std::nullopt);
+    QCOMPARE(first, IControl::kNotAvailable);
+    QVERIFY2(waited < 6000, qPrintable(QString::number(waited)));
+    QCOMPARE(m_prompts.Messages(), QStringList{QStringLiteral("Koravel can not print the document.")});
+    QCOMPARE(m_backend.asked, 0);
+
+    QTRY_VERIFY_WITH_TIMEOUT(busyEnded, 30000);
+    m_prompts.ClearHistory();
+    QCOMPARE(Print(), IControl::kDone);
+    QCOMPARE(m_prompts.Messages(), QStringList());
+    QCOMPARE(Pages(m_pdf), 7);
+}
+
+// A page nested as deep as a description may be, in the preview: shown and printed with its text.
+void tst_PrintJob::deeplyNestedPagePrints()
+{
+    QVERIFY(Load(QStringLiteral("<html><body><p>Kvlbefore</p>") + QStringLiteral("<div>").repeated(4096) +
+                 QStringLiteral("Kvldeep") + QStringLiteral("</div>").repeated(4096) +
+                 QStringLiteral("</body></html>")));
+    QCOMPARE(Print(), IControl::kDone);
+    QCOMPARE(m_prompts.Messages(), QStringList());
+    const QString text = PageText(m_pdf, 1);
+    QVERIFY2(text.contains(QStringLiteral("Kvlbefore")) && text.contains(QStringLiteral("Kvldeep")), qPrintable(text));
+}
+
+void tst_PrintJob::hungPrinterQueue_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("ended at its limit") << false;
+    QTest::newRow("cancelled") << true;
+}
+
+// A printer queue that never answers is ended, at its limit or by Cancel, while the events go
+// on, and the reason is given.
+void tst_PrintJob::hungPrinterQueue()
+{
+    QFETCH(bool, cancel);
+    const QString lp = m_dir->filePath(QStringLiteral("lp"));
+    {
+        QFile file(lp);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\necho $$ > \"$(dirname \"$0\")/lp.pid\"\nexec sleep 600\n");
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    setLpProgramForTests(lp);
+    if (cancel)
+        ChildProgram::SetWatcher(
+            [](ChildProgram& running) { QTimer::singleShot(500, &running, &ChildProgram::Cancel); });
+    else
+        ChildProgram::SetLimitForTests(1500);
+    setPrintBackend(nullptr);
+    int ticks = 0;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    tick.start(100);
+    QElapsedTimer clock;
+    clock.start();
+    QString error;
+    QVERIFY(!printBackend().SendToPrinter(m_dir->filePath(QStringLiteral("any.pdf")),
+                                          PrinterJob{QStringLiteral("Queue"), QString(), 1, true, QPrinter::DuplexNone},
+                                          error));
+    QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(ticks >= 4);
+    QCOMPARE(error, cancel ? QStringLiteral("lp was cancelled.")
+                           : QStringLiteral("lp did not finish within 1.5 seconds and was stopped."));
+    QFile pid(m_dir->filePath(QStringLiteral("lp.pid")));
+    QVERIFY(pid.open(QIODevice::ReadOnly));
+    const QByteArray id = pid.readAll().trimmed();
+    // Reaped as soon as it was ended.
+    QVERIFY(!id.isEmpty());
+    QVERIFY(!QFile::exists(QStringLiteral("/proc/") + QString::fromLatin1(id)));
 }
 
 int main(int argc, char* argv[])

@@ -14,11 +14,13 @@
 #include "mainwindow/DatabaseFile.h"
 #include "mainwindow/frmProperties.h"
 #include "platform/AppFolders.h"
+#include "platform/ChildProgram.h"
 #include "platform/Hourglass.h"
 
 #include <QDir>
 #include <QPushButton>
 #include <QProcess>
+#include <QTimer>
 #include <QtTest>
 
 using ModelFixture::Scalar;
@@ -56,8 +58,24 @@ QStringList Files(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// True once the process of that id has ended (a zombie counts as ended).
+bool Ended(const QString& pid)
+{
+    QFile stat("/proc/" + pid + "/stat");
+    if (pid.isEmpty() || !stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray fields = stat.readAll();
+    return fields.mid(fields.lastIndexOf(')') + 2, 1) == "Z";
+}
+
 const QString kCreateFailed = "An error occurred while creating the database.";
 const QString kBackUpFailed = "An error occurred while during the database back up.";
+
+// One message, `text` followed by the reason when there is one.
+bool SaysOnly(const QStringList& messages, const QString& text)
+{
+    return messages.size() == 1 && (messages.first() == text || messages.first().startsWith(text + "\n\n"));
+}
 
 }  // namespace
 
@@ -72,6 +90,8 @@ private slots:
         SetSelectedNode({});
         gExplorerNodes().Clear();
         DatabaseFile::SetPgDumpProgramForTests(std::nullopt);
+        ChildProgram::SetWatcher(nullptr);
+        ChildProgram::SetLimitForTests(std::nullopt);
     }
 
     void create();
@@ -82,6 +102,8 @@ private slots:
     void backUpRefused();
     void backUpServer();
     void backUpServerFailures();
+    void backUpServerHung_data();
+    void backUpServerHung();
     void repair();
     void connectRebuildsTheTree();
     void dialogs();
@@ -157,7 +179,7 @@ void tst_DatabaseCommands::createRefused()
     QVERIFY2(window.Open(), qPrintable(window.fixture.Error()));
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir("folder.db"));
-    const QString path = target == "open" ? window.fixture.DatabaseFile()
+    const QString path = target == "open"  ? window.fixture.DatabaseFile()
                          : target == "dir" ? dir.filePath("folder.db")
                                            : dir.filePath(target);
     const QByteArray before = Bytes(window.fixture.DatabaseFile());
@@ -165,7 +187,7 @@ void tst_DatabaseCommands::createRefused()
 
     window.fixture.Prompts.Push(path);
     window.Run("mnuDatabaseCreate");
-    QCOMPARE(window.Messages(), QStringList{kCreateFailed});
+    QVERIFY2(SaysOnly(window.Messages(), kCreateFailed), qPrintable(window.Messages().join('|')));
     QCOMPARE(window.Last().icon, Prompts::Icon::Critical);
     QVERIFY(window.fixture.Environment.BugLog().contains("Error_DatabaseCreate : "));
     QVERIFY(!Hourglass::IsSet());
@@ -252,7 +274,7 @@ void tst_DatabaseCommands::backUpRefused()
     window.fixture.Prompts.Push(target == "dir" ? dir.filePath("folder.db") : window.fixture.DatabaseFile());
     window.Run("mnuDatabaseBackUp");
     gConnection().SetProviderType(3);
-    QCOMPARE(window.Messages(), QStringList{message});
+    QVERIFY2(SaysOnly(window.Messages(), message), qPrintable(window.Messages().join('|')));
     // No dialog for a database that cannot be backed up.
     QCOMPARE(window.fixture.Prompts.History().constFirst().kind, QString(target == "odbc" ? "message" : "save"));
     QCOMPARE(window.fixture.Environment.BugLog().contains("Error_BackUp : "), target != "odbc");
@@ -285,8 +307,7 @@ void tst_DatabaseCommands::backUpServer()
     const QStringList tables = DbCatalogue::Tables();
     QCOMPARE(tables.size(), 14);
     for (const QString& table : tables)
-        QVERIFY2(contents.contains(QRegularExpression(" TABLE DATA \\S+ " + table.toLower() + " ")),
-                 qPrintable(table));
+        QVERIFY2(contents.contains(QRegularExpression(" TABLE DATA \\S+ " + table.toLower() + " ")), qPrintable(table));
 }
 
 // No pg_dump: the user is told before any dialog. A failing one leaves no file, its error text is
@@ -307,12 +328,13 @@ void tst_DatabaseCommands::backUpServerFailures()
     {
         QFile file(script);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\n"
-                   "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments\"\n"
-                   "printf '%s' \"$PGPASSWORD\" > \"$(dirname \"$0\")/password\"\n"
-                   "for a; do case \"$a\" in --file=*) echo partial > \"${a#--file=}\";; esac; done\n"
-                   "echo 'pg_dump: error: connection refused' >&2\n"
-                   "exit 1\n");
+        file.write(
+            "#!/bin/sh\n"
+            "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments\"\n"
+            "printf '%s' \"$PGPASSWORD\" > \"$(dirname \"$0\")/password\"\n"
+            "for a; do case \"$a\" in --file=*) echo partial > \"${a#--file=}\";; esac; done\n"
+            "echo 'pg_dump: error: connection refused' >&2\n"
+            "exit 1\n");
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     DatabaseFile::SetPgDumpProgramForTests(script);
@@ -320,7 +342,9 @@ void tst_DatabaseCommands::backUpServerFailures()
     QTemporaryDir out;
     window.fixture.Prompts.Push(out.filePath("server.dump"));
     window.Run("mnuDatabaseBackUp");
-    QCOMPARE(window.Messages(), QStringList{kBackUpFailed});
+    QVERIFY2(SaysOnly(window.Messages(), kBackUpFailed), qPrintable(window.Messages().join('|')));
+    // The user reads pg_dump's reason.
+    QVERIFY(window.Messages().first().contains("connection refused"));
     QCOMPARE(Files(out.path()), QStringList{});
     QVERIFY(window.fixture.Environment.BugLog().contains("pg_dump: error: connection refused"));
     QVERIFY(!Hourglass::IsSet());
@@ -332,6 +356,74 @@ void tst_DatabaseCommands::backUpServerFailures()
         QVERIFY(!arguments.contains(gConnection().Password));
 }
 
+void tst_DatabaseCommands::backUpServerHung_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("ended at its limit") << false;
+    QTest::newRow("cancelled") << true;
+}
+
+// A pg_dump that hangs half way is ended, at its limit or by Cancel, while the events go on; the
+// earlier back up is left as it was and the user is told.
+void tst_DatabaseCommands::backUpServerHung()
+{
+    QFETCH(bool, cancel);
+    if (!OnServer())
+        QSKIP("Needs the PostgreSQL test server.");
+    CommandWindow window;
+    QVERIFY2(window.Open(), qPrintable(window.fixture.Error()));
+    QTemporaryDir dir;
+    const QString script = dir.filePath("pg_dump");
+    {
+        QFile file(script);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(
+            "#!/bin/sh\n"
+            "for a; do case \"$a\" in --file=*) echo partial > \"${a#--file=}\";; esac; done\n"
+            "echo $$ > \"$(dirname \"$0\")/pid\"\n"
+            "exec sleep 600\n");
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    DatabaseFile::SetPgDumpProgramForTests(script);
+    int ticks = 0;
+    if (cancel) {
+        ChildProgram::SetWatcher(
+            [](ChildProgram& running) { QTimer::singleShot(800, &running, &ChildProgram::Cancel); });
+    } else {
+        ChildProgram::SetLimitForTests(1500);
+    }
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    tick.start(100);
+    QTemporaryDir out;
+    const QString target = out.filePath("server.dump");
+    {
+        QFile earlier(target);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier back up");
+    }
+    window.fixture.Prompts.ClearHistory();
+    window.fixture.Prompts.Push(target);
+    QElapsedTimer clock;
+    clock.start();
+    window.Run("mnuDatabaseBackUp");
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+    if (cancel)
+        QCOMPARE(window.Messages(), QStringList{"The database back up was cancelled: no back up file was written."});
+    else
+        QVERIFY2(SaysOnly(window.Messages(), kBackUpFailed) &&
+                     window.Messages().constFirst().contains("pg_dump did not finish within 1.5 seconds"),
+                 qPrintable(window.Messages().join('|')));
+    QCOMPARE(Bytes(target), QByteArray("earlier back up"));
+    QCOMPARE(Files(out.path()), QStringList{"server.dump"});
+    QVERIFY(window.fixture.Environment.BugLog().contains(cancel ? "pg_dump was cancelled."
+                                                                : "pg_dump did not finish within 1.5 seconds"));
+    QVERIFY(!Hourglass::IsSet());
+    const QString pid = QString::fromLatin1(Bytes(dir.filePath("pid"))).trimmed();
+    QTRY_VERIFY_WITH_TIMEOUT(Ended(pid), 5000);
+}
+
 // "No" leaves all as it was; "Yes" runs the repair under the progress strip and ends on a tree
 // built again from the database.
 void tst_DatabaseCommands::repair()
@@ -339,8 +431,9 @@ void tst_DatabaseCommands::repair()
     CommandWindow window;
     QVERIFY2(window.Open(), qPrintable(window.fixture.Error()));
     ModelFixture::Run("INSERT INTO PROCEDURE_LINKS (ID_SUBTEST, ID_PROCEDURE, ORDER_PROCEDURE) VALUES (22, 31, 7)");
-    ModelFixture::Run("INSERT INTO CONFIGURATION (ID, NAME, TITLE, DATE_CREATION, DATE_UPDATE) "
-                      "VALUES (2, 'Late', '', '2024-01-01', '2024-01-01')");
+    ModelFixture::Run(
+        "INSERT INTO CONFIGURATION (ID, NAME, TITLE, DATE_CREATION, DATE_UPDATE) "
+        "VALUES (2, 'Late', '', '2024-01-01', '2024-01-01')");
     QVERIFY(!gExplorerNodes().Exist("Eqpt2"));
 
     window.Run("mnuRepairDatabase");
@@ -369,8 +462,9 @@ void tst_DatabaseCommands::connectRebuildsTheTree()
 {
     CommandWindow window;
     QVERIFY2(window.Open(), qPrintable(window.fixture.Error()));
-    ModelFixture::Run("INSERT INTO CONFIGURATION (ID, NAME, TITLE, DATE_CREATION, DATE_UPDATE) "
-                      "VALUES (2, 'Late', '', '2024-01-01', '2024-01-01')");
+    ModelFixture::Run(
+        "INSERT INTO CONFIGURATION (ID, NAME, TITLE, DATE_CREATION, DATE_UPDATE) "
+        "VALUES (2, 'Late', '', '2024-01-01', '2024-01-01')");
     window.fixture.Window().Properties()->grdProperties_Initialize();
     window.Select("Eqpt1~10");
     window.fixture.Window().Explorer()->tvTestPlan_NodeClick(gExplorerNodes().Item(TreeFixture::K("Eqpt1~10")));
@@ -388,9 +482,9 @@ void tst_DatabaseCommands::dialogs()
     CommandWindow window;
     QVERIFY2(window.Open(), qPrintable(window.fixture.Error()));
     QVERIFY(WhileModal<frmTableManagement>([&] { window.Run("mnuToolsUsers"); }, [](frmTableManagement*) {}));
-    QVERIFY(WhileModal<frmOptions>([&] { window.Run("mnuToolsOptions"); }, [&](frmOptions* dialog) {
-        QCOMPARE(dialog->parentWidget(), &window.fixture.Window());
-    }));
+    QVERIFY(WhileModal<frmOptions>(
+        [&] { window.Run("mnuToolsOptions"); },
+        [&](frmOptions* dialog) { QCOMPARE(dialog->parentWidget(), &window.fixture.Window()); }));
     QVERIFY(WhileModal<frmCSS>([&] { window.Run("mnuToolsCSS"); }, [](frmCSS*) {}));
 }
 

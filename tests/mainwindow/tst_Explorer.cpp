@@ -1,3 +1,4 @@
+#include "core/KeyHelpers.h"
 #include "core/NodeKey.h"
 #include "core/OpenForms.h"
 #include "core/services/ExplorerNodes.h"
@@ -10,6 +11,9 @@
 #include "mainwindow/ExplorerTreeView.h"
 #include "mainwindow/PaneDock.h"
 #include "mainwindow/frmExplorer.h"
+#include "mainwindow/frmMdi.h"
+#include "mainwindow/ItemTransfer.h"
+#include "mainwindow/ItemPicture.h"
 #include "model/SelectedProperties.h"
 #include "platform/Globals.h"
 #include "platform/Hourglass.h"
@@ -21,7 +25,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QClipboard>
-#include <QToolBar>
+#include <QToolButton>
+#include <QMimeData>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -53,6 +58,90 @@ const QString kShared = "Eqpt1~10~10|20|1";  // level-1 sub-test of Plan A
 const QString kOther = "Eqpt1~10~10|20|2";   // not in the tree: a key that names nothing
 const QString kPower = "Eqpt1~10~10|20|1~20|30|1$";
 const QString kPlanBShared = "Eqpt1~11~11|20|1";
+const QString kPlanA = "Eqpt1~10";
+const QString kTwiceFirst = "Eqpt1~10~10|20|1~20|21|1";
+const QString kTwiceSecond = "Eqpt1~10~10|20|1~20|21|2";
+const QString kOtherSubTest = "Eqpt1~10~10|22|2";
+
+// Opens the main window on the stored tree, shown and active, its tree holding the focus.
+frmMdi* ShowTree(MainWindowFixture& fixture)
+{
+    if (!fixture.Prepare())
+        return nullptr;
+    TreeFixture::Build();
+    frmMdi* window = fixture.Load();
+    if (!window)
+        return nullptr;
+    window->resize(1280, 800);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        return nullptr;
+    window->activateWindow();
+    ExplorerTreeView* tree = window->Explorer()->tvTestPlan();
+    tree->setFocus();
+    return QTest::qWaitFor([tree] { return tree->hasFocus(); }) ? window : nullptr;
+}
+
+// The key of the node the tree shows current, empty for none.
+QString ShownKey(frmExplorer* explorer)
+{
+    const ExplorerNode* node = explorer->Model()->NodeAt(explorer->tvTestPlan()->currentIndex());
+    return node ? node->Key() : QString();
+}
+
+// Makes `opened` current and opens it; the row of `key` once the tree has laid it out, invalid
+// when it is not shown.
+QModelIndex RowShownUnder(frmExplorer* explorer, const QString& opened, const QString& key)
+{
+    ExplorerTreeView* tree = explorer->tvTestPlan();
+    if (!explorer->SelectNode(K(opened)))
+        return {};
+    tree->expand(tree->currentIndex());
+    const QModelIndex index = explorer->Model()->IndexOf(gExplorerNodes().Find(K(key)));
+    return QTest::qWaitFor([&] { return tree->visualRect(index).isValid(); }) ? index : QModelIndex();
+}
+
+// What the system's drag and drop does with a drag let go at `at` over the tree: the drop, or a
+// leave where the tree refuses it.
+void DragOnto(ExplorerTreeView* tree, const QPoint& at, QMimeData* data)
+{
+    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, {});
+    QApplication::sendEvent(tree->viewport(), &enter);
+    QVERIFY(tree->DragOverTree());
+    if (!enter.isAccepted()) {
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(tree->viewport(), &leave);
+        return;
+    }
+    QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, {});
+    QApplication::sendEvent(tree->viewport(), &drop);
+}
+
+// The value of the property row captioned `caption`; empty when the pane has no such row.
+QString PropertyValue(const QString& caption)
+{
+    const PropertyGrid& grid = gPropertyGrid();
+    for (int row = 0; row < grid.Rows(); ++row)
+        if (grid.TextMatrix(row, PropertyGrid::kCaptionCol) == caption)
+            return grid.TextMatrix(row, PropertyGrid::kValueCol);
+    return QString();
+}
+
+// The rows of the tree painted as selected: on the right of each row, where no text is, the
+// background is not the view's base colour.
+int PaintedSelections(ExplorerTreeView* tree)
+{
+    const QImage image = tree->viewport()->grab().toImage();
+    const QColor base = tree->palette().color(QPalette::Base);
+    int painted = 0;
+    for (QModelIndex index = tree->model()->index(0, 0); index.isValid(); index = tree->indexBelow(index)) {
+        const QRect row = tree->visualRect(index);
+        if (row.bottom() < 0 || row.top() > image.height())
+            continue;
+        painted += image.pixelColor(image.width() - 3, row.center().y()) != base;
+    }
+    return painted;
+}
 
 }  // namespace
 
@@ -307,6 +396,124 @@ private slots:
         QVERIFY(fixture.Ran.isEmpty());
     }
 
+    void currentFollowsTheView_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QStringList>("opened");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("shown");
+        // Keys: U Up, D Down, H Home, E End, P PageDown, L Left, R Right; other letters are typed.
+        QTest::newRow("Down") << kPlanA << QStringList{kPlanA} << "D" << kShared;
+        QTest::newRow("Down past a folded node") << kPlanA << QStringList() << "D"
+                                                 << "Eqpt1~11";
+        QTest::newRow("Up") << kPower << QStringList() << "U" << kTwiceSecond;
+        QTest::newRow("Up twice") << kPower << QStringList() << "UU" << kTwiceFirst;
+        QTest::newRow("Home") << kPower << QStringList() << "H"
+                              << "Root";
+        QTest::newRow("End") << kShared << QStringList() << "E"
+                             << "Eqpt1~11";
+        QTest::newRow("PageDown") << kShared << QStringList() << "P"
+                                  << "Eqpt1~11";
+        QTest::newRow("Left on an open node") << kPlanA << QStringList{kPlanA} << "L" << kPlanA;
+        QTest::newRow("Left on a folded node") << kShared << QStringList() << "L" << kPlanA;
+        QTest::newRow("Right on a folded node") << kShared << QStringList() << "R" << kShared;
+        QTest::newRow("Right on an open node") << kShared << QStringList{kShared} << "R" << kTwiceFirst;
+        QTest::newRow("Right then Down") << kShared << QStringList() << "RD" << kTwiceFirst;
+        QTest::newRow("type-ahead") << kShared << QStringList() << "Ot" << kOtherSubTest;
+    }
+
+    // However the tree's current row moves, the status bar, the property pane and the commands
+    // follow it: Ctrl+C copies the node the tree shows.
+    void currentFollowsTheView()
+    {
+        QFETCH(QString, start);
+        QFETCH(QStringList, opened);
+        QFETCH(QString, keys);
+        QFETCH(QString, shown);
+        MainWindowFixture fixture;
+        frmMdi* window = ShowTree(fixture);
+        QVERIFY2(window, qPrintable(fixture.Error()));
+        frmExplorer* explorer = Explorer(fixture);
+        ExplorerTreeView* tree = explorer->tvTestPlan();
+        QVERIFY(explorer->SelectNode(K(start)));
+        for (const QString& key : opened)
+            tree->expand(explorer->Model()->IndexOf(gExplorerNodes().Find(K(key))));
+        const QHash<QChar, Qt::Key> named = {{'U', Qt::Key_Up},   {'D', Qt::Key_Down},     {'H', Qt::Key_Home},
+                                             {'E', Qt::Key_End},  {'P', Qt::Key_PageDown}, {'L', Qt::Key_Left},
+                                             {'R', Qt::Key_Right}};
+        for (const QChar key : keys) {
+            if (named.contains(key))
+                QTest::keyClick(tree, named.value(key));
+            else
+                QTest::keyClicks(tree, QString(key));
+        }
+        QCOMPARE(ShownKey(explorer), K(shown));
+        QCOMPARE(SelectedNodeKey(), K(shown));
+        const ExplorerNode* node = gSelectedNode();
+        QCOMPARE(window->PanelText(4), node->Text());
+        if (node->Image() > kImageRoot)
+            QCOMPARE(PropertyValue("Name"), node->Text());
+        QTest::keyClick(tree, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), ItemTransfer::Write(node->Image(), node->Tag(), node->Key()));
+        QCOMPARE(PaintedSelections(tree), 1);
+    }
+
+    // A procedure clicked, Up to the sub-test above it, Delete: the sub-test's link goes, the
+    // procedure's stays.
+    void deleteActsOnTheShownNode()
+    {
+        MainWindowFixture fixture;
+        frmMdi* window = ShowTree(fixture);
+        QVERIFY2(window, qPrintable(fixture.Error()));
+        frmExplorer* explorer = Explorer(fixture);
+        ExplorerTreeView* tree = explorer->tvTestPlan();
+        const QModelIndex power = RowShownUnder(explorer, kShared, kPower);
+        QVERIFY(power.isValid());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(power).center());
+        QCOMPARE(SelectedNodeKey(), K(kPower));
+        QTest::keyClick(tree, Qt::Key_Up);
+        QCOMPARE(SelectedNodeKey(), K(kTwiceSecond));
+        QCOMPARE(PaintedSelections(tree), 1);
+        fixture.Prompts.Push(Prompts::Answer::Yes);
+        QTest::keyClick(tree, Qt::Key_Delete);
+        const auto links = [](const QString& table, const QString& column) {
+            return ModelFixture::Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, column)).toInt();
+        };
+        QCOMPARE(links("SUBTEST_LINKS", "ID_SUBTEST_PARENT = 20 AND ID_SUBTEST_CHILD = 21"), 1);
+        QCOMPARE(links("PROCEDURE_LINKS", "ID_SUBTEST = 20 AND ID_PROCEDURE = 30"), 1);
+        QVERIFY(!gExplorerNodes().Exist(K(kTwiceSecond)));
+        // The node made current after the deletion is the one the tree shows.
+        QTRY_COMPARE(ShownKey(explorer), SelectedNodeKey());
+        QVERIFY(!SelectedNodeKey().isEmpty());
+        QCOMPARE(PaintedSelections(tree), 1);
+    }
+
+    // A press on a node's expand arrow opens it and makes it current, for the tree as for the
+    // commands; a press beside every node leaves none current in either.
+    void expandArrowMakesTheNodeCurrent()
+    {
+        MainWindowFixture fixture;
+        frmMdi* window = ShowTree(fixture);
+        QVERIFY2(window, qPrintable(fixture.Error()));
+        frmExplorer* explorer = Explorer(fixture);
+        ExplorerTreeView* tree = explorer->tvTestPlan();
+        const QModelIndex shared = RowShownUnder(explorer, kPlanA, kShared);
+        QVERIFY(shared.isValid());
+        const QRect row = tree->visualRect(shared);
+        QVERIFY(!tree->isExpanded(shared));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          QPoint(row.left() - tree->indentation() / 2, row.center().y()));
+        QVERIFY(tree->isExpanded(shared));
+        QCOMPARE(ShownKey(explorer), K(kShared));
+        QCOMPARE(SelectedNodeKey(), K(kShared));
+        QCOMPARE(window->PanelText(4), QString("Shared"));
+        QCOMPARE(PaintedSelections(tree), 1);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(5, tree->viewport()->height() - 3));
+        QCOMPARE(ShownKey(explorer), QString());
+        QCOMPARE(gSelectedNode(), nullptr);
+        QCOMPARE(PaintedSelections(tree), 0);
+    }
+
     void contextMenu_data()
     {
         QTest::addColumn<QString>("node");
@@ -543,6 +750,107 @@ private slots:
         QCOMPARE(Explorer(fixture)->tvTestPlan()->toolTip(),
                  QString("Drag and drop components to organize test plans"));
         QCOMPARE(fixture.Window().Pane("frmExplorer")->windowTitle(), QString("Test Plan Explorer"));
+    }
+
+    // Every button shows at the pane's default width, on as many rows as it takes, above the tree.
+    void toolBoxShowsEveryButton()
+    {
+        MainWindowFixture fixture;
+        frmMdi* window = ShowTree(fixture);
+        QVERIFY2(window, qPrintable(fixture.Error()));
+        frmExplorer* explorer = Explorer(fixture);
+        QWidget* box = explorer->tlbToolBox();
+        QTRY_VERIFY(explorer->ToolBoxButton(14)->isVisible());
+        QRegion taken;
+        for (int index = 1; index <= 14; ++index) {
+            QToolButton* button = explorer->ToolBoxButton(index);
+            QVERIFY2(button->isVisible(), qPrintable(button->objectName()));
+            QVERIFY2(box->rect().contains(button->geometry()), qPrintable(button->objectName()));
+            QVERIFY2(!taken.intersects(button->geometry()), qPrintable(button->objectName()));
+            taken += button->geometry();
+        }
+        QVERIFY(explorer->ToolBoxButton(14)->y() > explorer->ToolBoxButton(1)->y() || box->width() > 14 * 20);
+        QVERIFY(box->geometry().bottom() < explorer->tvTestPlan()->geometry().top());
+    }
+
+    void toolBoxPressDrags_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("dropped");
+        QTest::addColumn<int>("subTests");
+        QTest::newRow("1st level sub-test dropped on a plan") << 4 << true << 3;
+        QTest::newRow("drag given up") << 4 << false << 2;
+        QTest::newRow("procedure refused by a plan") << 14 << true << 2;
+    }
+
+    // A press on a kind's button starts its drag at once; where it ends, the toolbox is back on
+    // "Unselect" and no drop mark stays.
+    void toolBoxPressDrags()
+    {
+        QFETCH(int, button);
+        QFETCH(bool, dropped);
+        QFETCH(int, subTests);
+        MainWindowFixture fixture;
+        frmMdi* window = ShowTree(fixture);
+        QVERIFY2(window, qPrintable(fixture.Error()));
+        frmExplorer* explorer = Explorer(fixture);
+        ExplorerTreeView* tree = explorer->tvTestPlan();
+        const QModelIndex plan = RowShownUnder(explorer, "Eqpt1", kPlanA);
+        QVERIFY(plan.isValid());
+        QStringList carried;
+        bool pressedDuringDrag = false;
+        explorer->SetDragRun([&](QWidget* source, QMimeData* data) {
+            carried << data->text();
+            pressedDuringDrag = explorer->ToolBoxIndex() == button && source == explorer->ToolBoxButton(button);
+            if (!dropped)
+                return;
+            DragOnto(tree, tree->visualRect(plan).center(), data);
+        });
+        QTest::mousePress(explorer->ToolBoxButton(button), Qt::LeftButton);
+        QCOMPARE(carried, QStringList{ItemTransfer::WriteNew(button)});
+        QVERIFY(pressedDuringDrag);
+        QTest::mouseRelease(explorer->ToolBoxButton(button), Qt::LeftButton);
+        QCOMPARE(explorer->ToolBoxIndex(), 1);
+        QVERIFY(explorer->tlbToolBox()->actions().at(0)->isChecked());
+        QVERIFY(!explorer->tlbToolBox()->actions().at(button - 1)->isChecked());
+        QVERIFY(!tree->DragOverTree());
+        QCOMPARE(ModelFixture::Scalar("SELECT COUNT(*) FROM TESTPLAN_LINKS WHERE ID_TESTPLAN = 10").toInt(), subTests);
+        QCOMPARE(ShownKey(explorer), SelectedNodeKey());
+    }
+
+    // A node dragged from the tree onto another takes its item there.
+    void treeNodeDrags()
+    {
+        MainWindowFixture fixture;
+        frmMdi* window = ShowTree(fixture);
+        QVERIFY2(window, qPrintable(fixture.Error()));
+        frmExplorer* explorer = Explorer(fixture);
+        ExplorerTreeView* tree = explorer->tvTestPlan();
+        const QModelIndex power = RowShownUnder(explorer, kShared, kPower);
+        QVERIFY(power.isValid());
+        tree->expand(explorer->Model()->IndexOf(gExplorerNodes().Find(K(kOtherSubTest))));
+        const QModelIndex other = explorer->Model()->IndexOf(gExplorerNodes().Find(K(kOtherSubTest)));
+        QStringList carried;
+        explorer->SetDragRun([&](QWidget*, QMimeData* data) {
+            carried << data->text();
+            DragOnto(tree, tree->visualRect(other).center(), data);
+        });
+        const QPoint from = tree->visualRect(power).center();
+        QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, from);
+        // The view marks the drag on a first move and starts it on the next.
+        for (const int step : {QApplication::startDragDistance() + 5, 2 * QApplication::startDragDistance() + 10}) {
+            const QPoint to = from + QPoint(step, 0);
+            QMouseEvent move(QEvent::MouseMove, to, tree->viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                             {});
+            QApplication::sendEvent(tree->viewport(), &move);
+        }
+        QCOMPARE(carried.size(), 1);
+        QVERIFY(carried.first().startsWith("14"));
+        QCOMPARE(
+            ModelFixture::Scalar("SELECT COUNT(*) FROM PROCEDURE_LINKS WHERE ID_SUBTEST = 22 AND ID_PROCEDURE = 30")
+                .toInt(),
+            1);
+        QCOMPARE(ShownKey(explorer), SelectedNodeKey());
     }
 
     void fillInShowsTheProcedureAfterwards()

@@ -326,6 +326,8 @@ void tst_FileCommands::printFailures()
         QVERIFY(stale.open(QIODevice::WriteOnly));
         stale.write("stale page");
         stale.close();
+        // The result row the property pane made when the procedure was shown goes with it.
+        ModelFixture::Run("DELETE FROM RESULT WHERE ID_PROCEDURE = 31");
         ModelFixture::Run("DELETE FROM PROCEDURE_LINKS WHERE ID_PROCEDURE = 31");
         ModelFixture::Run("DELETE FROM PROCEDURES WHERE ID = 31");
     } else if (failure == "writer") {

@@ -490,7 +490,9 @@ void tst_ItemCommands::deletions_data()
         << kPower << "-"
         << "An error occurred during deletion."
         << "SELECT COUNT(*) FROM PROCEDURE_LINKS"
-        << "3" << kPower << "DELETE FROM PROCEDURE_LINKS WHERE ID_PROCEDURE = 30;DELETE FROM PROCEDURES WHERE ID = 30"
+        << "3" << kPower
+        << "DELETE FROM RESULT WHERE ID_PROCEDURE = 30;DELETE FROM PROCEDURE_LINKS WHERE ID_PROCEDURE = 30;"
+           "DELETE FROM PROCEDURES WHERE ID = 30"
         << 1;
 }
 

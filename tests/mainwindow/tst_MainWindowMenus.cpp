@@ -292,7 +292,11 @@ private slots:
             fixture.Prompts.ClearHistory();
             fixture.Desktop.Clear();
             window->Action(command)->trigger();
-            QCOMPARE(fixture.Prompts.Messages(), message ? QStringList{text} : QStringList());
+            QCOMPARE(fixture.Prompts.Messages().size(), message ? 1 : 0);
+            // The message says where the help file was sought.
+            if (message)
+                QVERIFY(fixture.Prompts.Messages().first().startsWith(text) &&
+                        fixture.Prompts.Messages().first().contains(file.isEmpty() ? "No help file is set" : file));
             QCOMPARE(fixture.Desktop.Opened(), file.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl::fromLocalFile(file)});
         }
         if (!message)

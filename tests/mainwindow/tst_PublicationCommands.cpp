@@ -80,6 +80,8 @@ private slots:
     void html_data();
     void html();
     void frameSetOverReadOnlyFile();
+    void frameSetNamedLikeAPage_data();
+    void frameSetNamedLikeAPage();
     void cancelledAndFailed();
     void word_data();
     void word();
@@ -121,7 +123,9 @@ void tst_PublicationCommands::html_data()
     QTest::addColumn<bool>("site");
     QTest::newRow("0: one document") << "0" << false;
     QTest::newRow("1: framed site") << "1" << true;
-    QTest::newRow("x: framed site") << "x" << true;
+    QTest::newRow("2: framed site") << "2" << true;
+    QTest::newRow("-1: one document") << "-1" << false;
+    QTest::newRow("x: one document") << "x" << false;
     QTest::newRow("default: framed site") << "(unset)" << true;
 }
 
@@ -162,7 +166,9 @@ void tst_PublicationCommands::html()
                                   "</HTML>\r\n"));
         QVERIFY(files.contains("Explorer.htm"));
         QVERIFY(CommandWindow::Read(dir.filePath("MainTestPlan10.htm")).contains("Other title"));
-        QVERIFY(files.contains("SubTest21.htm"));
+        // The sub-test linked twice has a page per occurrence.
+        QVERIFY(files.contains("SubTest21_1.htm"));
+        QVERIFY(files.contains("SubTest21_2.htm"));
     } else {
         QCOMPARE(files, QStringList{"plan.htm"});
         for (const char* title : {"1 Shared title", "1.1 Twice title", "1.2 Twice title", "2 Other title"})
@@ -197,6 +203,43 @@ void tst_PublicationCommands::frameSetOverReadOnlyFile()
     QVERIFY(CommandWindow::Read(target).contains("MainTestPlan11.htm"));
     QVERIFY(QFileInfo(target).permissions() & QFile::WriteOwner);
     QVERIFY(CommandWindow::Read(dir.filePath("MainTestPlan11.htm")).contains("Shared title"));
+}
+
+// A frame set named like a page of its own site would be written over by that page: refused
+// before anything is written, whatever the case of the name.
+void tst_PublicationCommands::frameSetNamedLikeAPage_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("navigation") << "Explorer.htm";
+    QTest::newRow("main page") << "MainTestPlan11.htm";
+    QTest::newRow("other case") << "maintestplan11.HTM";
+    QTest::newRow("sub-test") << "SubTest21.htm";
+    QTest::newRow("occurrence") << "SubTest21_2.htm";
+    QTest::newRow("procedure") << "Procedure3_21_1.htm";
+}
+
+void tst_PublicationCommands::frameSetNamedLikeAPage()
+{
+    QFETCH(QString, name);
+    CommandWindow window;
+    QVERIFY2(window.Open(), qPrintable(window.fixture.Error()));
+    Settings::SaveSetting("Options", "MultiPages", "1");
+    window.Select("Eqpt1~11");
+    QTemporaryDir dir;
+    window.fixture.Prompts.Push(dir.filePath(name));
+    window.Run("mnuExportHTML");
+    QCOMPARE(window.Messages(),
+             QStringList{"\"" + name + "\" is the name of one of the site's own pages: choose another file name."});
+    QCOMPARE(window.fixture.Prompts.History().constLast().icon, Prompts::Icon::Critical);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{});
+
+    // The one-file document has no pages beside it: any name serves.
+    Settings::SaveSetting("Options", "MultiPages", "0");
+    window.fixture.Prompts.ClearHistory();
+    window.fixture.Prompts.Push(dir.filePath(name));
+    window.Run("mnuExportHTML");
+    QCOMPARE(window.Messages(), QStringList{kSucceeded});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{name});
 }
 
 // Cancelled: nothing said, logged or kept. A plan that is not in the database: the failure
@@ -272,8 +315,9 @@ void tst_PublicationCommands::word()
         window.Select(kProcedure);
     }
     // Procedures show their comment.
-    QCOMPARE(HTMLTemplate().Save(14, "<P>Procedure <IMG src=\"PROCEDURENAME.tag\">: "
-                                     "<IMG src=\"PROCEDURECOMMENT.tag\"></P>"),
+    QCOMPARE(HTMLTemplate().Save(14,
+                                 "<P>Procedure <IMG src=\"PROCEDURENAME.tag\">: "
+                                 "<IMG src=\"PROCEDURECOMMENT.tag\"></P>"),
              0);
     Result played;
     played.SetKey(TreeFixture::K("Eqpt1~10~10|20|1~20|21|2~21|31|1$"));

@@ -1,15 +1,18 @@
 #include "core/db/AdoConnection.h"
 #include "core/db/kvlDatabase.h"
 #include "core/Startup.h"
+#include "core/ui/frmConnection.h"
 #include "core/ui/frmLogin.h"
 #include "mainwindow/frmMdi.h"
 #include "mainwindow/MainWindowShell.h"
 #include "platform/AppFolders.h"
 #include "platform/Globals.h"
 #include "platform/Hourglass.h"
+#include "platform/Settings.h"
 #include "SchemaFile.h"
 #include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
+#include "WhileModal.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -26,6 +29,7 @@ private slots:
     void cleanup();
     void loginLeadsToMainWindowOnDatabase();
     void cancelledLoginLeavesNoWindow();
+    void unusableDatabaseOpensConnectionDialog();
 
 private:
     // A sample whose users must log in, with the Admin account.
@@ -110,6 +114,23 @@ void tst_StartupWindows::cancelledLoginLeavesNoWindow()
     QVERIFY(!m_shell->IsMainWindowShown());
     QVERIFY(m_shell->MainWindow() == nullptr);
     QVERIFY(gUserId.isEmpty());
+}
+
+// A start-up on a database it cannot use tells why, then the connection dialog comes over the
+// main window once the program runs, showing the stored choice.
+void tst_StartupWindows::unusableDatabaseOpensConnectionDialog()
+{
+    const QString chosen = m_env->Path("gone.db");
+    Settings::SaveSetting("DataBase", "Provider", "3");
+    Settings::SaveSetting("DataBase", "DataSource", chosen);
+    Startup startup;
+    QCOMPARE(startup.Main(), StartupState::NotConnected);
+    QVERIFY(m_shell->IsMainWindowShown());
+    QCOMPARE(m_prompts->Messages().size(), 1);
+    QString shown;
+    QVERIFY(WhileModal<frmConnection>([] { QTest::qWait(200); },
+                                      [&](frmConnection* dialog) { shown = dialog->txtDatabase->text(); }));
+    QCOMPARE(shown, chosen);
 }
 
 QTEST_MAIN(tst_StartupWindows)

@@ -9,6 +9,7 @@
 #include "core/services/PropertyGrid.h"
 #include "mainwindow/ExplorerTreeView.h"
 #include "mainwindow/ItemListModel.h"
+#include "mainwindow/ExplorerTreeModel.h"
 #include "mainwindow/frmExplorer.h"
 #include "mainwindow/frmList.h"
 #include "platform/Globals.h"
@@ -117,16 +118,16 @@ private slots:
         QCOMPARE(fixture.Window().PanelText(3), QString("Plan A"));
         QCOMPARE(gPropertyGrid().TextMatrix(1, PropertyGrid::kValueCol), QString("Boot"));
 
-        // An occurrence unlinked meanwhile: its nearest remaining ancestor is shown opened, the
-        // current node stays, one entry is logged.
+        // An occurrence unlinked meanwhile: its nearest remaining ancestor is shown opened and
+        // current, for the tree as for the commands; one entry is logged.
         gExplorerNodes().Remove(K(kTwiceAgain));
         list.lvwItems()->setCurrentIndex(list.Model()->index(1, 0));
         list.lvwItems_DblClick();
-        QVERIFY(gSelectedNode());
-        QCOMPARE(gSelectedNode()->Key(), K(kBoot));
-        QCOMPARE(fixture.Window().PanelText(4), QString("Boot"));
         const QModelIndex shown = explorer->tvTestPlan()->currentIndex();
         QCOMPARE(shown.data().toString(), QString("Shared"));
+        QVERIFY(gSelectedNode());
+        QCOMPARE(explorer->Model()->NodeAt(shown), gSelectedNode());
+        QCOMPARE(fixture.Window().PanelText(4), QString("Shared"));
         QVERIFY(explorer->tvTestPlan()->isExpanded(shown));
         QCOMPARE(fixture.Environment.BugLogEntries(), 1);
         QVERIFY(fixture.Environment.BugLog().contains("Error_ListDblClick:"));

@@ -51,6 +51,7 @@ void tst_frmMdi::databasePanelFollowsProvider_data()
     QTest::newRow("file") << "3" << false;
     QTest::newRow("server") << "2" << false;
     QTest::newRow("odbc") << "5" << true;
+    QTest::newRow("other provider") << "7" << false;
 }
 
 // The panel names the database once one is open, and nothing while none is: a start-up whose
@@ -68,7 +69,10 @@ void tst_frmMdi::databasePanelFollowsProvider()
     frmMdi window;
     QCOMPARE(window.PanelText(2), QString());
     QVERIFY2(db.Open(), qPrintable(db.Error()));
-    QCOMPARE(window.PanelText(2), dsn ? QString("PlansDsn") : db.FilePath());
+    // A provider that names neither keeps the panel's caption.
+    QCOMPARE(window.PanelText(2), provider == "7" ? QString("Current database")
+                                  : dsn           ? QString("PlansDsn")
+                                                  : db.FilePath());
     // A failed open leaves it empty again.
     gConnection().DataSource = env.Path("missing.db");
     QVERIFY(!gConnection().DataOpen());

@@ -11,6 +11,8 @@
 #include "core/services/SelectedNode.h"
 #include "core/ui/Twips.h"
 #include "mainwindow/ExplorerTreeView.h"
+#include "mainwindow/ItemCommands.h"
+#include "mainwindow/ItemTransfer.h"
 #include "mainwindow/PaneDock.h"
 #include "mainwindow/PropertyGridModel.h"
 #include "mainwindow/PropertyGridView.h"
@@ -23,6 +25,7 @@
 #include "platform/Settings.h"
 
 #include <QAbstractItemModelTester>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSplitter>
@@ -154,6 +157,9 @@ private slots:
     void clickEditsAtOnce();
     void nameEditRenames();
     void typedTextIsStoredAsTyped();
+    void editorsTakeWhatTheColumnStores_data();
+    void editorsTakeWhatTheColumnStores();
+    void newProcedureShowsItsWorkload();
     void cellButtons_data();
     void cellButtons();
     void inputStoresTheTypedTitle();
@@ -527,6 +533,71 @@ void tst_frmProperties::typedTextIsStoredAsTyped()
     QCOMPARE(pane.window.Environment.BugLogEntries(), 0);
 }
 
+void tst_frmProperties::editorsTakeWhatTheColumnStores_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<int>("limit");
+    QTest::newRow("plan name") << kPlan << "Name"
+                               << "SELECT NAME FROM TESTPLAN WHERE ID = 10" << 50;
+    QTest::newRow("plan title") << kPlan << "Title"
+                                << "SELECT TITLE FROM TESTPLAN WHERE ID = 10" << 50;
+    QTest::newRow("equipment") << kConfiguration << "First"
+                               << "SELECT EQUIPMENT1 FROM CONFIGURATION WHERE ID = 1" << 50;
+    QTest::newRow("result comment") << kBoot << "Comment"
+                                    << "SELECT COMMENT FROM RESULT WHERE ID_PROCEDURE = 31" << 100;
+}
+
+// A paste longer than the column is cut in the editor, where it shows, and stored as shown.
+void tst_frmProperties::editorsTakeWhatTheColumnStores()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, caption);
+    QFETCH(QString, query);
+    QFETCH(int, limit);
+    PaneFixture pane;
+    QVERIFY2(pane.Open(), qPrintable(pane.window.Error()));
+    pane.Click(item);
+    QWidget* editor = pane.StartEdit(caption);
+    QVERIFY(editor);
+    QLineEdit* line = LineOf(editor);
+    QVERIFY(line);
+    QCOMPARE(line->maxLength(), limit);
+    // Markup, quotes and "&" kept as typed; an emoji the limit would cut in two left out whole.
+    const QString emoji = QString::fromUtf8("\U0001F600");
+    QGuiApplication::clipboard()->setText(QString(limit - 1, QChar('n')) + emoji + " <i>&amp; \"q\"</i>");
+    line->selectAll();
+    line->paste();
+    QCOMPARE(line->text(), QString(limit - 1, QChar('n')));
+    QGuiApplication::clipboard()->setText("<i>&amp; \"q\"</i>" + emoji + QString(limit, QChar('x')));
+    line->selectAll();
+    line->paste();
+    const QString shown = line->text();
+    QCOMPARE(shown.size(), limit);
+    QVERIFY(shown.startsWith("<i>&amp; \"q\"</i>" + emoji));
+    QTest::keyClick(line, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QVERIFY(!pane.View()->Editor());
+    const QString stored = Scalar(query).toString();
+    QCOMPARE(stored, shown);
+    QCOMPARE(Value(caption), stored);
+}
+
+// A procedure dropped from the toolbox shows the work load it is stored with at once.
+void tst_frmProperties::newProcedureShowsItsWorkload()
+{
+    PaneFixture pane;
+    QVERIFY2(pane.Open(), qPrintable(pane.window.Error()));
+    frmExplorer* explorer = pane.window.Window().Explorer();
+    pane.window.Window().Items()->Drop(ItemTransfer::WriteNew(kImageProcedure), explorer->NodeByKey(K(kTwice)));
+    const ExplorerNode* made = gSelectedNode();
+    QVERIFY(made);
+    QCOMPARE(made->Image(), static_cast<int>(kImageProcedure));
+    QCOMPARE(Scalar("SELECT WORKLOAD FROM PROCEDURES WHERE ID = ?", {KeyIdShort(made->Tag())}).toDouble(), 1.0);
+    QCOMPARE(Value("Workload"), QLocale().toString(1));
+}
+
 void tst_frmProperties::cellButtons_data()
 {
     QTest::addColumn<QString>("key");
@@ -550,15 +621,15 @@ void tst_frmProperties::cellButtons_data()
     QTest::newRow("configuration first") << conf << "CONFIGURATION"
                                          << "1"
                                          << "First"
-                                         << "input Fill Configuration first equipment 100";
+                                         << "input Fill Configuration first equipment 50";
     QTest::newRow("configuration second") << conf << "CONFIGURATION"
                                           << "1"
                                           << "Second"
-                                          << "input Fill Configuration second equipment 100";
+                                          << "input Fill Configuration second equipment 50";
     QTest::newRow("configuration third") << conf << "CONFIGURATION"
                                          << "1"
                                          << "Third"
-                                         << "input Fill Configuration third equipment 100";
+                                         << "input Fill Configuration third equipment 50";
     QTest::newRow("procedure description") << kBoot << "PROCEDURES"
                                            << "31"
                                            << "Description"

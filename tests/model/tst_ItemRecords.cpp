@@ -366,7 +366,7 @@ void tst_ItemRecords::procedure()
     QCOMPARE(procedure.Create(), 0);
     QCOMPARE(procedure.Name(), QString("Procedure1"));
     QCOMPARE(Scalar("SELECT WORKLOAD FROM PROCEDURES WHERE ID = 1").toDouble(), 1.0);
-    QCOMPARE(procedure.WorkLoad(), 0.0f);
+    QCOMPARE(procedure.WorkLoad(), 1.0f);
     QVERIFY(Scalar("SELECT RESULT FROM PROCEDURES WHERE ID = 1").isNull());
 
     procedure.SetWorkLoad(2.5f);

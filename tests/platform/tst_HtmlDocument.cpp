@@ -44,6 +44,88 @@ private slots:
         QVERIFY(index < elements.size());
         QCOMPARE(document.InnerHtml(elements[index]), inner);
     }
+
+    // Pages nested far deeper than any browser nests, as a hostile description may be: parsed at
+    // once without a crash, every element down to a few thousand levels kept with its true source
+    // positions, the rest read as text.
+    void deepNesting_data()
+    {
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<QString>("close");
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<int>("kept");  // the elements of `open` that must be found, at least
+        QTest::newRow("200,000 DIVs") << "<div>"
+                                      << "</div>" << 200000 << 4000;
+        QTest::newRow("ending elements never opened") << "<div></span>"
+                                                      << "</div>" << 200000 << 4000;
+        QTest::newRow("self-closed") << "<div/>"
+                                     << "" << 200000 << 4000;
+        QTest::newRow("bold, unclosed") << "<b>"
+                                        << "" << 200000 << 4000;
+        QTest::newRow("quoted > in attributes") << "<span title='a>b'>"
+                                                << "</span>" << 200000 << 4000;
+        QTest::newRow("3,000 levels kept whole") << "<div class=x>"
+                                                 << "</div>" << 3000 << 3000;
+    }
+
+    void deepNesting()
+    {
+        QFETCH(QString, open);
+        QFETCH(QString, close);
+        QFETCH(int, levels);
+        QFETCH(int, kept);
+        const QString html = QStringLiteral("<p>before</p>") + open.repeated(levels) +
+                             QStringLiteral("<img src='deep.png'>inner") + close.repeated(levels) +
+                             QStringLiteral("<img src='after.png'>");
+        QElapsedTimer clock;
+        clock.start();
+        const HtmlDocument document(html);
+        QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+        const QString tag = open.mid(1, open.indexOf(QRegularExpression(QStringLiteral("[ />]")), 1) - 1);
+        const QList<HtmlElement> found = document.ElementsByTag(tag);
+        QVERIFY2(found.size() >= kept, qPrintable(QString::number(found.size())));
+        QVERIFY(found.size() <= levels);
+        const qsizetype endTag = open.indexOf(QLatin1String("</"));
+        QCOMPARE(document.StartTag(found.first()), endTag < 0 ? open : open.left(endTag));
+        QCOMPARE(document.StartTag(found.last()).left(tag.size() + 1), QLatin1Char('<') + tag);
+        QCOMPARE(document.Body().tag, QStringLiteral("body"));
+        QCOMPARE(document.ElementsByTag(QStringLiteral("p")).size(), 1);
+        if (found.size() == levels)
+            QCOMPARE(document.ElementsByTag(QStringLiteral("img")).size(), 2);
+        else
+            QVERIFY(!document.ElementsByTag(QStringLiteral("img")).isEmpty());
+    }
+
+    // Markup where a quick count of tags would see deep nesting that is not there: nothing is
+    // lost.
+    void flatPagesKeptWhole()
+    {
+        QString svg = QStringLiteral("<svg>");
+        for (int i = 0; i < 6000; ++i)
+            svg += QStringLiteral("<path d='M0 0'/>");
+        svg += QStringLiteral("</svg>");
+        QString list = QStringLiteral("<ul>");
+        for (int i = 0; i < 6000; ++i)
+            list += QStringLiteral("<li>item <br><p>para<img src='p%1.png'>").arg(i);
+        list += QStringLiteral("</ul><script>") + QStringLiteral("<div>").repeated(6000) +
+                QStringLiteral("</SCRIPT><div id=last>x</div>");
+        const HtmlDocument document(svg + list);
+        QCOMPARE(document.ElementsByTag(QStringLiteral("path")).size(), 6000);
+        QCOMPARE(document.ElementsByTag(QStringLiteral("img")).size(), 6000);
+        QCOMPARE(document.ElementsByTag(QStringLiteral("div")).size(), 1);
+        QCOMPARE(document.StartTag(document.ElementsByTag(QStringLiteral("div")).first()),
+                 QStringLiteral("<div id=last>"));
+    }
+
+    // A description of ten megabytes on one line.
+    void longLine()
+    {
+        const QString html = QStringLiteral("<p>") + QStringLiteral("word ").repeated(2'000'000) +
+                             QStringLiteral("<img src='a.png'></p>");
+        const HtmlDocument document(html);
+        QCOMPARE(document.ElementsByTag(QStringLiteral("img")).size(), 1);
+        QCOMPARE(document.ElementsByTag(QStringLiteral("p")).first().end, html.size());
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_HtmlDocument)

@@ -196,11 +196,12 @@ void tst_DailyHistory::workbook()
     QVERIFY(chart.contains(">Daily report of R&amp;D &lt;draft&gt; cumulated workload .<"));
     QVERIFY(!chart.contains("<c:legend>"));
 
-    // Nothing takes the workbook: a failure that names it.
+    // Nothing takes the workbook: it is written all the same, where the caller can name it.
     desktop.OpenAnswer = false;
-    QCOMPARE(publication.EditHistory(title, 0, false), 1);
-    QVERIFY(env.BugLog().contains("Error_History : "));
-    QVERIFY(env.BugLog().contains(QDir(gTempPath).filePath("HistoryAdvancement.xlsx")));
+    QCOMPARE(publication.EditHistory(title, 0, false), 3);
+    QCOMPARE(Publication::HistoryWorkbookPath(0), QDir(gTempPath).filePath("HistoryAdvancement.xlsx"));
+    QVERIFY(QFile::exists(Publication::HistoryWorkbookPath(0)));
+    QVERIFY(!env.BugLog().contains("Error_History : "));
 
     // A workbook that cannot be written is not opened.
     desktop.Clear();

@@ -294,7 +294,8 @@ void tst_FieldPlaceholders::itemFields_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QStringList>("values");
-    const QString pageBreak = "<br style='page-break-before:always'>";
+    // A block, which a printer breaks the page before.
+    const QString pageBreak = "<P style='page-break-before:always'></P>";
     // The values' dates and numbers take the German forms the test sets.
     const QLocale german(QLocale::German, QLocale::Germany);
     const QString created = german.toString(kCreated, QLocale::ShortFormat);
@@ -441,7 +442,8 @@ void tst_FieldPlaceholders::descriptionFilledByLaterFields()
     QString joined = section;
     ReplaceTags(joined, fields);
     QCOMPARE(joined, inTurn);
-    QVERIFY(inTurn.startsWith("On R&amp;D &lt;draft&gt;<br") && inTurn.contains("Sub-test text"));
+    QVERIFY(inTurn.startsWith("On R&amp;D &lt;draft&gt;<P style='page-break-before") &&
+            inTurn.contains("Sub-test text"));
 }
 
 void tst_FieldPlaceholders::lookupInPlaceOfQuery_data()

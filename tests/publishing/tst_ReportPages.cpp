@@ -93,9 +93,10 @@ QByteArray ReadAll(const QString& path)
 void tst_ReportPages::initTestCase()
 {
     HTMLTemplate::InstallStyleSheetLoader();
-    // The header row takes the system's menu colour: a fixed palette keeps the golden file stable.
+    // A dark desktop: the printed header row keeps the layout's light grey all the same.
     QPalette palette = QGuiApplication::palette();
-    palette.setColor(QPalette::Window, QColor(0xd4, 0xd0, 0xc8));
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base})
+        palette.setColor(role, QColor(0x20, 0x20, 0x20));
     QGuiApplication::setPalette(palette);
 }
 
@@ -119,7 +120,8 @@ void tst_ReportPages::tableStartTakesTheLayout_data()
 {
     QTest::addColumn<QString>("layout");
     QTest::addColumn<QString>("start");
-    QTest::newRow("no table") << "<P>none</P>" << "<TABLE  >";
+    QTest::newRow("no table") << "<P>none</P>"
+                              << "<TABLE  >";
     QTest::newRow("last table, in order")
         << "<table border=9><tr><td><TABLE border=1 width=\"100%\" cellpadding=2 bgcolor=#FFFFFF></TABLE></td></tr>"
            "</table><table align=center border=0 cellspacing=3 width=50%>"
@@ -161,7 +163,10 @@ void tst_ReportPages::pageOfTheReport()
     const QString page = QString::fromUtf8(ReadAll(path));
     const QStringList lines = page.split("\r\n");
     QVERIFY(lines.first().contains("<META"));
+    // The report's name is the document's title, which a print header's "&w" shows.
+    QVERIFY(lines.first().contains("<TITLE>Test Plan Progress</TITLE>"));
     QVERIFY(lines.first().endsWith("<BODY>"));
+    QVERIFY(page.contains("bgColor = \"#d4d0c8\">"));
     QCOMPARE(lines.at(1), QString("<BODY>"));
     QCOMPARE(lines.at(2), QString("<H1>Plan A</H1>"));
     QVERIFY(lines.at(3).startsWith("<TABLE "));

@@ -162,6 +162,20 @@ void tst_TestPlanDocument::faults()
     QCOMPARE(env.BugLogEntries(), 1);
     QVERIFY(env.BugLog().contains("more than 10 levels"));
     QVERIFY(QString::fromLatin1(ReadFile(path)).contains("<H10>"));
+
+    // The editor's inline page breaks in a description are published as the block the generated
+    // ones are, which a printer breaks the page before.
+    ModelFixture::Run(
+        "UPDATE PROCEDURES SET DESCRIPTION = ? WHERE ID = ?",
+        {QString("<P>One</P><br style=\"page-break-before: always;\"><BR style='page-break-before:always'>"
+                 "<P>Two</P>"),
+         builtIn});
+    QCOMPARE(publication.EditTestPlan(plan, true), 0);
+    const QString broken = QString::fromLatin1(ReadFile(path));
+    QVERIFY(
+        broken.contains("<P>One</P><P style='page-break-before:always'></P><P style='page-break-before:always'></P>"
+                        "<P>Two</P>"));
+    QVERIFY(!broken.contains("<br style", Qt::CaseInsensitive));
 }
 
 void tst_TestPlanDocument::badInput()
@@ -286,16 +300,25 @@ void tst_TestPlanDocument::site()
     const QString link = Id("SUBTEST", "Communication");
     const QString selfTest = Id("SUBTEST", "Self-test");
     const QString banner = Id("PROCEDURES", "Read the boot banner");
-    const Counts before;
 
     // A read-only page of an earlier run is overwritten.
-    const QString stale = folder.filePath("SubTest" + selfTest + ".htm");
+    const QString stale = folder.filePath("SubTest" + power + ".htm");
     {
         QFile file(stale);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("old");
     }
     QFile::setPermissions(stale, QFile::ReadOwner);
+    // The self-test under Power-on has a result of its own; the one under Communication failed.
+    const QString builtIn = Id("PROCEDURES", "Run the built-in test");
+    Result played;
+    played.SetKey(planKey + NodeKey::kSeparator + plan.Id() + "|" + power + "|1" + NodeKey::kSeparator + power + "|" +
+                  selfTest + "|2" + NodeKey::kSeparator + selfTest + "|" + builtIn + "|1$");
+    QCOMPARE(played.Create(), 0);
+    played.SetStatus(kWarning);
+    played.SetComment("Kvl power-on run");
+    QCOMPARE(played.Update(), 0);
+    const Counts before;
 
     Publication publication;
     publication.SetFileName(folder.filePath("site.htm"));
@@ -304,14 +327,47 @@ void tst_TestPlanDocument::site()
     QCOMPARE(env.BugLogEntries(), 0);
     QVERIFY(Counts() == before);
     QVERIFY(SameAsGolden(folder.filePath("Explorer.htm"), "site-explorer.htm"));
-    QVERIFY(SameAsGolden(folder.filePath("MainTestPlan" + plan.Id() + ".htm"), "document.htm"));
-    // One page per procedure occurrence, one per sub-test however often it shows.
+    // The main page is the plan's document.
+    Publication document;
+    document.SetFileName(env.Path("document.htm"));
+    document.SetIdConfiguration(ConfigurationIdFromKey(planKey));
+    QCOMPARE(document.EditTestPlan(plan, true), 0);
+    QCOMPARE(ReadFile(folder.filePath("MainTestPlan" + plan.Id() + ".htm")), ReadFile(env.Path("document.htm")));
+    // One page per procedure occurrence, by sub-test where that names it alone.
     QVERIFY(QFile::exists(folder.filePath("Procedure" + banner + "_" + power + ".htm")));
     QVERIFY(QFile::exists(folder.filePath("Procedure" + banner + "_" + link + ".htm")));
-    QVERIFY(ReadFile(stale).contains("Built-in self-test"));
+    QVERIFY(ReadFile(stale).contains("Power-on checks"));
     const QStringList pages = QDir(folder.path()).entryList({"*.htm"}, QDir::Files);
-    // Main page, navigation, sub-tests, procedures by sub-test (the shared self-test holds one).
-    QCOMPARE(pages.size(), 1 + 1 + 4 + 5);
+    // Main page, navigation, sub-tests and procedures: each occurrence of the shared self-test has
+    // its pages, numbered in outline order, each with its own result and its title.
+    QCOMPARE(pages.size(), 1 + 1 + 5 + 6);
+    const QString underPower = QString::fromUtf8(ReadFile(folder.filePath("SubTest" + selfTest + "_1.htm")));
+    const QString underLink = QString::fromUtf8(ReadFile(folder.filePath("SubTest" + selfTest + "_2.htm")));
+    const QString sheetPower =
+        QString::fromUtf8(ReadFile(folder.filePath("Procedure" + builtIn + "_" + selfTest + "_1.htm")));
+    const QString sheetLink =
+        QString::fromUtf8(ReadFile(folder.filePath("Procedure" + builtIn + "_" + selfTest + "_2.htm")));
+    for (const QString& page : {underPower, sheetPower}) {
+        QVERIFY2(page.contains("Warning Kvl power-on run"), qPrintable(page));
+        QVERIFY(!page.contains("Failed"));
+    }
+    for (const QString& page : {underLink, sheetLink}) {
+        QVERIFY2(page.contains("Failed"), qPrintable(page));
+        QVERIFY(!page.contains("Kvl power-on run"));
+    }
+    QVERIFY(underPower.contains("<TITLE>Built-in self-test</TITLE>"));
+    QVERIFY(sheetLink.contains(
+        "<TITLE>" +
+        ModelFixture::Scalar("SELECT TITLE FROM PROCEDURES WHERE ID = ?", {builtIn}).toString().toHtmlEscaped() +
+        "</TITLE>"));
+    // The same plan published again gives the same names.
+    QTemporaryDir again;
+    Publication second;
+    second.SetFileName(again.filePath("site.htm"));
+    second.SetIdConfiguration(ConfigurationIdFromKey(planKey));
+    QCOMPARE(second.GenerateDocuments(plan), 0);
+    QCOMPARE(QDir(again.path()).entryList({"*.htm"}, QDir::Files), pages);
+    QCOMPARE(ReadFile(again.filePath("Explorer.htm")), ReadFile(folder.filePath("Explorer.htm")));
     // A page below another, whose sections the site wrote on the page above, is the page its
     // sub-test gives alone.
     const QString rails = Id("SUBTEST", "Supply rails");
@@ -328,8 +384,7 @@ void tst_TestPlanDocument::site()
     QVERIFY(railsPage.contains("Measure the 3.3 V rail"));
     QCOMPARE(railsPage, ReadFile(env.Path("rails.htm")));
     // FileName names the last page written: the built-in test under Communication's self-test.
-    QCOMPARE(QFileInfo(publication.FileName()).fileName(),
-             "Procedure" + Id("PROCEDURES", "Run the built-in test") + "_" + selfTest + ".htm");
+    QCOMPARE(QFileInfo(publication.FileName()).fileName(), "Procedure" + builtIn + "_" + selfTest + "_2.htm");
 
     // A page that cannot be written stops the site.
     const QString blocked = folder.filePath("Procedure" + banner + "_" + link + ".htm");
@@ -339,6 +394,18 @@ void tst_TestPlanDocument::site()
     QCOMPARE(publication.GenerateDocuments(plan), 1);
     QVERIFY(env.BugLog().contains("Error_GenerateDocuments : "));
     QVERIFY(env.BugLog().contains("Error_EditProcedureSheet :"));
+
+    // A frame set named like a page of its site would be written over: refused, nothing written.
+    env.ClearBugLog();
+    QTemporaryDir clash;
+    for (const QString& name : {QString("Explorer.htm"), "MainTestPlan" + plan.Id() + ".htm"}) {
+        Publication named;
+        named.SetFileName(clash.filePath(name));
+        named.SetIdConfiguration(ConfigurationIdFromKey(planKey));
+        QCOMPARE(named.GenerateDocuments(plan), 1);
+        QVERIFY(env.BugLog().contains("bears the name of a page of the site"));
+        QCOMPARE(QDir(clash.path()).entryList(QDir::Files), QStringList());
+    }
 }
 
 void tst_TestPlanDocument::siteAsABrowserReadsIt()

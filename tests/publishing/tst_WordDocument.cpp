@@ -3,6 +3,7 @@
 #include "core/KeyHelpers.h"
 #include "core/services/ProgressBar.h"
 #include "model/TestPlan.h"
+#include "platform/ChildProgram.h"
 #include "platform/Globals.h"
 #include "platform/OfficeDocument.h"
 #include "publishing/PageFiles.h"
@@ -141,6 +142,7 @@ void tst_WordDocument::cleanup()
 {
     qputenv("PATH", m_path);
     OfficeDocument::SetTimeOutForTests(std::nullopt);
+    ChildProgram::SetWatcher(nullptr);
     ModelFixture::Run("UPDATE TESTPLAN SET WORDTEMPLATE = NULL");
     m_env->ClearBugLog();
     QVERIFY2(OfficesLeft().isEmpty(), qPrintable(OfficesLeft().join(' ')));
@@ -188,9 +190,9 @@ void tst_WordDocument::planDocuments()
         const QString text = texts.value(document);
         QVERIFY2(!text.isEmpty(), qPrintable(document));
         // Table of contents lines: a heading, a tab, its page; all before the headings themselves.
-        const QStringList tocLines{"1 Demonstration plan\t1", "2 Power-on checks\t1", "2.1 Supply rail voltages\t2",
-                                   "2.2 Built-in self-test\t3", "3 Serial communication\t4",
-                                   "3.1 Built-in self-test\t5"};
+        const QStringList tocLines{"1 Demonstration plan\t1",     "2 Power-on checks\t1",
+                                   "2.1 Supply rail voltages\t2", "2.2 Built-in self-test\t3",
+                                   "3 Serial communication\t4",   "3.1 Built-in self-test\t5"};
         qsizetype at = 0;
         for (const QString& line : tocLines) {
             const qsizetype found = text.indexOf(line, at);
@@ -245,8 +247,9 @@ void tst_WordDocument::pictures()
         "ae426082");
     QTemporaryDir folder;
     Write(folder.filePath("wiring.png"), png);
-    Write(folder.filePath("page.htm"), "<HTML><BODY><H1>Wiring</H1><P>Before <IMG src=\"wiring.png\"> after</P>"
-                                       "</BODY></HTML>");
+    Write(folder.filePath("page.htm"),
+          "<HTML><BODY><H1>Wiring</H1><P>Before <IMG src=\"wiring.png\"> after</P>"
+          "</BODY></HTML>");
     Publication publication;
     publication.SetIdTestPlan(TestPlanIdFromKey(m_planKey));
     publication.SetFileName(folder.filePath("page.htm"));
@@ -288,13 +291,22 @@ void tst_WordDocument::failures_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("unwritable folder") << "unwritable" << "Path/File access error";
-    QTest::newRow("missing folder") << "folder" << "Path not found";
-    QTest::newRow("template that is no Word template") << "template" << "is not a Word template";
-    QTest::newRow("contents without their bookmark") << "bookmark" << "no bookmark named TableofContent";
-    QTest::newRow("page missing") << "page" << "File not found";
-    QTest::newRow("office crashing") << "crash" << "LibreOffice ended before it could be reached (exit code 134)";
-    QTest::newRow("office hanging") << "hang" << "LibreOffice did not finish the document within 3 seconds.";
+    QTest::newRow("unwritable folder") << "unwritable"
+                                       << "Path/File access error";
+    QTest::newRow("missing folder") << "folder"
+                                    << "Path not found";
+    QTest::newRow("template that is no Word template") << "template"
+                                                       << "is not a Word template";
+    QTest::newRow("contents without their bookmark") << "bookmark"
+                                                     << "no bookmark named TableofContent";
+    QTest::newRow("page missing") << "page"
+                                  << "File not found";
+    QTest::newRow("office crashing") << "crash"
+                                     << "LibreOffice ended before it could be reached (exit code 134)";
+    QTest::newRow("office hanging") << "hang"
+                                    << "LibreOffice did not finish the document within 3 seconds.";
+    QTest::newRow("office hanging, cancelled") << "cancel"
+                                               << "Cancelled: the document was not written";
 }
 
 void tst_WordDocument::failures()
@@ -318,22 +330,32 @@ void tst_WordDocument::failures()
     }
     QTemporaryDir bin;
     const QString pidFile = bin.filePath("soffice.pid");
-    if (fault == "crash" || fault == "hang") {
+    if (fault == "cancel") {
+        // The user's Cancel, pressed a moment into the run.
+        ChildProgram::SetWatcher(
+            [](ChildProgram& running) { QTimer::singleShot(1000, &running, &ChildProgram::Cancel); });
+    }
+    if (fault == "crash" || fault == "hang" || fault == "cancel") {
         // An office of our own making that dies at once or never answers.
         const QString soffice = bin.filePath("soffice");
         Write(soffice, "#!/bin/sh\necho $$ > '" + pidFile.toUtf8() + "'\n" +
                            (fault == "crash" ? "exit 134\n" : "exec sleep 600\n"));
         QVERIFY(QFile::setPermissions(soffice, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         qputenv("PATH", bin.path().toLocal8Bit() + ":" + m_path);
-        OfficeDocument::SetTimeOutForTests(3000);
+        OfficeDocument::SetTimeOutForTests(fault == "cancel" ? 60000 : 3000);
     }
+    QElapsedTimer clock;
+    clock.start();
 
     const auto publication = PlanPage(fault != "bookmark");
     QVERIFY(publication && publication->TableOfContents());
     if (fault == "page")
         publication->SetFileName(folder.filePath("missing page.htm"));
     QCOMPARE(publication->ConvertWord("doc", target), 1);
+    ChildProgram::SetWatcher(nullptr);
     QVERIFY2(publication->ErrorDescription().contains(reason), qPrintable(publication->ErrorDescription()));
+    if (fault == "cancel")
+        QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(m_env->BugLog().contains("ConvertWord :"));
     QVERIFY(m_env->BugLog().contains(publication->ErrorDescription()));
     QCOMPARE(m_env->BugLogEntries(), 1);

@@ -8,6 +8,7 @@
 #include "model/Configuration.h"
 #include "model/PlanResults.h"
 #include "model/Procedure.h"
+#include "publishing/Publication.h"
 #include "publishing/XMLFile.h"
 
 #include <QRegularExpression>
@@ -26,6 +27,8 @@ private slots:
     void roundTrip();
     void fileHistory_data() { TestDatabase::AddBackendRows(); }
     void fileHistory();
+    void deeplyNestedDescription_data();
+    void deeplyNestedDescription();
 };
 
 namespace {
@@ -179,3 +182,70 @@ void tst_XmlRoundTrip::fileHistory()
 
 QTEST_GUILESS_MAIN(tst_XmlRoundTrip)
 #include "tst_XmlRoundTrip.moc"
+
+// A description nested 200,000 levels deep, as a hostile file may carry, is refused with the
+// reason: the parser and Chromium would take minutes over every page of it. One within the limit
+// is imported as written and its plan is published.
+void tst_XmlRoundTrip::deeplyNestedDescription_data()
+{
+    QTest::addColumn<int>("levels");
+    QTest::addColumn<bool>("imported");
+    QTest::newRow("200,000 levels") << 200000 << false;
+    QTest::newRow("4,000 levels") << 4000 << true;
+}
+
+void tst_XmlRoundTrip::deeplyNestedDescription()
+{
+    QFETCH(int, levels);
+    QFETCH(bool, imported);
+    TestEnvironment env;
+    const QString exchange = env.Path("deep.xml");
+    const QString description = QStringLiteral("<DIV>").repeated(levels) +
+                                QStringLiteral("Kvldeep <IMG src=\"missing.png\">") +
+                                QStringLiteral("</DIV>").repeated(levels);
+    {
+        TestDatabase db("sqlite");
+        KORAVEL_REQUIRE_BACKEND(db);
+        ModelFixture::AddSchema();
+        const QString planKey = BuildPlan();
+        QVERIFY(!planKey.isEmpty());
+        TestPlan plan;
+        QCOMPARE(plan.Find(TestPlanIdFromKey(planKey)), 0);
+        plan.SetIdConfiguration(ConfigurationIdFromKey(planKey));
+        ModelFixture::Run("UPDATE PROCEDURES SET DESCRIPTION = ? WHERE NAME = 'Echo a frame'", {description});
+        XMLFile file;
+        file.SetFileName(exchange);
+        QCOMPARE(file.Export(plan), 0);
+    }
+    TestDatabase db("sqlite");
+    QVERIFY2(db.Open(), qPrintable(db.Error()));
+    ModelFixture::AddSchema();
+    gExplorerNodes().Clear();
+    gExplorerNodes().Add({}, NodeKey::kRoot, "Test Plan Database", kImageRoot);
+    XMLFile file;
+    file.SetFileName(exchange);
+    file.SetKeepName(true);
+    if (!imported) {
+        QCOMPARE(file.Import(), 1);
+        QVERIFY2(file.ImportError().contains("description at line") &&
+                     file.ImportError().contains("its elements are nested deeper than 4096 levels"),
+                 qPrintable(file.ImportError()));
+        QCOMPARE(Count("TESTPLAN"), 0);
+        return;
+    }
+    QCOMPARE(file.Import(), 0);
+    QCOMPARE(ModelFixture::Scalar("SELECT DESCRIPTION FROM PROCEDURES WHERE NAME = 'Echo a frame'").toString(),
+             description);
+
+    TestPlan plan;
+    QCOMPARE(plan.Find(file.ImportedTestPlanId()), 0);
+    const QString configuration =
+        ModelFixture::Scalar("SELECT ID_CONFIGURATION FROM TESTPLAN WHERE ID = ?", {plan.Id().toInt()}).toString();
+    plan.SetIdConfiguration(configuration);
+    Publication publication;
+    const QString page = env.Path("plan.htm");
+    publication.SetFileName(page);
+    publication.SetIdConfiguration(configuration);
+    QCOMPARE(publication.EditTestPlan(plan, true), 0);
+    QVERIFY(ReadFile(page).contains("Kvldeep"));
+}

@@ -121,6 +121,8 @@ private slots:
     void noControl();
     void unwritablePage_data() { TestDatabase::AddBackendRows(); }
     void unwritablePage();
+    void failedLoad_data() { TestDatabase::AddBackendRows(); }
+    void failedLoad();
     void layoutAndClicks_data() { TestDatabase::AddBackendRows(); }
     void layoutAndClicks();
 };
@@ -219,17 +221,18 @@ void tst_frmWebBrowser::pagesAndHistory()
     QVERIFY(window->Button("Back")->isEnabled());
     QVERIFY(!window->Button("Next")->isEnabled());
 
-    // A procedure under two sub-tests gives a page per parent.
+    // A procedure under two sub-tests gives a page per parent; under the sub-test linked twice, a
+    // page per occurrence.
     Click(*window, RowOf(outline, "Prc:32", K(kShared + "~20|21|1~21|32|2$")), 1);
     Click(*window, RowOf(outline, "Prc:32", K(kOther + "~22|32|1$")), 1);
-    QVERIFY(QFile::exists(PageFiles::InFolder(folder, "Procedure32_21.htm")));
+    QVERIFY(QFile::exists(PageFiles::InFolder(folder, "Procedure32_21_1.htm")));
     QVERIFY(QFile::exists(PageFiles::InFolder(folder, "Procedure32_22.htm")));
     // The plan's row shows the page written at load; it is not written again.
     QVERIFY(QFile::remove(PageFiles::InFolder(folder, "TestPlan10.htm")));
     Click(*window, RowOf(outline, "Tpl:10"), 0);
     QVERIFY(!QFile::exists(PageFiles::InFolder(folder, "TestPlan10.htm")));
     QCOMPARE(HistoryFiles(*window), QStringList({"TestPlan10.htm", "SubTest20.htm", "SubTest20.htm",
-                                                 "Procedure32_21.htm", "Procedure32_22.htm", "TestPlan10.htm"}));
+                                                 "Procedure32_21_1.htm", "Procedure32_22.htm", "TestPlan10.htm"}));
 
     // Back twice, then a new page: the pages ahead go and the new one is last.
     gControl->calls.clear();
@@ -237,13 +240,13 @@ void tst_frmWebBrowser::pagesAndHistory()
     window->tlbWeb_ButtonClick("Back");
     QVERIFY(window->Button("Next")->isEnabled());
     Click(*window, RowOf(outline, "Sbt:22"), 0);
-    QCOMPARE(HistoryFiles(*window),
-             QStringList({"TestPlan10.htm", "SubTest20.htm", "SubTest20.htm", "Procedure32_21.htm", "SubTest22.htm"}));
+    QCOMPARE(HistoryFiles(*window), QStringList({"TestPlan10.htm", "SubTest20.htm", "SubTest20.htm",
+                                                 "Procedure32_21_1.htm", "SubTest22.htm"}));
     QCOMPARE(window->History().Position(), 5);
     QVERIFY(!window->Button("Next")->isEnabled());
     window->tlbWeb_ButtonClick("Back");
-    QCOMPARE(Opened(),
-             QStringList({"Procedure32_22.htm:0", "Procedure32_21.htm:0", "SubTest22.htm:0", "Procedure32_21.htm:0"}));
+    QCOMPARE(Opened(), QStringList({"Procedure32_22.htm:0", "Procedure32_21_1.htm:0", "SubTest22.htm:0",
+                                    "Procedure32_21_1.htm:0"}));
 
     // Home keeps the list and shows the plan written at load.
     gControl->calls.clear();
@@ -399,7 +402,54 @@ void tst_frmWebBrowser::unwritablePage()
     QVERIFY(Opened().isEmpty());
     QCOMPARE(HistoryFiles(*window), QStringList({"TestPlan10.htm"}));
     QVERIFY(!window->Button("Back")->isEnabled());
-    QVERIFY(prompts.History().isEmpty());
+    QCOMPARE(prompts.Messages(), QStringList({"The page could not be written: see the error log."}));
+}
+
+// The plan's page cannot be written at load: the user is told, and no page of an earlier run
+// under its name is shown, kept or printed.
+void tst_frmWebBrowser::failedLoad()
+{
+    OPEN_STORED_TREE(env, db);
+    ScriptedPrompts prompts;
+    SetInstalledPrintersForTests(QStringList{"Print to File (PDF)"});
+    const QString stale = PageFiles::InFolder(gTempPath, "TestPlan10.htm");
+    {
+        QFile file(stale);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<HTML><BODY>Another plan's page</BODY></HTML>");
+    }
+    // The configuration of the node is gone: the document cannot be written.
+    auto window = Preview(K("Eqpt99~10"));
+    QVERIFY(window);
+    QVERIFY(window->IsLoaded());
+    QCOMPARE(prompts.Messages(), QStringList({"The page could not be written: see the error log."}));
+    QCOMPARE(prompts.History().first().icon, Prompts::Icon::Critical);
+    QVERIFY(env.BugLog().contains("Error_EditTestPlan : "));
+    QVERIFY(Opened().isEmpty());
+    QVERIFY(!QFile::exists(stale));
+    QCOMPARE(window->History().Count(), 0);
+    QVERIFY(window->Outline().Rows().size() > 1);
+
+    // Nothing to print or preview, and the plan's row tries again.
+    for (const char* key : {"Print", "PrintPreview", "Home"}) {
+        prompts.ClearHistory();
+        window->tlbWeb_ButtonClick(key);
+        QCOMPARE(prompts.Messages(),
+                 QStringList(key == QString("Home") ? QStringList()
+                                                    : QStringList{"There is nothing to print: no page is shown."}));
+    }
+    QVERIFY(!Called(DispId::PrintHTML) && !Called(DispId::Preview));
+    Click(*window, RowOf(window->Outline(), "Tpl:10"), 0);
+    QCOMPARE(prompts.Messages(), QStringList({"The page could not be written: see the error log."}));
+    QVERIFY(Opened().isEmpty());
+
+    // The pages of the sub-test linked twice do not depend on the plan's page: one per occurrence.
+    prompts.ClearHistory();
+    const QString under = K("Eqpt99~10~10|20|1~20|21|");
+    Click(*window, RowOf(window->Outline(), "Sbt:21", under + "1"), 0);
+    Click(*window, RowOf(window->Outline(), "Sbt:21", under + "2"), 0);
+    QCOMPARE(Opened(), QStringList({"SubTest21_1.htm:0", "SubTest21_2.htm:0"}));
+    QCOMPARE(window->History().Count(), 2);
 }
 
 void tst_frmWebBrowser::layoutAndClicks()

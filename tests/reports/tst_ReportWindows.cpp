@@ -106,12 +106,12 @@ struct Bench
 
 // The result window counts the history, which refuses a status outside the four: the odd one
 // (checked by the grids' own test) reads Failed here.
-#define OPEN_BENCH(b)                                                       \
-    Bench b("sqlite");                                                      \
-    KORAVEL_REQUIRE_BACKEND(b.db);                                          \
-    TreeFixture::MakeSchema();                                              \
-    TreeFixture::Build();                                                   \
-    ReportFixture::StoreResults();                                          \
+#define OPEN_BENCH(b)              \
+    Bench b("sqlite");             \
+    KORAVEL_REQUIRE_BACKEND(b.db); \
+    TreeFixture::MakeSchema();     \
+    TreeFixture::Build();          \
+    ReportFixture::StoreResults(); \
     ModelFixture::Run("UPDATE RESULT SET STATUS = 1 WHERE STATUS = 7", {})
 
 QByteArray ReadAll(const QString& path)
@@ -154,6 +154,8 @@ private slots:
     void unwritableTargetKeepsTheOldFile_data() { AddKinds(); }
     void unwritableTargetKeepsTheOldFile();
     void progressWindow();
+    void openingStateAndRows_data() { AddKinds(); }
+    void openingStateAndRows();
     void barsByTheNumber();
 };
 
@@ -190,9 +192,12 @@ void tst_ReportWindows::noPrinter_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
-    QTest::newRow("progress") << "progress" << "Pas d'imprimante définie.";
-    QTest::newRow("time") << "time" << "No printers defined.";
-    QTest::newRow("result") << "result" << "No printers defined.";
+    QTest::newRow("progress") << "progress"
+                              << "Pas d'imprimante définie.";
+    QTest::newRow("time") << "time"
+                          << "No printers defined.";
+    QTest::newRow("result") << "result"
+                            << "No printers defined.";
 }
 
 void tst_ReportWindows::noPrinter()
@@ -317,14 +322,18 @@ void tst_ReportWindows::workbookHoldsEveryRow()
     const QString sheet = reader.SheetNames().value(0);
     const auto cells = reader.Cells(sheet);
     const ReportGrid& grid = *w.grid;
-    const int columns = kind == "result" ? 7 : 6;
+    const int columns = kind == "result" ? 7 : kind == "progress" ? 5 : 6;
     const QList<QStringList> rows = reader.Rows(sheet, columns);
     // Every row of the grid, those the outline hides too, in grid order.
     QCOMPARE(rows.size(), grid.RowCount());
     for (int row = 0; row < grid.RowCount(); ++row)
         QCOMPARE(rows.at(row).at(1), grid.Cell(row, 1));
     if (kind == "progress") {
-        QCOMPARE(reader.HiddenColumns(sheet), QList<int>{5});
+        // The columns the report shows, and no other.
+        QCOMPARE(rows.first(), (QStringList{"Test", "Procedure", "Realized", "WorkLoad", "Advancement"}));
+        QVERIFY(reader.HiddenColumns(sheet).isEmpty());
+        for (auto cell = cells.cbegin(); cell != cells.cend(); ++cell)
+            QVERIFY2(!cell.key().startsWith('F'), qPrintable(cell.key()));
         QVERIFY(cells.value("E2").number);
         QCOMPARE(cells.value("E2").value, 3.5 / 6.0);
         QCOMPARE(cells.value("E2").format, QString("0.0%"));
@@ -411,6 +420,51 @@ void tst_ReportWindows::progressWindow()
     QCOMPARE(time.windowTitle(), QString("Execution Time"));
     QCOMPARE(time.Grid()->objectName(), QString("grdTimePassed"));
     QVERIFY(!time.Grid()->isColumnHidden(5));
+}
+
+// Every kind opens as the result window does: the sub-tests shown, the procedures under them
+// folded. Rows are tall enough for their text and never overlap; a column shows its content whole.
+void tst_ReportWindows::openingStateAndRows()
+{
+    QFETCH(QString, kind);
+    OPEN_BENCH(b);
+    AnyWindow any(kind, ReportFixture::PlanKey());
+    any.window->resize(1280, 760);
+    any.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(any.window.get()));
+    const ReportGrid& grid = *any.grid;
+    int nodes = 0;
+    int procedures = 0;
+    for (int row = 1; row < grid.RowCount(); ++row) {
+        if (grid.IsNode(row)) {
+            ++nodes;
+            QVERIFY2(!grid.RowAt(row).hidden, qPrintable(grid.Cell(row, 0)));
+        } else {
+            ++procedures;
+            QVERIFY2(grid.RowAt(row).hidden, qPrintable(grid.Cell(row, 1)));
+        }
+    }
+    QVERIFY(nodes > 1 && procedures > 0);
+
+    any.collapse();
+    QTest::keyClick(any.window.get(), Qt::Key_F12);
+    auto* view = any.window->findChild<OutlineGridView*>();
+    QVERIFY(view);
+    QApplication::processEvents();
+    const int text = view->fontMetrics().height();
+    QRect above;
+    for (QModelIndex index = view->model()->index(0, 0); index.isValid(); index = view->indexBelow(index)) {
+        const QRect row = view->visualRect(index);
+        QVERIFY2(row.height() >= text + 4, qPrintable(QString::number(row.height())));
+        if (above.isValid())
+            QVERIFY(row.top() >= above.bottom());
+        above = row;
+    }
+    for (int column = 0; column < view->model()->columnCount() - 1; ++column) {
+        if (!view->isColumnHidden(column))
+            QVERIFY2(view->columnWidth(column) >= static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column),
+                     qPrintable(QString::number(column)));
+    }
 }
 
 void tst_ReportWindows::barsByTheNumber()

@@ -9,6 +9,7 @@
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 #include "WhileModal.h"
+#include "WorkbookReader.h"
 
 #include "core/KeyHelpers.h"
 #include "core/services/ProgressBar.h"
@@ -30,6 +31,13 @@
 #include <memory>
 
 namespace {
+
+// The user's choice of a series in the list.
+void Choose(QComboBox* list, int index)
+{
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+}
 
 using Call = FakeControl::Call;
 using DispId = IControl::DispId;
@@ -138,6 +146,8 @@ private slots:
     void layout();
     void noHistory_data() { TestDatabase::AddBackendRows(); }
     void noHistory();
+    void unwritableFirstPage_data() { TestDatabase::AddBackendRows(); }
+    void unwritableFirstPage();
     void browsing_data() { TestDatabase::AddBackendRows(); }
     void browsing();
     void save_data() { TestDatabase::AddBackendRows(); }
@@ -212,7 +222,7 @@ void tst_frmHistoryBrowser::noHistory()
     QVERIFY(w.prompts.History().isEmpty());
     QVERIFY(!QFile::exists(Temp("HistoryWorkload.htm")));
 
-    w.window->cboReport()->setCurrentIndex(3);
+    Choose(w.window->cboReport(), 3);
     QCOMPARE(w.prompts.Messages(), QStringList({"No record found for the current testplan."}));
     QVERIFY(control->calls.isEmpty());
 
@@ -221,11 +231,28 @@ void tst_frmHistoryBrowser::noHistory()
         "INSERT INTO HISTORY (ID_TESTPLAN, ID_CONFIGURATION, DATE_UPDATE, ADVANCEMENT, WORKLOAD, COUNT_PASSED, "
         "COUNT_FAILED, COUNT_WARNING, COUNT_CANCELED) VALUES (?, ?, '2026-06-01', 0.5, 1, 1, 1, 1, 1)",
         {TestPlanIdFromKey(w.planKey).toInt(), ConfigurationIdFromKey(w.planKey).toInt()});
-    w.window->cboReport()->setCurrentIndex(2);
+    Choose(w.window->cboReport(), 2);
     QCOMPARE(control->calls, QList<Call>({Opened(Temp("HistoryPassedCount.htm"))}));
     QVERIFY(control->isVisible());
     QCOMPARE(w.window->Browser()->Pages().Position(), 1);
     QVERIFY(!w.Button("Back")->isEnabled() && !w.Button("Next")->isEnabled());
+}
+
+// The first page cannot be written: the user is told, and no page is shown.
+void tst_frmHistoryBrowser::unwritableFirstPage()
+{
+    QFETCH(QString, backend);
+    Window w(backend);
+    KORAVEL_REQUIRE_BACKEND(w.db);
+    QVERIFY(w.Build(true));
+    QVERIFY(QDir().mkpath(Temp("HistoryAdvancement.htm")));
+    w.Open();
+    QVERIFY(w.window->Loaded());
+    QCOMPARE(w.prompts.Messages(), QStringList({"An error has occurred during history reporting."}));
+    QCOMPARE(w.prompts.History().constFirst().icon, Prompts::Icon::Critical);
+    const QList<Call>& calls = w.Control()->calls;
+    QVERIFY(std::none_of(calls.cbegin(), calls.cend(), [](const Call& call) { return call.first == DispId::Open; }));
+    QVERIFY(w.env.BugLogEntries() > 0);
 }
 
 // Pages opened by the list, browsed back and forth; Back and Home show pages without writing them.
@@ -234,10 +261,20 @@ void tst_frmHistoryBrowser::browsing()
     OPEN_WINDOW(true);
     QComboBox* list = w.window->cboReport();
     control->calls.clear();
-    list->setCurrentIndex(1);
+    Choose(list, 1);
     QCOMPARE(control->calls, QList<Call>({Opened(Temp("HistoryWorkload.htm"))}));
     QVERIFY(w.Button("Back")->isEnabled() && !w.Button("Next")->isEnabled());
-    list->setCurrentIndex(2);
+    // The series already shown, chosen again, is written again.
+    WriteFile(Temp("HistoryWorkload.htm"), "stale");
+    Choose(list, 1);
+    QVERIFY(ReadFile(Temp("HistoryWorkload.htm")) != QByteArray("stale"));
+    QCOMPARE(control->calls.constLast(), Opened(Temp("HistoryWorkload.htm")));
+    // Set by the program, the list writes nothing.
+    control->calls.clear();
+    list->setCurrentIndex(3);
+    QVERIFY(control->calls.isEmpty());
+    list->setCurrentIndex(1);
+    Choose(list, 2);
 
     // A page shown again is not written again.
     WriteFile(Temp("HistoryAdvancement.htm"), "as left");
@@ -250,7 +287,7 @@ void tst_frmHistoryBrowser::browsing()
     QCOMPARE(ReadFile(Temp("HistoryAdvancement.htm")), QByteArray("as left"));
 
     // A series chosen after going back goes in after the page shown.
-    list->setCurrentIndex(4);
+    Choose(list, 4);
     QCOMPARE(w.window->Browser()->Pages().Position(), 2);
     QCOMPARE(w.window->Browser()->Pages().Count(), 4);
     QVERIFY(w.Button("Back")->isEnabled() && w.Button("Next")->isEnabled());
@@ -276,7 +313,7 @@ void tst_frmHistoryBrowser::browsing()
 void tst_frmHistoryBrowser::save()
 {
     OPEN_WINDOW(true);
-    w.window->cboReport()->setCurrentIndex(1);
+    Choose(w.window->cboReport(), 1);
     QDir().mkpath(w.env.Path("out"));
     w.prompts.Push(w.env.Path("out/report"));
     w.Click("Save");
@@ -330,7 +367,7 @@ void tst_frmHistoryBrowser::excel()
 {
     OPEN_WINDOW(true);
     RecordingDesktop desktop;
-    w.window->cboReport()->setCurrentIndex(3);
+    Choose(w.window->cboReport(), 3);
     control->calls.clear();
     w.Click("Excel");
     QCOMPARE(desktop.Opened(), QList<QUrl>{QUrl::fromLocalFile(Temp("HistoryFailedCount.xlsx"))});
@@ -338,16 +375,34 @@ void tst_frmHistoryBrowser::excel()
     QVERIFY(control->calls.isEmpty());
     QCOMPARE(w.window->Browser()->Pages().Count(), 2);
 
+    // Written, but no program opened it: the user is told where it is.
     desktop.OpenAnswer = false;
+    w.Click("Excel");
+    QCOMPARE(w.prompts.Messages(), QStringList({QString("The workbook was written to %1, but no program opened it.")
+                                                    .arg(QDir::toNativeSeparators(Temp("HistoryFailedCount.xlsx")))}));
+    QCOMPARE(w.prompts.History().constLast().icon, Prompts::Icon::Information);
+    QVERIFY(QFile::exists(Temp("HistoryFailedCount.xlsx")));
+    // The workbook opens on its chart.
+    const WorkbookReader book(Temp("HistoryFailedCount.xlsx"));
+    QVERIFY(book.IsValid());
+    QCOMPARE(book.SheetNames(), (QStringList{"Sheet1", "Chart1"}));
+    const QByteArray workbook = book.Part("xl/workbook.xml");
+    QVERIFY2(workbook.contains("activeTab=\"1\""), workbook.constData());
+    QVERIFY(book.Part(book.SheetPart("Chart1")).contains("tabSelected=\"1\""));
+
+    // A failure to write says so.
+    w.prompts.ClearHistory();
+    QVERIFY(QFile::remove(Temp("HistoryFailedCount.xlsx")));
+    QVERIFY(QDir().mkpath(Temp("HistoryFailedCount.xlsx")));
     w.Click("Excel");
     QCOMPARE(w.prompts.Messages(), QStringList({"An error has occurred during history export."}));
     QCOMPARE(w.prompts.History().constLast().icon, Prompts::Icon::Critical);
+    QVERIFY(QDir(Temp("HistoryFailedCount.xlsx")).removeRecursively());
 
     // Rows gone since the page was shown: nothing written, nothing said.
     w.prompts.ClearHistory();
     desktop.Clear();
     ModelFixture::Run("DELETE FROM HISTORY");
-    QVERIFY(QFile::remove(Temp("HistoryFailedCount.xlsx")));
     w.Click("Excel");
     QVERIFY(w.prompts.History().isEmpty());
     QVERIFY(desktop.Opened().isEmpty());

@@ -17,6 +17,7 @@
 #include "platform/Hourglass.h"
 #include "publishing/ReportGridModel.h"
 #include "reports/ResultFill.h"
+#include "reports/ui/ResultFillDelegate.h"
 #include "reports/ui/ResultGridView.h"
 #include "reports/ui/frmResultFill.h"
 
@@ -133,12 +134,16 @@ private slots:
     void outlineKeys();
     void statusPickedIsStored_data() { TestDatabase::AddBackendRows(); }
     void statusPickedIsStored();
+    void statusLeftWithoutChoice_data();
+    void statusLeftWithoutChoice();
     void typedNumbers_data();
     void typedNumbers();
     void selectionRule_data() { TestDatabase::AddBackendRows(); }
     void selectionRule();
     void commentButton_data() { TestDatabase::AddBackendRows(); }
     void commentButton();
+    void commentButtonWithoutEditor_data() { TestDatabase::AddBackendRows(); }
+    void commentButtonWithoutEditor();
     void openEditorWrittenFirst_data();
     void openEditorWrittenFirst();
     void fillCommands_data() { TestDatabase::AddBackendRows(); }
@@ -328,6 +333,46 @@ void tst_frmResultFill::statusPickedIsStored()
     QCOMPARE(w.Model()->IndexOf(measure, ResultFill::colStatus).data().toString(), QString("Warning"));
 }
 
+void tst_frmResultFill::statusLeftWithoutChoice_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QString>("path");
+    for (const QString& backend : TestDatabase::Backends())
+        for (const char* path : {"another cell", "F12", "close box"})
+            QTest::newRow(qPrintable(backend + "-" + path)) << backend << path;
+}
+
+// A status list opened and left without a choice writes nothing, the status it shows unknown.
+void tst_frmResultFill::statusLeftWithoutChoice()
+{
+    QFETCH(QString, path);
+    OPEN_WINDOW(w);
+    w.ExpandAll();
+    const int measure = w.Row("Measure the 3.3 V rail");
+    const QString key = w.Cell(measure, ResultFill::colKey);
+    ModelFixture::Run("UPDATE RESULT SET STATUS = 99 WHERE KEY_NODE = ?", {key});
+    w.Fill().LoadResultGrid();
+    w.ExpandAll();
+    const int row = w.Row("Measure the 3.3 V rail");
+    const int iteration = w.Stored("ITERATION", row).toInt();
+    QCOMPARE(w.Cell(row, ResultFill::colStatus), QString());
+    QVERIFY(w.View()->SetCurrentCell(row, ResultFill::colStatus));
+    QTest::keyClick(w.View(), Qt::Key_F2);
+    auto* list = qobject_cast<QComboBox*>(w.View()->Editor());
+    QVERIFY(list);
+    QCOMPARE(list->currentIndex(), -1);
+    if (path == "another cell")
+        w.Click(row, ResultFill::colProcedure);
+    else if (path == "F12")
+        QTest::keyClick(list, Qt::Key_F12);
+    else
+        w.window->close();
+    QTRY_VERIFY(!w.View()->Editor());
+    QCOMPARE(Scalar("SELECT STATUS FROM RESULT WHERE KEY_NODE = ?", {key}).toInt(), 99);
+    QCOMPARE(Scalar("SELECT ITERATION FROM RESULT WHERE KEY_NODE = ?", {key}).toInt(), iteration);
+    QCOMPARE(w.Cell(row, ResultFill::colStatus), QString());
+}
+
 void tst_frmResultFill::typedNumbers_data()
 {
     QTest::addColumn<QString>("backend");
@@ -423,6 +468,38 @@ void tst_frmResultFill::commentButton()
     QCOMPARE(w.prompts.History().first().maxLength, ResultFill::kCommentLength);
     QCOMPARE(w.Stored("COMMENT", measure).toString(), QString("Measured twice"));
     QCOMPARE(w.Cell(measure, ResultFill::colComment), QString("Measured twice"));
+}
+
+// The current row's comment shows its button before any editor opens; a click on it asks for the
+// comment at once. Pressed in an open editor, the button goes on from what was typed.
+void tst_frmResultFill::commentButtonWithoutEditor()
+{
+    OPEN_WINDOW(w);
+    w.ExpandAll();
+    const int measure = w.Row("Measure the 3.3 V rail");
+    QVERIFY(w.View()->SetCurrentCell(measure, ResultFill::colComment));
+    const QRect cell = w.View()->visualRect(w.Model()->IndexOf(measure, ResultFill::colComment));
+    const QRect button = ResultFillDelegate::CellButtonRect(cell);
+    const QImage shown = w.View()->viewport()->grab().toImage();
+    const QColor face = shown.pixelColor(button.center() + QPoint(0, button.height() / 3));
+    QVERIFY2(face != w.View()->palette().color(QPalette::Base), "no button drawn in the comment cell");
+    w.prompts.Push(QString("Checked with the scope"));
+    QTest::mouseClick(w.View()->viewport(), Qt::LeftButton, {}, button.center());
+    QVERIFY(!w.View()->Editor());
+    QCOMPARE(w.prompts.History().size(), 1);
+    QCOMPARE(w.prompts.History().first().defaultText, QString("3.31 V"));
+    QCOMPARE(w.Stored("COMMENT", measure).toString(), QString("Checked with the scope"));
+
+    // Typed, then the button: the dialog holds what was typed, and Cancel keeps it.
+    QTest::keyClick(w.View(), Qt::Key_F2);
+    QLineEdit* line = w.Line();
+    QVERIFY(line);
+    line->setText(QString("typed <b>&amp;</b> \U0001F600"));
+    w.prompts.Push(QVariant());
+    QTest::mouseClick(w.View()->Editor()->findChild<QToolButton*>("cellButton"), Qt::LeftButton);
+    QTRY_VERIFY(!w.View()->Editor());
+    QCOMPARE(w.prompts.History().last().defaultText, QString("typed <b>&amp;</b> \U0001F600"));
+    QCOMPARE(w.Stored("COMMENT", measure).toString(), QString("typed <b>&amp;</b> \U0001F600"));
 }
 
 void tst_frmResultFill::openEditorWrittenFirst_data()

@@ -4,6 +4,8 @@
 #include "core/db/kvlDatabase.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 QString MakeSchemaFile(const QString& path, const QStringList& statements)
 {
@@ -17,4 +19,25 @@ QString MakeSchemaFile(const QString& path, const QStringList& statements)
         made = made && connection.Execute(statement);
     connection.Close();
     return made ? path : QString();
+}
+
+bool LeaveStaleLog(const QString& path)
+{
+    const QString name = QStringLiteral("stale");
+    bool made = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        QSqlQuery query(db);
+        // Without a checkpoint the log keeps the table; a copy of it outlives the close.
+        made = db.open() && query.exec("PRAGMA journal_mode=WAL") && query.exec("PRAGMA wal_autocheckpoint=0") &&
+               query.exec("CREATE TABLE OLD_STUFF (X INTEGER)") && query.exec("INSERT INTO OLD_STUFF VALUES (1)");
+        QFile::remove(path + ".log");
+        made = made && QFile::copy(path + "-wal", path + ".log");
+        query.clear();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    QFile::remove(path + "-wal");
+    return made && QFile::rename(path + ".log", path + "-wal");
 }

@@ -177,12 +177,18 @@ bool AdoConnection::DataOpen()
     try {
         if (m_dialect.IsSQLite()) {
             // Reading the catalogue fails at once on a file that is not a database.
-            Query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            const bool empty = Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master")).toInt() == 0;
             Query(QStringLiteral("PRAGMA foreign_keys=ON"));
-            // The journal mode is stored in the file: a file once opened locally and then shared
-            // is turned back to the rollback journal here.
+            // The journal mode is stored in the file: another program's database keeps its own
+            // until the user makes it ours.
+            const bool ours = empty || Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                                                             "AND upper(name) = 'INFORMATION'"))
+                                               .toInt() > 0;
+            // A file once opened locally and then shared is turned back to the rollback journal here.
             m_writeAheadLog = IsLocalFileSystem(QStorageInfo(DataSource).fileSystemType());
-            if (m_writeAheadLog) {
+            if (!ours) {
+                m_writeAheadLog = Scalar(QStringLiteral("PRAGMA journal_mode")).toString() == QLatin1String("wal");
+            } else if (m_writeAheadLog) {
                 Query(QStringLiteral("PRAGMA journal_mode=WAL"));
                 // With the write-ahead log a commit need not wait for the disk: the file stays
                 // consistent after a crash, and each item command commits on its own.

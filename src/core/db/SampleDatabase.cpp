@@ -1,7 +1,9 @@
 #include "core/db/SampleDatabase.h"
 
+#include "core/db/SqliteFile.h"
 #include "platform/AppFolders.h"
 #include "platform/BugLog.h"
+#include "platform/KvlError.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,12 +39,20 @@ bool SampleDatabase::ProvideDefault(const QString& dataSource, const QString& sa
     // Copied under another name first, so that an interrupted copy never passes for the database.
     const QString partial = target + QStringLiteral(".part");
     QFile::remove(partial);
-    if (!QFile::copy(samplePath, partial) || !QFile::rename(partial, target)) {
+    if (!QFile::copy(samplePath, partial)) {
         QFile::remove(partial);
         LogError(label, 75, QStringLiteral("Could not copy %1 to %2").arg(samplePath, target));
         return false;
     }
     // The shipped copy may be read-only; the user's copy must not be.
-    QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::setPermissions(partial, QFile::permissions(partial) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // A log left by a database once at this path would be read into the copy.
+    try {
+        SqliteFile::Replace(partial, target);
+    } catch (const KvlError& error) {
+        QFile::remove(partial);
+        LogError(label, error);
+        return false;
+    }
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class AdoConnection;
 
@@ -16,6 +17,11 @@ public:
     // The sixteen foreign keys. Engines that cannot add constraints got them from AddTables;
     // there this checks that they are all in place.
     int AddConstraints(AdoConnection& objConnection);
+    // AddTables then AddConstraints in one transaction: a failure leaves nothing created.
+    int CreateSchema(AdoConnection& objConnection);
+    // The tables of ours that the connected database lacks, leaving out those the upgrades add.
+    // `holdsNone` tells whether it holds none of our tables at all.
+    static QStringList MissingTables(AdoConnection& connection, bool* holdsNone);
 
     // Upgrades of an older database, on gConnection().
     int AddUserTable();

@@ -130,6 +130,16 @@ void PropertyGrid::SetEditor(int row, const QString& editKind, ButtonPicture pic
     target.picture = picture;
 }
 
+int PropertyGrid::MaxLength(int row) const
+{
+    return At(row).maxLength;
+}
+
+void PropertyGrid::SetMaxLength(int row, int length)
+{
+    At(row).maxLength = length;
+}
+
 void PropertyGrid::Refresh()
 {
     emit Changed();

@@ -51,6 +51,9 @@ public:
     QString EditKind(int row) const;
     ButtonPicture CellButtonPicture(int row) const;
     void SetEditor(int row, const QString& editKind, ButtonPicture picture = ButtonPicture::None);
+    // The most characters the row's value column stores, which its editor takes; 0 for no limit.
+    int MaxLength(int row) const;
+    void SetMaxLength(int row, int length);
 
     // Tells the window to show the rows as they now stand.
     void Refresh();
@@ -72,6 +75,7 @@ private:
         int level = 0;
         QString editKind;
         ButtonPicture picture = ButtonPicture::None;
+        int maxLength = 0;
     };
 
     Row& At(int row);

@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <algorithm>
+
 QWidget* UsersItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                          const QModelIndex& index) const
 {
@@ -26,7 +28,11 @@ void UsersItemDelegate::setEditorData(QWidget* editor, const QModelIndex& index)
         return;
     }
     if (auto* box = qobject_cast<QLineEdit*>(editor)) {
-        box->setText(index.data(Qt::EditRole).toString());
+        const QString text = index.data(Qt::EditRole).toString();
+        // A longer value stored by another program is shown whole, so that entering the cell
+        // never cuts it; what is typed stays within the longer of the two.
+        box->setMaxLength(std::max(UsersTableModel::EditLength(index.column()), static_cast<int>(text.size())));
+        box->setText(text);
         // The edit starts with no text selected.
         box->deselect();
         return;

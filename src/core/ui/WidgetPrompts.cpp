@@ -1,5 +1,7 @@
 #include "core/ui/WidgetPrompts.h"
 
+#include "core/ui/TextLimit.h"
+
 #include "core/ui/frmInputText.h"
 #include "platform/FileNames.h"
 
@@ -7,6 +9,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 
@@ -54,7 +57,15 @@ Prompts::Answer WidgetPrompts::Message(const QString& text, const QString& capti
                                                                                        : QMessageBox::Cancel;
     if (box.standardButtons() & preselectedButton)
         box.setDefaultButton(preselectedButton);
-    switch (box.exec()) {
+    // The box waits for the user: the pointer says so, not the hourglass of the work around it,
+    // which comes back once the box is answered.
+    const bool busy = QGuiApplication::overrideCursor() != nullptr;
+    if (busy)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    const int pressed = box.exec();
+    if (busy && QGuiApplication::overrideCursor())
+        QGuiApplication::restoreOverrideCursor();
+    switch (pressed) {
         case QMessageBox::Ok:
             return Answer::Ok;
         case QMessageBox::Yes:
@@ -72,8 +83,7 @@ std::optional<QString> WidgetPrompts::InputText(const QString& caption, const QS
 {
     frmInputText form(m_parent);
     form.setWindowTitle(caption);
-    if (maxLength > 0)
-        form.txtFilled->setMaxLength(maxLength);
+    LimitText(form.txtFilled, maxLength);
     form.txtFilled->setText(defaultText);
     form.exec();
     if (!form.mblnOK)

@@ -65,6 +65,7 @@ QWidget* frmConnection::BuildConnectionPage()
     lblServer->setBuddy(txtDatabase);
 
     auto* grid = new QGridLayout(Frame1);
+    m_pathGrid = grid;
     grid->addWidget(optODBC, 0, 0, 1, 3);
     grid->addWidget(lblDataSource, 1, 0);
     grid->addWidget(cboDSNList, 1, 1, 1, 2);
@@ -76,6 +77,7 @@ QWidget* frmConnection::BuildConnectionPage()
     grid->addWidget(txtDatabase, 5, 1);
     grid->addWidget(cmdDatabaseFile, 5, 2);
     txtDatabase->setMinimumWidth(280);
+    ShowPathBoxes(false);
     (new QVBoxLayout(page))->addWidget(Frame1);
     return page;
 }

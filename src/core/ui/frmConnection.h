@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -11,7 +12,8 @@ class QRadioButton;
 class QTabWidget;
 
 // Chooses the database: a SQLite file, a PostgreSQL server or an ODBC data source. Apply reopens
-// the program's connection, logs in, upgrades the schema and stores the choice in section DataBase.
+// the program's connection, logs in, upgrades the schema and stores the choice in section DataBase
+// once the connection works.
 class frmConnection : public QDialog
 {
     Q_OBJECT
@@ -59,8 +61,8 @@ public:
     void cmdDatabaseFile_Click();
     // False, with the message shown, when the box holds text that is not a number.
     bool ValidateTimeOut(QLineEdit* box);
-    // 0 connected; 1 refused, failed or login refused (the settings are stored in every case
-    // but a refused time-out or a document window that stayed open).
+    // 0 connected and the settings stored; 1 refused, failed or login refused, the settings kept
+    // as they were.
     int cmdApply_Click();
     void cmdOK_Click();
     void cmdCancel_Click();
@@ -77,9 +79,11 @@ private:
     void FillLists();
     // A PostgreSQL driver in the DSN-less mode: a server, else a database file.
     bool ServerDriverChosen() const;
+    void ShowPathBoxes(bool server);
     bool OpenByMode();
     void SaveSettings() const;
 
+    QGridLayout* m_pathGrid = nullptr;
     bool m_changed = false;
     bool m_loginRefused = false;
 };

@@ -12,6 +12,7 @@
 #include "platform/Settings.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -66,7 +67,9 @@ void frmConnection::Form_Load()
         if (SelectText(cboDrivers, Stored(QStringLiteral("Driver"))) ||
             SelectText(cboDrivers, provider == QLatin1String("2") ? ServerDriver : FileDriver))
             cboDrivers_Click();
-        txtDatabase->setText(Stored(QStringLiteral("DataSource")));
+        // On a first run start-up opened the default database: show it, not an empty box.
+        txtDatabase->setText(Stored(QStringLiteral("DataSource"),
+                                    provider == QLatin1String("3") ? AppFolders::DefaultDatabasePath() : QString()));
         if (provider == QLatin1String("2"))
             txtServer->setText(Stored(QStringLiteral("Server")));
         return;
@@ -109,7 +112,16 @@ void frmConnection::cboDrivers_Click()
     lblServer->setBuddy(server ? txtServer : txtDatabase);
     txtServer->setEnabled(server);
     cmdDatabaseFile->setEnabled(!server);
+    ShowPathBoxes(server);
     txtDatabase->clear();
+}
+
+void frmConnection::ShowPathBoxes(bool server)
+{
+    // The label sits beside the box that takes what it names; a database file needs no server box.
+    txtServer->setVisible(server);
+    m_pathGrid->addWidget(lblServer, server ? 4 : 5, 0);
+    txtDatabase->setPlaceholderText(server ? QStringLiteral("database name") : QString());
 }
 
 void frmConnection::cboDSNList_Click()
@@ -185,26 +197,57 @@ int frmConnection::cmdApply_Click()
         Hourglass::Reset();
         return 1;
     }
-    gConnection().Password = txtPWD->text();
-    gConnection().UserID = txtUID->text();
+    // The database in use, to go back to when the new choice cannot be used.
+    AdoConnection& connection = gConnection();
+    const bool wasOpen = connection.IsOpen();
+    const int previousProvider = connection.ProviderType();
+    const QStringList previous{connection.DataSource, connection.InitialCatalog, connection.UserID,
+                               connection.Password, connection.DSN};
+    const bool previousNt = connection.UseNTSecurity;
+    connection.Password = txtPWD->text();
+    connection.UserID = txtUID->text();
 
     int status = 1;
     m_loginRefused = false;
+    // Empty when the user was told already (a database without our tables).
+    QString why;
     if (OpenByMode()) {
         try {
-            m_loginRefused = !LoginAndUpgrade();
-            status = m_loginRefused ? 1 : 0;
+            const ConnectOutcome outcome = LoginAndUpgrade();
+            m_loginRefused = outcome == ConnectOutcome::LoginRefused;
+            status = outcome == ConnectOutcome::Ready ? 0 : 1;
         } catch (const std::exception& error) {
             // Opened, but not a database this program can read.
             LogError(QStringLiteral("Error_cmdApply_Click : "), error);
+            why = QString::fromUtf8(error.what());
         }
+        // Nothing may read or write a database that is not ours.
+        if (status != 0 && !m_loginRefused)
+            gConnection().Close();
+    } else {
+        why = gConnection().LastOpenError();
     }
-    if (status != 0 && !m_loginRefused) {
-        prompts().Critical(QStringLiteral("The connection to database failed."));
+    bool restored = false;
+    if (status != 0 && !m_loginRefused && wasOpen) {
+        connection.SetProviderType(previousProvider);
+        connection.DataSource = previous[0];
+        connection.InitialCatalog = previous[1];
+        connection.UserID = previous[2];
+        connection.Password = previous[3];
+        connection.DSN = previous[4];
+        connection.UseNTSecurity = previousNt;
+        restored = connection.DataOpen();
     }
-    windowServices().ShowDatabaseText(txtDatabase->text());
-    SaveSettings();
     Hourglass::Reset();
+    if (!why.isEmpty())
+        prompts().Critical(QStringLiteral("The connection to database failed.\n\n") + why);
+    // Back on the database in use, the status bar names it as before.
+    if (!restored)
+        windowServices().ShowDatabaseText(txtDatabase->text());
+    // Only a connection that worked is stored, so the next start never meets one that cannot; a
+    // refused login is the user's, not the database's.
+    if (status == 0 || m_loginRefused)
+        SaveSettings();
     // The windows are gone and the program ends.
     if (m_loginRefused)
         reject();

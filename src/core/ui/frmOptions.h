@@ -37,9 +37,10 @@ public:
     QPushButton* cmdCancel;
     QPushButton* cmdApply;
 
-    // Stores every setting, then switches user management: 0 done, 1 when the switch failed
-    // or was refused.
+    // Checks the folders (refused: nothing stored), stores every setting, then switches user
+    // management: 0 done, 1 when a folder was refused or the switch failed or was refused.
     int cmdApply_Click();
+    // Closes the dialog only once Apply is done.
     void cmdOK_Click();
     void cmdCancel_Click();
     void cmdTempFolder_Click();
@@ -53,6 +54,8 @@ private:
     QWidget* BuildPublicationPage();
     QWidget* BuildFoldersPage();
     void Form_Load();
+    // False, with the message shown and the box focused, when the temp or images folder cannot be used.
+    bool FoldersUsable();
     int UpdateUserManagement();
     int SwitchUserManagementOn();
 

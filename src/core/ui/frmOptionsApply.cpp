@@ -1,11 +1,13 @@
 // The options dialog's filling, storing and user-management switch.
 #include "core/ui/frmOptions.h"
 
+#include "core/BarPicture.h"
 #include "core/HelpFile.h"
 #include "core/OptionDefaults.h"
 #include "core/services/WindowServices.h"
 #include "core/ShowLogin.h"
 #include "core/UserManagementSwitch.h"
+#include "platform/AppFolders.h"
 #include "platform/BugLog.h"
 #include "platform/Globals.h"
 #include "platform/Hourglass.h"
@@ -13,6 +15,7 @@
 #include "platform/Settings.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLineEdit>
 
 namespace {
@@ -92,12 +95,35 @@ void frmOptions::cmdHelp_Click()
     txtHelp->setText(file);
 }
 
+bool frmOptions::FoldersUsable()
+{
+    for (QLineEdit* box : {txtTempPath, txtImagePath}) {
+        const QString why = AppFolders::PrepareWritableFolder(box->text());
+        if (why.isEmpty())
+            continue;
+        // A folder that cannot be used would lose the error log and the work files silently.
+        prompts().Critical(
+            QStringLiteral("The %1 folder \"%2\" cannot be used: %3.\nChoose another folder.")
+                .arg(box == txtTempPath ? QStringLiteral("temp") : QStringLiteral("images"), box->text(), why));
+        box->setFocus();
+        return false;
+    }
+    return true;
+}
+
 int frmOptions::cmdApply_Click()
 {
+    if (!FoldersUsable())
+        return 1;
+    const bool newTemp = txtTempPath->text() != gTempPath;
     Store(QStringLiteral("TempPath"), txtTempPath->text());
     gTempPath = txtTempPath->text();
+    // The report pages written from now on refer to the bar picture in the new folder.
+    QString reason;
+    if (newTemp && !SaveBarPicture(gTempPath, &reason))
+        prompts().Critical(reason);
     Store(QStringLiteral("HelpPath"), txtHelp->text());
-    SetHelpFile(txtHelp->text());
+    SetHelpFile(QFileInfo(txtHelp->text()).isFile() ? txtHelp->text() : QString(), txtHelp->text());
     Store(QStringLiteral("ImagePath"), txtImagePath->text());
     gImagePath = txtImagePath->text();
     Store(QStringLiteral("SubTestTemplate"), chkUseSubTestTemplate);
@@ -114,8 +140,8 @@ int frmOptions::cmdApply_Click()
 
 void frmOptions::cmdOK_Click()
 {
-    cmdApply_Click();
-    if (!m_loginRefused)
+    // Anything not applied keeps the dialog open, its message shown, for a correction or Cancel.
+    if (cmdApply_Click() == 0)
         accept();
 }
 
@@ -148,8 +174,12 @@ int frmOptions::SwitchUserManagementOn()
 {
     // The editors close first, each with its own question, so that a refused login further on
     // ends the program with nothing left unsaved. One kept open stops the switch; Apply retries.
-    if (!windowServices().CloseDocuments())
+    if (!windowServices().CloseDocuments()) {
+        prompts().Information(
+            QStringLiteral("User management was not switched on: a description window was kept "
+                           "open. Close it, then apply again."));
         return 1;
+    }
     Hourglass::Set();
     const UserManagementSwitch::Outcome outcome = UserManagementSwitch::SwitchOn();
     Hourglass::Reset();

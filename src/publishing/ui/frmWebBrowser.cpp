@@ -215,12 +215,9 @@ void frmWebBrowser::Form_Load()
         progress.SetValue(80);
         m_writer.SetIdTestPlan(planId);
         m_writer.SetIdConfiguration(ConfigurationIdFromKey(nodeKey));
-        m_writer.SetFileName(PageFiles::InFolder(gTempPath, PageFiles::TestPlan(planId)));
-        m_writer.EditTestPlan(m_testPlan, true);
-        m_history.Open(m_writer.FileName(), PageHistory::Kind::TestPlan);
         m_loaded = true;
-        m_control->Open(m_writer.FileName(), IControl::kWorkShow);
         SizeControls(2500);
+        ShowPlanPage();
     } catch (const std::exception& error) {
         LogError(kLoadLabel, error);
         // The window opens with what was built.
@@ -230,6 +227,16 @@ void frmWebBrowser::Form_Load()
     progress.SetVisible(false);
     Hourglass::Reset();
     m_control->SetVisible(true);
+}
+
+bool frmWebBrowser::ShowPlanPage()
+{
+    const QString file = PageFiles::InFolder(gTempPath, PageFiles::TestPlan(m_testPlan.Id()));
+    if (!WritePage(file, [&] { return m_writer.EditTestPlan(m_testPlan, true); }))
+        return false;
+    m_history.Open(file, PageHistory::Kind::TestPlan);
+    ShowCurrentPage();
+    return true;
 }
 
 void frmWebBrowser::FillExplorer()

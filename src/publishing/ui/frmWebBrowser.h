@@ -5,6 +5,7 @@
 #include "publishing/Publication.h"
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 class IControl;
@@ -17,9 +18,9 @@ class QToolBar;
 class QTreeView;
 
 // "HTML Browser": the preview of one test plan. The outline on the left lists the plan, its
-// sub-tests and procedures; a click writes that item's page into the temp folder (once per window)
-// and shows it in the print and preview control on the right. The tool bar moves through the
-// pages opened, prints and previews the page shown and opens the page set-up.
+// sub-tests and procedures; a click writes that occurrence's own page into the temp folder (once
+// per window) and shows it in the print and preview control on the right. The tool bar moves
+// through the pages opened, prints and previews the page shown and opens the page set-up.
 class frmWebBrowser : public QDialog
 {
     Q_OBJECT
@@ -69,10 +70,13 @@ private:
     void vsgExplorer_AfterRowColChange(const QModelIndex& current);
     // Shows the history's page at its position and sets Back and Next by it.
     void ShowCurrentPage();
+    // Writes the plan's page and shows it; false (the user told) when it could not be written.
+    bool ShowPlanPage();
+    // Writes a page through `write` into `file`. When that fails nothing stale stays under the
+    // name and the user is told; false.
+    bool WritePage(const QString& file, const std::function<long()>& write);
     void PrintPage(bool preview);
     void PageSetUp();
-    // The parent sub-test id of a procedure's node key.
-    static QString ParentSubTestId(const QString& nodeKey);
 
     IControl* m_control;
     PreviewOutline* m_outline;

@@ -1,6 +1,5 @@
 #include "publishing/ui/frmWebBrowser.h"
 
-#include "core/NodeKey.h"
 #include "kvlBrowser/ControlLoader.h"
 #include "kvlBrowser/IControl.h"
 #include "model/Procedure.h"
@@ -17,12 +16,15 @@
 #include "publishing/ui/frmPageSetUp.h"
 
 #include <QAction>
+#include <QFile>
 
 namespace {
 
 const QString kClickLabel = QStringLiteral("Error_vsgExplorer_Click : ");
 const QString kButtonLabel = QStringLiteral("Error_tlbweb_ButtonClick :");
 const QString kNoPrinter = QStringLiteral("No printers defined.");
+const QString kNothingShown = QStringLiteral("There is nothing to print: no page is shown.");
+const QString kNotWritten = QStringLiteral("The page could not be written: see the error log.");
 
 // Templates of the print header and footer: those of a procedure sheet, and of every other page.
 constexpr int kProcedureHeader = 21;
@@ -39,15 +41,6 @@ struct HourglassScope
 
 }  // namespace
 
-QString frmWebBrowser::ParentSubTestId(const QString& nodeKey)
-{
-    const NodeKey key = NodeKey::Parse(nodeKey);
-    const NodeKey::Link link = NodeKey::ParseLink(key.Segment(key.Count() - 1));
-    if (key.Count() < 3 || !link.valid)
-        throw KvlError(QStringLiteral("The procedure row's key \"%1\" names no sub-test.").arg(nodeKey));
-    return link.parentId;
-}
-
 void frmWebBrowser::vsgExplorer_Click(const QModelIndex& index)
 {
     const int row = m_outline->RowOf(index);
@@ -60,32 +53,35 @@ void frmWebBrowser::vsgExplorer_Click(const QModelIndex& index)
             HourglassScope hourglass;
             const QString rowKey = m_outline->Cell(row, PreviewOutline::kRowKey);
             const QString nodeKey = m_outline->Cell(row, PreviewOutline::kNodeKey);
+            // Each occurrence has its page, written once per window from its own node key.
+            const QString page = m_outline->Page(row);
             const QString type = rowKey.left(3);
             const QString id = rowKey.mid(rowKey.indexOf(u':') + 1);
             if (type == QLatin1String("Tpl")) {
-                // Written at load.
+                // Written at load; written now when that failed.
                 file = PageFiles::InFolder(gTempPath, PageFiles::TestPlan(id));
+                if (!m_history.FindInHistory(file) &&
+                    !WritePage(file, [&] { return m_writer.EditTestPlan(m_testPlan, true); }))
+                    return;
             } else if (type == QLatin1String("Sbt")) {
                 kind = PageHistory::Kind::SubTest;
-                file = PageFiles::InFolder(gTempPath, PageFiles::SubTest(id));
+                file = PageFiles::InFolder(gTempPath, page);
                 if (!m_history.FindInHistory(file)) {
                     SubTest subTest;
                     subTest.SetKey(nodeKey);
                     subTest.Find(id);
-                    m_writer.SetFileName(file);
-                    // A page that could not be written (logged) leaves the page shown.
-                    if (m_writer.EditSubTest(subTest) != 0)
+                    // A page that could not be written leaves the page shown.
+                    if (!WritePage(file, [&] { return m_writer.EditSubTest(subTest); }))
                         return;
                 }
             } else if (type == QLatin1String("Prc")) {
                 kind = PageHistory::Kind::Procedure;
-                file = PageFiles::InFolder(gTempPath, PageFiles::Procedure(id, ParentSubTestId(nodeKey)));
+                file = PageFiles::InFolder(gTempPath, page);
                 if (!m_history.FindInHistory(file)) {
                     Procedure procedure;
                     procedure.SetKey(nodeKey);
                     procedure.Find(id);
-                    m_writer.SetFileName(file);
-                    if (m_writer.EditProcedureSheet(procedure) != 0)
+                    if (!WritePage(file, [&] { return m_writer.EditProcedureSheet(procedure); }))
                         return;
                 }
             } else {
@@ -98,6 +94,18 @@ void frmWebBrowser::vsgExplorer_Click(const QModelIndex& index)
     } catch (const std::exception& error) {
         LogError(kClickLabel, error);
     }
+}
+
+bool frmWebBrowser::WritePage(const QString& file, const std::function<long()>& write)
+{
+    m_writer.SetFileName(file);
+    if (write() == 0)
+        return true;
+    // The writer has logged why. A page of an earlier run under that name is not this one.
+    QFile::remove(file);
+    Hourglass::Reset();
+    prompts().Critical(kNotWritten);
+    return false;
 }
 
 void frmWebBrowser::ShowCurrentPage()
@@ -121,8 +129,10 @@ void frmWebBrowser::tlbWeb_ButtonClick(const QString& key)
         } else if (key == QLatin1String("Stop")) {
             m_control->Stop();
         } else if (key == QLatin1String("Home")) {
-            m_history.Home();
-            ShowCurrentPage();
+            if (m_history.Count() > 0) {
+                m_history.Home();
+                ShowCurrentPage();
+            }
         } else if (key == QLatin1String("PrintPreview") || key == QLatin1String("Print")) {
             PrintPage(key == QLatin1String("PrintPreview"));
         } else if (key == QLatin1String("PageSetUp")) {
@@ -144,8 +154,10 @@ void frmWebBrowser::PrintPage(bool preview)
         prompts().Critical(kNoPrinter);
         return;
     }
-    if (m_history.Count() == 0)
-        throw KvlError(QStringLiteral("No page is shown."));
+    if (m_history.Count() == 0) {
+        prompts().Message(kNothingShown, Prompts::ProgramTitle(), Prompts::Icon::Information, Prompts::Buttons::Ok);
+        return;
+    }
     // The kind of the page shown, kept with it, decides: never a folder's name.
     const bool procedure = m_history.Current().kind == PageHistory::Kind::Procedure;
     HTMLTemplate templates;

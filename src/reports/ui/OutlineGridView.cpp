@@ -3,6 +3,7 @@
 #include "core/ui/Twips.h"
 #include "publishing/ReportGrid.h"
 #include "publishing/ReportGridModel.h"
+#include "reports/ui/OutlineRowDelegate.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -10,8 +11,10 @@
 OutlineGridView::OutlineGridView(ReportGridModel* model, QWidget* parent) : QTreeView(parent), m_model(model)
 {
     setModel(model);
-    // Thousands of rows: one height for all keeps every relayout linear.
+    // Thousands of rows: one height for all keeps every relayout linear; the delegate makes it
+    // the height a line of text needs.
     setUniformRowHeights(true);
+    setItemDelegate(new OutlineRowDelegate(this));
     // Only the grid's node states open and close nodes; the view never does it on its own.
     setItemsExpandable(false);
     setExpandsOnDoubleClick(false);
@@ -51,6 +54,21 @@ void OutlineGridView::ApplyOutline()
         const QModelIndex index = m_model->IndexOf(row);
         if (index.isValid())
             setExpanded(index, m_model->HasShownChildren(row));
+    }
+    FitColumns();
+}
+
+void OutlineGridView::FitColumns()
+{
+    // A column's stored width is kept where its content fits, widened where the font in use
+    // needs more (a date cut short reads as another date).
+    const ReportGrid& grid = m_model->Grid();
+    for (int column = 0; column < grid.ColumnCount(); ++column) {
+        if (isColumnHidden(column) || column == grid.ColumnCount() - 1)
+            continue;
+        const int needed = qMax(sizeHintForColumn(column), header()->sectionSizeHint(column));
+        if (columnWidth(column) < needed)
+            setColumnWidth(column, needed);
     }
 }
 

@@ -34,6 +34,8 @@ private:
     void ApplyColumns();
     // Expands in the view exactly the nodes whose children the model shows.
     void ApplyOutline();
+    // Widens the columns whose content the stored width cuts.
+    void FitColumns();
     // Whether `position` lies on the expand arrow of a node with children.
     bool OnArrow(const QModelIndex& index, const QPoint& position) const;
 

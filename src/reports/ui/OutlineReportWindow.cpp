@@ -4,6 +4,7 @@
 #include "core/ui/CloseBar.h"
 #include "core/ui/Twips.h"
 #include "kvlBrowser/ControlLoader.h"
+#include "publishing/ReportGrid.h"
 #include "platform/Hourglass.h"
 #include "platform/Prompts.h"
 #include "publishing/ReportGridModel.h"
@@ -30,8 +31,8 @@ QAction* NewCommand(QObject* parent, const QString& key, const QString& toolTip)
 
 }  // namespace
 
-OutlineReportWindow::OutlineReportWindow(OutlineReport::Kind kind, const Setup& setup,
-                                         const QString& selectedNodeKey, QWidget* parent)
+OutlineReportWindow::OutlineReportWindow(OutlineReport::Kind kind, const Setup& setup, const QString& selectedNodeKey,
+                                         QWidget* parent)
     : QDialog(parent), m_setup(setup), m_report(std::make_unique<OutlineReport>(kind, selectedNodeKey))
 {
     setObjectName(setup.name);
@@ -39,12 +40,18 @@ OutlineReportWindow::OutlineReportWindow(OutlineReport::Kind kind, const Setup& 
     resize(900, 560);
 
     ReportGrid& grid = m_report->Grid();
-    ReportOutputKind output{setup.page, setup.headerTemplate, setup.footerTemplate,
-                            QStringLiteral("Error_tlbProgress:"), setup.barBeside, {}, {}};
+    ReportOutputKind output{setup.page,
+                            setup.headerTemplate,
+                            setup.footerTemplate,
+                            QStringLiteral("Error_tlbProgress:"),
+                            setup.barBeside,
+                            {},
+                            {}};
+    // The workbook holds the columns the report shows: the progress report's node marker stays
+    // out.
     for (int column = 0; column < grid.ColumnCount(); ++column) {
-        output.workbookColumns << column;
-        if (grid.ColumnAt(column).hidden)
-            output.hiddenWorkbookColumns.insert(column);
+        if (!grid.ColumnAt(column).hidden)
+            output.workbookColumns << column;
     }
     m_output = std::make_unique<ReportOutput>(output, m_report->Plan(), grid, selectedNodeKey);
 
@@ -105,6 +112,8 @@ void OutlineReportWindow::BuildToolbars()
 void OutlineReportWindow::Form_Load()
 {
     m_report->Load();
+    // Opened as the result window opens: the sub-tests shown, the procedures under them folded.
+    m_report->Grid().SetAllStates(ReportGrid::OutlineState::PartlyExpanded);
     m_model->Reset();
     ProgressBar& progress = gProgressBar();
     progress.SetValue(100);

@@ -7,7 +7,7 @@
 #include <QPainter>
 
 ProgressBarDelegate::ProgressBarDelegate(const ReportGridModel& model, int column, QObject* parent)
-    : QStyledItemDelegate(parent), m_model(model), m_column(column)
+    : OutlineRowDelegate(parent), m_model(model), m_column(column)
 {
 }
 

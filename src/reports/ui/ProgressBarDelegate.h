@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "reports/ui/OutlineRowDelegate.h"
 
 class ReportGridModel;
 
 // Draws the advancement bar over a node row's Advancement cell, after its text, when the
 // advancement is not zero.
-class ProgressBarDelegate : public QStyledItemDelegate
+class ProgressBarDelegate : public OutlineRowDelegate
 {
     Q_OBJECT
 

@@ -1,15 +1,26 @@
 #include "reports/ui/ResultFillDelegate.h"
 
 #include "core/ui/CellButtonEditor.h"
+#include "core/ui/TextLimit.h"
 #include "publishing/ReportGridModel.h"
 #include "reports/ResultFill.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QToolButton>
 
+namespace {
+
+// Set on the status list once the user chose in it.
+const char* const kChosen = "kvlChosen";
+
+}  // namespace
+
 ResultFillDelegate::ResultFillDelegate(ResultFill& fill, const ReportGridModel& model, QObject* parent)
-    : QStyledItemDelegate(parent), m_fill(fill), m_model(model)
+    : OutlineRowDelegate(parent), m_fill(fill), m_model(model)
 {
 }
 
@@ -24,8 +35,10 @@ QWidget* ResultFillDelegate::createEditor(QWidget* parent, const QStyleOptionVie
         case ResultFill::colStatus: {
             auto* combo = new QComboBox(parent);
             combo->addItems(ResultFill::StatusList());
-            // A choice is the edit, the same status chosen again too: it is written at once.
+            // A choice is the edit, the same status chosen again too: it is written at once. The
+            // list leaving without one (the focus going, a command, closing) writes nothing.
             connect(combo, &QComboBox::activated, self, [self, combo] {
+                combo->setProperty(kChosen, true);
                 emit self->commitData(combo);
                 emit self->closeEditor(combo, QAbstractItemDelegate::SubmitModelCache);
             });
@@ -33,7 +46,7 @@ QWidget* ResultFillDelegate::createEditor(QWidget* parent, const QStyleOptionVie
         }
         case ResultFill::colComment: {
             auto* editor = new CellButtonEditor(parent);
-            editor->Text()->setMaxLength(ResultFill::kCommentLength);
+            LimitText(editor->Text(), ResultFill::kCommentLength);
             // Keys and the focus reach the text, not the editor that holds it.
             editor->Text()->installEventFilter(self);
             connect(editor->Button(), &QToolButton::clicked, self,
@@ -54,11 +67,13 @@ void ResultFillDelegate::setEditorData(QWidget* editor, const QModelIndex& index
     if (QLineEdit* line = CellButtonEditor::LineOf(editor))
         line->setText(text);
     else if (auto* combo = qobject_cast<QComboBox*>(editor))
-        combo->setCurrentIndex(qMax(0, combo->findText(text)));
+        combo->setCurrentIndex(combo->findText(text));  // a status it does not know: none shown
 }
 
 void ResultFillDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const
 {
+    if (qobject_cast<QComboBox*>(editor) && !editor->property(kChosen).toBool())
+        return;
     const int row = m_model.GridRow(index);
     const QString text = CellButtonEditor::TextOf(editor);
     if (m_fill.ValidateEdit(row, index.column(), text))
@@ -74,8 +89,53 @@ bool ResultFillDelegate::eventFilter(QObject* object, QEvent* event)
 
 void ResultFillDelegate::RunCellButton(CellButtonEditor* editor, int row, int column)
 {
-    // The text loses the focus as the editor goes; that is no edit to write.
+    // The dialog goes on from what was typed; the editor going is no write of its own.
+    const QString typed = editor->Text()->text();
     editor->Text()->removeEventFilter(this);
     emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
-    m_fill.grdResult_CellButtonClick(row, column);
+    m_fill.grdResult_CellButtonClick(row, column, typed);
+}
+
+bool ResultFillDelegate::ShowsCellButton(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    return view && index.column() == ResultFill::colComment && view->currentIndex().row() == index.row() &&
+           view->currentIndex().parent() == index.parent() && m_fill.IsEditable(m_model.GridRow(index), index.column());
+}
+
+QRect ResultFillDelegate::CellButtonRect(const QRect& cell)
+{
+    const int width = qMin(cell.width(), qMax(20, cell.height()));
+    return QRect(cell.right() - width + 1, cell.top(), width, cell.height());
+}
+
+void ResultFillDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::paint(painter, option, index);
+    if (!ShowsCellButton(option, index))
+        return;
+    // The current row's comment shows its "..." button before any editor is opened.
+    QStyleOptionButton button;
+    button.rect = CellButtonRect(option.rect);
+    button.text = QStringLiteral("...");
+    button.state = QStyle::State_Enabled | QStyle::State_Raised;
+    button.fontMetrics = option.fontMetrics;
+    QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_PushButton, &button, painter, option.widget);
+}
+
+bool ResultFillDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                     const QModelIndex& index)
+{
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
+        event->type() == QEvent::MouseButtonDblClick) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && ShowsCellButton(option, index) &&
+            CellButtonRect(option.rect).contains(mouse->position().toPoint())) {
+            if (event->type() == QEvent::MouseButtonRelease)
+                m_fill.grdResult_CellButtonClick(m_model.GridRow(index), index.column());
+            return true;
+        }
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
 }

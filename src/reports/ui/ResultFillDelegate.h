@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "reports/ui/OutlineRowDelegate.h"
 
 class CellButtonEditor;
 class ReportGridModel;
@@ -10,7 +10,7 @@ class ResultFill;
 // typed in place, the comment's "..." button opening its dialog. A finished edit goes through the
 // window's edit check and cell write; an edit the check refuses is dropped, the cell keeping what
 // it showed.
-class ResultFillDelegate : public QStyledItemDelegate
+class ResultFillDelegate : public OutlineRowDelegate
 {
     Q_OBJECT
 
@@ -20,6 +20,11 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+    // Where the comment's "..." button sits in its cell.
+    static QRect CellButtonRect(const QRect& cell);
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;
@@ -27,6 +32,8 @@ protected:
 private:
     // Closes the comment's editor unwritten, then runs the dialog in its place.
     void RunCellButton(CellButtonEditor* editor, int row, int column);
+    // The comment cell of the current row, where the user may change it, shows the button.
+    bool ShowsCellButton(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
     ResultFill& m_fill;
     const ReportGridModel& m_model;

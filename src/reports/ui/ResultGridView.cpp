@@ -4,9 +4,9 @@
 #include "publishing/ReportGridModel.h"
 #include "reports/ResultFill.h"
 
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMouseEvent>
-
 
 ResultGridView::ResultGridView(ResultFill& fill, ReportGridModel* model, QWidget* parent)
     : OutlineGridView(model, parent), m_fill(fill), m_model(model)
@@ -14,6 +14,8 @@ ResultGridView::ResultGridView(ResultFill& fill, ReportGridModel* model, QWidget
     setObjectName(QStringLiteral("grdResult"));
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
+    // The current row's comment cell shows its button: both rows are drawn again on a move.
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, viewport(), qOverload<>(&QWidget::update));
     ToggleRow = [this](int row) {
         // The rows below may go out of view: what is typed is written first.
         CommitEditor();

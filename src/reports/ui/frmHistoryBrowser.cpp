@@ -124,7 +124,9 @@ frmHistoryBrowser::frmHistoryBrowser(const QString& selectedNodeKey, QWidget* pa
 
     m_browser = std::make_unique<HistoryBrowser>(*m_control);
     m_browser->SelectSeries = [this](int index) { m_report->setCurrentIndex(index); };
-    connect(m_report, &QComboBox::currentIndexChanged, this, &frmHistoryBrowser::cboReport_Click);
+    // A choice in the list, the series already shown too, writes its page; the list set by the
+    // program writes nothing.
+    connect(m_report, &QComboBox::activated, this, &frmHistoryBrowser::cboReport_Click);
     Form_Load(selectedNodeKey);
 }
 

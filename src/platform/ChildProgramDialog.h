@@ -1,0 +1,5 @@
+#pragma once
+
+// Shows each child program that runs more than a moment in a modal window with its task, a busy
+// bar and Cancel: the other windows keep painting but take no command meanwhile.
+void InstallChildProgramDialog();

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QWebEnginePage>
+
+// A page that shows stored HTML as data: the page's own scripts, event attributes and plug-ins
+// never run, so nothing reads a local file into it; a local page reaches no remote address, shows
+// no frame, goes nowhere but where its owner sends it and opens no windows. Scripts the
+// program runs in the application's own world still run.
+class SafeWebPage : public QWebEnginePage
+{
+    Q_OBJECT
+
+public:
+    explicit SafeWebPage(QObject* parent = nullptr);
+    explicit SafeWebPage(QWebEngineProfile* profile, QObject* parent = nullptr);
+
+    // While open, the owner's own loads pass; every other navigation is refused.
+    void SetOpen(bool open) { m_open = open; }
+    bool IsOpen() const { return m_open; }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    QWebEnginePage* createWindow(WebWindowType type) override;
+
+private:
+    void MakeSafe();
+
+    bool m_open = false;
+};
