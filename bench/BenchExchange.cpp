@@ -47,6 +47,17 @@ struct ExportRows
     qint64 history = 0;
 };
 
+// The plan's results that were played: those with a first-played date. A row made when an
+// occurrence's result was first read (its properties shown, say) is stored but never played, and
+// the file writes it as unplayed.
+qint64 PlayedResults(const QString& planId)
+{
+    return gConnection()
+        .Scalar(QStringLiteral("SELECT COUNT(*) FROM RESULT WHERE ID_TESTPLAN = ? AND DATE_CREATION IS NOT NULL"),
+                {planId.toInt()})
+        .toLongLong();
+}
+
 // What the export reads, one query per table: the plan, its configuration, the style sheet, the
 // history, the links of the subtree, the sub-tests' and procedures' rows with their
 // descriptions, the results.
@@ -141,12 +152,13 @@ BenchFigure BenchRun::ExportFigure()
         const qsizetype shown = descriptions - Count(bytes, "<description>&lt;![CDATA[]]&gt;</description>");
         Expect(done && unchanged && procedures == rows.procedureOccurrences &&
                    procedures == m_shape.BigPlanOccurrences() && subTests == rows.subTestOccurrences &&
-                   rows.results > 0 && played == rows.results && Count(bytes, "<comment>Played</comment>") == played &&
-                   history == rows.history && descriptions == subTests + procedures + 2 &&
-                   shown == FilledDescriptions(m_bigPlanId) && Count(bytes, "<expected_result>") == procedures,
+                   rows.results > 0 && played == PlayedResults(m_bigPlanId) &&
+                   Count(bytes, "<comment>Played</comment>") == played && history == rows.history &&
+                   descriptions == subTests + procedures + 2 && shown == FilledDescriptions(m_bigPlanId) &&
+                   Count(bytes, "<expected_result>") == procedures,
                QStringLiteral("figure X24: %1 procedures, %2 sub-tests, %3 played, %4 history rows and %5 "
-                              "descriptions written for %6, %7, %8 results, %9 history rows and %10 descriptions "
-                              "read%11")
+                              "descriptions written for %6, %7, %8 played results, %9 history rows and %10 "
+                              "descriptions read%11")
                    .arg(procedures)
                    .arg(subTests)
                    .arg(played)
@@ -154,7 +166,7 @@ BenchFigure BenchRun::ExportFigure()
                    .arg(shown)
                    .arg(rows.procedureOccurrences)
                    .arg(rows.subTestOccurrences)
-                   .arg(rows.results)
+                   .arg(PlayedResults(m_bigPlanId))
                    .arg(rows.history)
                    .arg(FilledDescriptions(m_bigPlanId))
                    .arg(done ? (unchanged ? QString() : QStringLiteral(", results inserted"))

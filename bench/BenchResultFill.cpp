@@ -123,17 +123,26 @@ QList<BenchFigure> BenchRun::ResultFillFigures()
         window->show();
         LaidOut(window->grdResult());
     };
-    // Each run starts with the rows the generator wrote: those the window created, which have no
-    // iteration yet, go again, and so does today's history they were counted in.
+    // Each run starts with the rows stored before: those the window created, which have no
+    // iteration yet, go again, and so does today's history they were counted in. A row without
+    // an iteration that an earlier figure made (a procedure's properties shown) stays.
     const QString today = QDate::currentDate().toString(Qt::ISODate);
+    QString created = QStringLiteral(
+        "DELETE FROM RESULT WHERE ID_TESTPLAN = ? AND KEY_NODE LIKE ? AND "
+        "ITERATION IS NULL");
+    QVariantList createdValues{m_bigPlanId.toInt(), ConfigurationKeyPattern(kConfiguration)};
+    connection.ForEachRow(QStringLiteral("SELECT KEY_NODE FROM RESULT WHERE ID_TESTPLAN = ? AND KEY_NODE LIKE ? AND "
+                                         "ITERATION IS NULL"),
+                          createdValues, [&](const QSqlQuery& row) {
+                              created += QStringLiteral(" AND KEY_NODE <> ?");
+                              createdValues << row.value(0);
+                          });
     first.value = BenchClock::MedianMs(
         m_runs,
         [&] {
             window.reset();
             DbTransaction transaction(connection);
-            connection.Run(QStringLiteral("DELETE FROM RESULT WHERE ID_TESTPLAN = ? AND KEY_NODE LIKE ? AND "
-                                          "ITERATION IS NULL"),
-                           {m_bigPlanId.toInt(), ConfigurationKeyPattern(kConfiguration)});
+            connection.Run(created, createdValues);
             connection.Run(
                 QStringLiteral(
                     "DELETE FROM HISTORY WHERE ID_TESTPLAN = ? AND ID_CONFIGURATION = ? AND DATE_UPDATE = ?"),

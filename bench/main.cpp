@@ -1,6 +1,7 @@
 // The benchmark of the object model on a generated database: one line per figure, its floor
 // (the engine reading the same rows in one plain query) and their ratio, for each engine.
 #include "platform/WebEngineSanitizerOptions.h"
+#include "platform/WebEngineStart.h"
 #include "BenchDatabase.h"
 #include "BenchFloors.h"
 #include "BenchGenerator.h"
@@ -176,8 +177,9 @@ int main(int argc, char* argv[])
     // Figures 8 and 9 build the explorer window; without a display it is drawn offscreen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Figures 20 and 21 run the description editor's web view.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Figures 20 and 21 run the description editor's web view, started as the program starts it
+    // (run by root, Chromium's sandbox would refuse to start).
+    PrepareWebEngine();
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();

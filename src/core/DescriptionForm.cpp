@@ -5,6 +5,11 @@
 #include "core/MainToolbars.h"
 #include "platform/Prompts.h"
 
+QString DescriptionForm::SaveFailureText(const QString& general) const
+{
+    return mstrSaveError.isEmpty() ? general : general + QStringLiteral("\n\n") + mstrSaveError;
+}
+
 void DescriptionForm::InitCboStyle()
 {
     // A style list the program cannot fill is no reason to refuse the document.

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class HtmlEditor;
 
 // What the program-wide editor procedures need of a description window: its two editors, which
@@ -25,6 +27,9 @@ public:
     // Writes both editors back to the item's row: 0 done, 1 failed.
     virtual long SaveDescription() = 0;
 
+    // The message telling that the window could not be saved, with why when the save said so.
+    QString SaveFailureText(const QString& general) const;
+
     // Fills the main window's style list with the block formats the description editor offers,
     // once per run; tells the user when the editor offers none.
     void InitCboStyle();
@@ -38,4 +43,11 @@ public:
     QString mstrKey;
     QString mstrLastSaved;
     QString mstrLastSaved2;
+    // Why the last save failed, for telling the user; "" after a save that succeeded.
+    QString mstrSaveError;
+    // The stored description and expected result as this window last read or wrote them (a Null
+    // column as ""), so that a save can tell whether another user changed them meanwhile;
+    // nullopt when not known.
+    std::optional<QString> mstrStored;
+    std::optional<QString> mstrStored2;
 };

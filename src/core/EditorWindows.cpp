@@ -5,18 +5,15 @@
 #include "core/OpenForms.h"
 #include "platform/BugLog.h"
 #include "platform/HtmlElement.h"
-
-#include <QCoreApplication>
+#include "platform/Hourglass.h"
+#include "platform/Prompts.h"
 
 namespace {
 
-// Windows whose caption carries the program's title are not item descriptions.
+// Told by the window's role, never by its caption, which holds the item's name as typed.
 bool IsItemDescription(const DescriptionForm* form)
 {
-    if (form->Tag() == QLatin1String("Template"))
-        return false;
-    const QString title = QCoreApplication::applicationName();
-    return title.isEmpty() || !form->Caption().contains(title);
+    return form->Tag() != QLatin1String("Template");
 }
 
 void SetEditorsVisible(bool visible)
@@ -59,16 +56,29 @@ void Enable_DHTMLEdit(bool /*withTemplates*/)
     }
 }
 
-void SaveCurrentForm()
+bool SaveCurrentForm()
 {
-    try {
-        for (DescriptionForm* form : OpenForms::All()) {
-            if (IsItemDescription(form))
-                form->SaveDescription();
+    for (DescriptionForm* form : OpenForms::All()) {
+        if (!IsItemDescription(form))
+            continue;
+        QString why;
+        try {
+            if (form->SaveDescription() == 0)
+                continue;
+            why = form->mstrSaveError;
+        } catch (const std::exception& error) {
+            LogError(QStringLiteral("Error SaveCurrentForm : "), error);
+            why = QString::fromUtf8(error.what());
         }
-    } catch (const std::exception& error) {
-        LogError(QStringLiteral("Error SaveCurrentForm : "), error);
+        Hourglass::Reset();
+        prompts().Message(QStringLiteral("The description \"%1\" could not be saved, so the command was stopped: "
+                                         "nothing was written from the database.\n\n%2\n\nIts edits stay in its "
+                                         "window.")
+                              .arg(form->Caption(), why.isEmpty() ? QStringLiteral("The save failed.") : why),
+                          Prompts::ProgramTitle(), Prompts::Icon::Critical, Prompts::Buttons::Ok);
+        return false;
     }
+    return true;
 }
 
 TableDialogFields TableFieldsFromElement(const HtmlElement& table)

@@ -11,8 +11,10 @@ struct HtmlElement;
 void Disable_DHTMLEdit(bool withTemplates);
 void Enable_DHTMLEdit(bool withTemplates);
 
-// Stores every open description before a document is generated from the database.
-void SaveCurrentForm();
+// Stores every open description before a document is generated from the database. False when
+// one could not be saved: the user has been told which window and why, and the command that
+// asked must stop, or it would write what the database holds without the user's edits.
+bool SaveCurrentForm();
 
 // The dialog's fields as the attributes of an existing TABLE element give them.
 TableDialogFields TableFieldsFromElement(const HtmlElement& table);

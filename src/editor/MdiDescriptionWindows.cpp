@@ -10,6 +10,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTabBar>
 
 MdiDescriptionWindows::MdiDescriptionWindows(QMdiArea* area) : QObject(area), m_area(area)
 {
@@ -24,6 +25,20 @@ MdiDescriptionWindows::~MdiDescriptionWindows()
             SetDescriptionWindows(nullptr);
     } catch (const KvlError&) {
         // Uninstalled already.
+    }
+}
+
+void MdiDescriptionWindows::ShowTitlesAsTyped()
+{
+    auto* tabs = m_area->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!tabs)
+        return;
+    // The area keeps its tabs in the order of this list, moved tabs included.
+    const QList<QMdiSubWindow*> windows = m_area->subWindowList(QMdiArea::CreationOrder);
+    for (qsizetype index = 0; index < windows.size() && index < tabs->count(); ++index) {
+        QString title = windows[index]->windowTitle();
+        if (title.contains(QLatin1Char('&')))
+            tabs->setTabText(static_cast<int>(index), title.replace(QLatin1Char('&'), QStringLiteral("&&")));
     }
 }
 
@@ -49,6 +64,8 @@ DescriptionForm* MdiDescriptionWindows::Create()
     auto* sub = new QMdiSubWindow;
     sub->setAttribute(Qt::WA_DeleteOnClose);
     m_area->addSubWindow(sub);
+    // Heard after the area has set the tab's text from the new title.
+    connect(sub, &QWidget::windowTitleChanged, this, &MdiDescriptionWindows::ShowTitlesAsTyped);
     auto* form = new frmDescription(sub);
     sub->setWidget(form);
     sub->resize(m_area->size() * 3 / 4);
@@ -106,7 +123,7 @@ void MdiDescriptionWindows::RefreshTabs()
     }
 }
 
-void MdiDescriptionWindows::DownLoadPicture(QString& html)
+void MdiDescriptionWindows::DownLoadPicture(QString& html, const QString& idItem, int kind)
 {
-    Publication().DownLoadPicture(html);
+    Publication().DownLoadPicture(html, idItem, kind);
 }

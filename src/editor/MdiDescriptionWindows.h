@@ -28,10 +28,12 @@ public:
     void DefaultMousePointer() override;
     void RefreshProperties() override;
     void RefreshTabs() override;
-    void DownLoadPicture(QString& html) override;
+    void DownLoadPicture(QString& html, const QString& idItem, int kind) override;
 
 private:
     void FollowCurrentWindow();
+    // The area's tabs read "&" as a shortcut mark: a title holding one is shown as typed.
+    void ShowTitlesAsTyped();
     QMdiSubWindow* SubWindow(DescriptionForm* form) const;
 
     QMdiArea* m_area;

@@ -225,7 +225,7 @@ void frmDescription::closeEvent(QCloseEvent* event)
                           Prompts::Icon::None, Prompts::Buttons::YesNo) == Prompts::Answer::Yes &&
         SaveDescription() != 0) {
         // The edits stay in the window, which stays open; so does the program.
-        prompts().Message(QStringLiteral("An error occurred while saving the current document."),
+        prompts().Message(SaveFailureText(QStringLiteral("An error occurred while saving the current document.")),
                           Prompts::ProgramTitle(), Prompts::Icon::Critical, Prompts::Buttons::Ok);
         event->ignore();
         return;

@@ -52,7 +52,8 @@ void FileCommands::mnuFileSave_Click()
     try {
         Check(form->SaveDescription());
     } catch (const std::exception& error) {
-        Tell(QStringLiteral("An error occurred while saving the current document."), Prompts::Icon::Critical);
+        Tell(form->SaveFailureText(QStringLiteral("An error occurred while saving the current document.")),
+             Prompts::Icon::Critical);
         LogError(QStringLiteral("Error_mnuFileSave : "), error);
     }
 }
@@ -61,11 +62,15 @@ void FileCommands::mnuFileSaveAll_Click()
 {
     if (!m_host.HasActiveChild || !m_host.HasActiveChild())
         return;
+    DescriptionForm* saving = nullptr;
     try {
-        for (DescriptionForm* form : OpenForms::All())
+        for (DescriptionForm* form : OpenForms::All()) {
+            saving = form;
             Check(form->SaveDescription());
+        }
     } catch (const std::exception& error) {
-        Tell(QStringLiteral("An error occurred while saving a document."), Prompts::Icon::Critical);
+        const QString general = QStringLiteral("An error occurred while saving a document.");
+        Tell(saving ? saving->SaveFailureText(general) : general, Prompts::Icon::Critical);
         LogError(QStringLiteral("Error_mnuFileSaveAll : "), error);
     }
 }
@@ -77,7 +82,8 @@ void FileCommands::mnuExportXML_Click()
         return;
     const QString key = node->Key();
     // The file is written from the database: every open document goes there first.
-    SaveCurrentForm();
+    if (!SaveCurrentForm())
+        return;
     LongCommand run;
     try {
         const QString chosen = prompts().SaveFile(QStringLiteral("Export XML TestPlan"), XmlFolder(), kXmlFilter);
@@ -138,7 +144,8 @@ void FileCommands::mnuFilePreview_Click()
         return;
     LongCommand run;
     try {
-        SaveCurrentForm();
+        if (!SaveCurrentForm())
+            return;
         run.Progress(10);
         run.Progress(20);
         if (!m_host.ShowPreview || !m_host.ShowPreview())

@@ -109,7 +109,8 @@ void FileCommands::mnuFilePrint_Click()
         Publication publication;
         publication.SetIdConfiguration(ConfigurationIdFromKey(key));
         run.Progress(10);
-        SaveCurrentForm();
+        if (!SaveCurrentForm())
+            return;
         run.Progress(20);
         IControl* control = windowServices().PrintControl();
         if (!control)

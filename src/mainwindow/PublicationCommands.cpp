@@ -77,7 +77,8 @@ void PublicationCommands::mnuExportHTML_Click()
     if (!node)
         return;
     const QString key = node->Key();
-    SaveCurrentForm();
+    if (!SaveCurrentForm())
+        return;
     const QString file = ChooseFile(QStringLiteral("Export HTML file"), QStringLiteral("HTML (*.htm)"));
     if (file.isEmpty())
         return;
@@ -120,7 +121,8 @@ void PublicationCommands::ExportWordDocument(const QString& extension)
     if (!node)
         return;
     const QString key = node->Key();
-    SaveCurrentForm();
+    if (!SaveCurrentForm())
+        return;
     const QString target =
         ChooseFile(QStringLiteral("Export Word TestPlan"), QStringLiteral("Word (*.") + extension + QLatin1Char(')'));
     if (target.isEmpty())

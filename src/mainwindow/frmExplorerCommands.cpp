@@ -250,7 +250,8 @@ void frmExplorer::InstallHandlers()
                 return;
             }
             const QString key = node->Key();
-            SaveCurrentForm();
+            if (!SaveCurrentForm())
+                return;
             m_main->raise();
             try {
                 const ReportRun run;
@@ -286,7 +287,8 @@ void frmExplorer::InstallHandlers()
             try {
                 const ReportRun run;
                 gProgressBar().SetValue(10);
-                SaveCurrentForm();
+                if (!SaveCurrentForm())
+                    return;
                 gProgressBar().SetValue(20);
                 history();
             } catch (const std::exception& error) {

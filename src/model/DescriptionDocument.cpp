@@ -5,6 +5,7 @@
 #include "core/DocumentType.h"
 #include "core/HtmlEditor.h"
 #include "core/HtmlPages.h"
+#include "core/ImageItemKind.h"
 #include "core/OpenForms.h"
 #include "core/OptionDefaults.h"
 #include "core/services/DescriptionWindows.h"
@@ -34,16 +35,34 @@ HtmlEditor& Editor(HtmlEditor* editor)
     return *editor;
 }
 
+// The owner kind of the pictures of an item kind's column.
+int PictureKind(const QString& kind, const QString& column)
+{
+    if (column == QLatin1String("RESULT"))
+        return ImageItemKind::ProcedureExpectedResult;
+    if (kind == QLatin1String("Configuration"))
+        return ImageItemKind::Configuration;
+    if (kind == QLatin1String("TestPlan"))
+        return ImageItemKind::TestPlan;
+    if (kind == QLatin1String("SubTest"))
+        return ImageItemKind::SubTest;
+    return ImageItemKind::Procedure;
+}
+
 // A whole page around the stored column; a Null column or a missing row gives an empty page.
-QString Page(const QString& table, const QString& column, const QString& id)
+// `stored` is the column as read, "" for Null.
+QString Page(const QString& kind, const QString& table, const QString& column, const QString& id,
+             std::optional<QString>& stored)
 {
     QString page = HtmlHead(DocumentType::Plain);
     QSqlQuery row = gConnection().Query(
         QStringLiteral("SELECT %1 FROM %2 WHERE ID = ? AND %1 IS NOT NULL").arg(column, table), {DbValues::Id(id)});
+    stored = QString();
     if (row.next()) {
-        page += row.value(0).toString();
+        stored = row.value(0).toString();
+        page += *stored;
         if (OptionDefaults::StoreImage())
-            gDescriptionWindows().DownLoadPicture(page);
+            gDescriptionWindows().DownLoadPicture(page, id, PictureKind(kind, column));
     }
     return page + QStringLiteral("</BODY></HTML>");
 }
@@ -89,13 +108,13 @@ int DescriptionDocument::Load() const
             form->mstrTestPlanId = *testPlanId;
         form->mstrKey = key;
 
-        const QString description = Page(table, QStringLiteral("DESCRIPTION"), id);
+        const QString description = Page(kind, table, QStringLiteral("DESCRIPTION"), id, form->mstrStored);
         Editor(form->DHTMLEdit1()).SetDocumentHTML(description);
         form->mstrLastSaved = description;
         form->mstrLastSaved2 = description;
         progress(50);
         if (withExpectedResult) {
-            const QString expected = Page(table, QStringLiteral("RESULT"), id);
+            const QString expected = Page(kind, table, QStringLiteral("RESULT"), id, form->mstrStored2);
             Editor(form->DHTMLEdit2()).SetDocumentHTML(expected);
             form->mstrLastSaved2 = expected;
             progress(90);

@@ -14,19 +14,6 @@ QString TooLarge()
     return QStringLiteral("it is larger than 20 MB");
 }
 
-// Symbolic links and ".." are resolved on both sides, so neither can lead out of the folder.
-bool InFolder(const QString& canonicalFile, const QString& folder)
-{
-    if (folder.isEmpty())
-        return false;
-    QString root = QFileInfo(folder).canonicalFilePath();
-    if (root.isEmpty())
-        return false;
-    if (!root.endsWith(QLatin1Char('/')))
-        root += QLatin1Char('/');
-    return canonicalFile.startsWith(root);
-}
-
 // Judged from the content, whatever the file's name says.
 bool IsAllowedPicture(const QByteArray& bytes)
 {
@@ -41,6 +28,19 @@ bool IsAllowedPicture(const QByteArray& bytes)
 }
 
 }  // namespace
+
+bool PictureFile::InFolder(const QString& file, const QString& folder)
+{
+    if (folder.isEmpty())
+        return false;
+    QString root = QFileInfo(folder).canonicalFilePath();
+    const QString path = QFileInfo(file).canonicalFilePath();
+    if (root.isEmpty() || path.isEmpty())
+        return false;
+    if (!root.endsWith(QLatin1Char('/')))
+        root += QLatin1Char('/');
+    return path.startsWith(root);
+}
 
 PictureFile PictureFile::Read(const QFileInfo& file)
 {

@@ -16,4 +16,7 @@ struct PictureFile
 
     // Raises KvlError when an acceptable file cannot be read.
     static PictureFile Read(const QFileInfo& file);
+    // True when the file lies in the folder or below it. Symbolic links and ".." are resolved on
+    // both sides, so neither can lead out of the folder.
+    static bool InFolder(const QString& file, const QString& folder);
 };

@@ -6,6 +6,7 @@
 #include "platform/Globals.h"
 #include "platform/KvlError.h"
 #include "publishing/PictureFile.h"
+#include "publishing/PictureFolder.h"
 #include "publishing/PublicationGeneration.h"
 #include "publishing/PictureReferences.h"
 
@@ -22,11 +23,22 @@
 
 namespace {
 
+// The open database's own folder, made when missing.
 QDir ImagesFolder()
 {
-    if (gImagePath.isEmpty() || !QDir().mkpath(gImagePath))
-        throw KvlError(76, QStringLiteral("Path not found: '%1'").arg(gImagePath));
-    return QDir(gImagePath);
+    const QString path = gImagePath.isEmpty() ? QString() : PictureFolder::Path();
+    if (path.isEmpty() || !QDir().mkpath(path))
+        throw KvlError(76, QStringLiteral("Path not found: '%1'").arg(path));
+    return QDir(path);
+}
+
+// The pictures a document owns, by number.
+QSet<int> OwnedPictures(AdoConnection& connection, const QString& idItem, int kind)
+{
+    QSet<int> owned;
+    connection.ForEachRow(QStringLiteral("SELECT ID FROM IMAGEFILE WHERE ID_ITEM = ? AND ITEM = ?"), {idItem, kind},
+                          [&](const QSqlQuery& row) { owned.insert(row.value(0).toInt()); });
+    return owned;
 }
 
 // A stored file type becomes part of a file name: only a plain extension is accepted.
@@ -49,6 +61,12 @@ void WriteFile(const QString& path, const QByteArray& bytes)
         throw KvlError(75, QStringLiteral("Path/File access error: '%1'").arg(path));
 }
 
+void RefusePicture(const QString& source, const QString& refusal)
+{
+    LogError(QStringLiteral("Error_SavePicture : "), 75,
+             QStringLiteral("Picture not stored: '%1': %2.").arg(source, refusal));
+}
+
 // One save of a document's pictures: what it stored, and the copies it made for undoing them.
 struct PictureStore
 {
@@ -56,27 +74,32 @@ struct PictureStore
     QDir images;
     QString idItem;
     int icon;
+    QSet<int> owned;  // the document's rows before the save
     QSet<int> referenced;
     QStringList& copies;  // made by this save, removed again when it fails
 
     // The new reference for a source, or "" when it stays as written.
     QString Store(const QString& source)
     {
-        const QString stored = StoreFile(source);
-        if (!stored.isEmpty())
-            return PictureReferences::ReferenceTo(stored);
-        // A picture already in the table keeps its row while the page still refers to it.
+        // A numbered name is a stored picture written out: the document's own keeps its row and
+        // is not read again; another document's, or another database's, is never taken.
         int number = 0;
-        if (PictureReferences::PictureNumber(PictureReferences::FileName(source), number))
-            referenced.insert(number);
-        return {};
+        if (PictureReferences::PictureNumber(PictureReferences::FileName(source), number)) {
+            if (owned.contains(number))
+                referenced.insert(number);
+            else if (PictureReferences::IsLocal(source))
+                RefusePicture(source, QStringLiteral("it is no picture of this description"));
+            return {};
+        }
+        const QString stored = StoreFile(source);
+        return stored.isEmpty() ? QString() : PictureReferences::ReferenceTo(stored);
     }
 
     QString StoreFile(const QString& source)
     {
         // A relative reference is read where the editor resolves it: in the images folder.
         const QString local = PictureReferences::LocalFile(source);
-        const QFileInfo file(QDir::isRelativePath(local) ? images.filePath(local) : local);
+        const QFileInfo file(QDir::isRelativePath(local) ? QDir(gImagePath).filePath(local) : local);
         if (!file.isFile())
             return {};
         // Files are typed by a short extension, as FILETYPE holds at most three characters.
@@ -88,8 +111,7 @@ struct PictureStore
         if (picture.refusal.isEmpty() && !IsPlainExtension(fileType))
             picture.refusal = QStringLiteral("its name has no plain file type");
         if (!picture.refusal.isEmpty()) {
-            LogError(QStringLiteral("Error_SavePicture : "), 75,
-                     QStringLiteral("Picture not stored: '%1': %2.").arg(source, picture.refusal));
+            RefusePicture(source, picture.refusal);
             return {};
         }
 
@@ -109,14 +131,9 @@ struct PictureStore
     // The document's earlier rows that the page no longer refers to.
     void RemoveUnreferenced()
     {
-        QList<int> unused;
-        connection.ForEachRow(QStringLiteral("SELECT ID FROM IMAGEFILE WHERE ID_ITEM = ? AND ITEM = ?"), {idItem, icon},
-                              [&](const QSqlQuery& row) {
-                                  const int id = row.value(0).toInt();
-                                  if (!referenced.contains(id))
-                                      unused.append(id);
-                              });
-        for (const int id : unused) {
+        for (const int id : owned) {
+            if (referenced.contains(id))
+                continue;
             connection.Query(QStringLiteral("DELETE FROM IMAGEFILE WHERE ID = ? AND ID_ITEM = ? AND ITEM = ?"),
                              {id, idItem, icon});
         }
@@ -125,7 +142,7 @@ struct PictureStore
 
 }  // namespace
 
-QVariant Publication::DownLoadPicture(QString& strHTML)
+QVariant Publication::DownLoadPicture(QString& strHTML, const QString& strIdItem, int intIcon)
 {
     try {
         AdoConnection& connection = gConnection();
@@ -133,16 +150,19 @@ QVariant Publication::DownLoadPicture(QString& strHTML)
         std::optional<QDir> images;
         PictureReferences page(strHTML);
         // A generation writes each picture once for all its pages.
-        QHash<int, QString> local;  // picture number -> file, "" when not stored
-        QHash<int, QString>& written = m_generation ? m_generation->pictures : local;
+        QHash<QString, QString> local;  // picture of a document -> file, "" when not its own
+        QHash<QString, QString>& written = m_generation ? m_generation->pictures : local;
+        const QString owner = QLatin1Char('/') + QString::number(intIcon) + QLatin1Char('/') + strIdItem;
         for (const PictureReferences::Reference& reference : page.References()) {
             int number = 0;
             if (!PictureReferences::PictureNumber(PictureReferences::FileName(reference.source), number))
                 continue;
-            if (!written.contains(number)) {
-                QSqlQuery row = connection.Query(
-                    QStringLiteral("SELECT FILETYPE, ") + FileColumn() + QStringLiteral(" FROM IMAGEFILE WHERE ID = ?"),
-                    {number});
+            const QString key = QString::number(number) + owner;
+            if (!written.contains(key)) {
+                QSqlQuery row =
+                    connection.Query(QStringLiteral("SELECT FILETYPE, ") + FileColumn() +
+                                         QStringLiteral(" FROM IMAGEFILE WHERE ID = ? AND ID_ITEM = ? AND ITEM = ?"),
+                                     {number, strIdItem, intIcon});
                 QString path;
                 if (row.next() && IsPlainExtension(row.value(0).toString())) {
                     if (!images)
@@ -150,10 +170,12 @@ QVariant Publication::DownLoadPicture(QString& strHTML)
                     path = images->filePath(QString::number(number) + QLatin1Char('.') + row.value(0).toString());
                     WriteFile(path, row.value(1).toByteArray());
                 }
-                written.insert(number, path);
+                written.insert(key, path);
             }
-            if (!written.value(number).isEmpty())
-                page.Replace(reference, PictureReferences::ReferenceTo(written.value(number)));
+            if (!written.value(key).isEmpty())
+                page.Replace(reference, PictureReferences::ReferenceTo(written.value(key)));
+            else if (PictureReferences::IsLocal(reference.source))
+                page.Replace(reference, QString());  // some other document's picture: never shown here
         }
         if (page.HasReplacements())
             strHTML = page.Rewritten();
@@ -168,10 +190,11 @@ long Publication::SavePicture(QString& strHTML, const QString& strIdItem, int in
     QStringList copies;
     try {
         AdoConnection& connection = gConnection();
-        PictureStore store{connection, ImagesFolder(), strIdItem, intIcon, {}, copies};
+        PictureStore store{connection, ImagesFolder(), strIdItem, intIcon, {}, {}, copies};
         PictureReferences page(strHTML);
         {
             DbTransaction transaction(connection);
+            store.owned = OwnedPictures(connection, strIdItem, intIcon);
             QHash<QString, QString> stored;  // one row and one copy per distinct source
             for (const PictureReferences::Reference& reference : page.References()) {
                 if (!stored.contains(reference.source)) {

@@ -90,15 +90,20 @@ public:
     // which is logged.
     QString FormatHeaderFooter(const QString& sHeaderFooter, bool bHeader) const;
 
-    // Writes each stored picture the page refers to into the images folder and points the
-    // reference at that file. The page is left unchanged after a failure, which is logged.
-    QVariant DownLoadPicture(QString& strHTML);
+    // Writes each stored picture of the document (strIdItem, intIcon) that the page refers to
+    // into the database's own images folder and points the reference at that file. A numbered
+    // local reference to no picture of this document (another item's, or another database's) is
+    // emptied, so that nothing else is shown or published in its place. The page is left
+    // unchanged after a failure, which is logged.
+    QVariant DownLoadPicture(QString& strHTML, const QString& strIdItem, int intIcon);
 
-    // Stores the local picture files the page refers to as pictures of the document
-    // (strIdItem, intIcon) and points the references at their numbered copies: 0 done, 1 failed
-    // (nothing changed in the database or the page). Only PNG, JPEG, GIF and BMP files of up to
-    // 20 MB in the images or temporary folder are stored; any other file stays as written and
-    // is logged.
+    // Stores the local picture files new to the document (strIdItem, intIcon) that the page
+    // refers to and points the references at their numbered copies: 0 done, 1 failed (nothing
+    // changed in the database or the page). A numbered reference to one of the document's own
+    // pictures keeps its row and is not read again; one to any other picture is never read.
+    // Only PNG, JPEG, GIF and BMP files of up to 20 MB in the images or temporary folder are
+    // stored; any other file stays as written and is logged. The document's rows the page no
+    // longer refers to are deleted.
     long SavePicture(QString& strHTML, const QString& strIdItem, int intIcon);
 
 private:
@@ -135,7 +140,7 @@ private:
     void DropTrailingPageBreak();
     // Writes the page being built to FileName: the one-file document atomically, the others plainly.
     void WritePageFile(bool replace);
-    // Appends a filled section, its pictures written out.
+    // Appends a filled section; its descriptions' pictures were written out as they were looked up.
     void WriteSection(QString& text);
 
     QString m_fileName;

@@ -46,8 +46,6 @@ void Publication::WriteSection(QString& text)
             QRegularExpression::CaseInsensitiveOption);
         text.replace(inlineBreak, FP::kPageBreak);
     }
-    if (m_generation->storeImage)
-        DownLoadPicture(text);
     m_generation->page += text;
     m_generation->page += kPageLine;
 }

@@ -1,6 +1,7 @@
 #include "publishing/PublicationGeneration.h"
 
 #include "core/HtmlPages.h"
+#include "core/ImageItemKind.h"
 #include "core/KeyHelpers.h"
 #include "core/OptionDefaults.h"
 #include "platform/KvlError.h"
@@ -112,7 +113,20 @@ Publication::GenerationScope::GenerationScope(Publication& publication, const QS
 {
     if (m_owner) {
         m_publication.m_generation = std::make_unique<Generation>();
-        m_publication.m_generation->rows.SetRefusalLabel(label);
+        Generation& generation = *m_publication.m_generation;
+        generation.rows.SetRefusalLabel(label);
+        if (generation.storeImage) {
+            // Each description shows its own item's pictures, and no other's of the same number.
+            const auto pictures = [this](int kind) {
+                return
+                    [this, kind](QString& html, const QString& id) { m_publication.DownLoadPicture(html, id, kind); };
+            };
+            generation.planDescriptions.SetPictures(pictures(ImageItemKind::TestPlan));
+            generation.configurationDescriptions.SetPictures(pictures(ImageItemKind::Configuration));
+            generation.subTestDescriptions.SetPictures(pictures(ImageItemKind::SubTest));
+            generation.procedureDescriptions.SetPictures(pictures(ImageItemKind::Procedure));
+            generation.expectedResults.SetPictures(pictures(ImageItemKind::ProcedureExpectedResult));
+        }
     }
 }
 

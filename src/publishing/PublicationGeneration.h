@@ -57,8 +57,8 @@ struct Publication::Generation : DescriptionColumns
     QHash<QString, QString> sections;
 
     SubTreeRows rows;
-    // Picture number -> file written, "" when not stored.
-    QHash<int, QString> pictures;
+    // "number/kind/owner" -> file written, "" when the document owns no such picture.
+    QHash<QString, QString> pictures;
 
 private:
     HTMLTemplate m_store;

@@ -64,7 +64,8 @@ long Publication::EditConfiguration(Configuration& objConfiguration)
         // A page of its own, without head or closing tags.
         generation.page =
             QStringLiteral("<H1>") + objConfiguration.Title().toHtmlEscaped() + QStringLiteral("</H1>") + kPageLine;
-        const std::optional<QVariant> description = generation.configurationDescriptions.Value(objConfiguration.Id());
+        const std::optional<QVariant> description =
+            generation.configurationDescriptions.Lookup()(objConfiguration.Id());
         if (description && !description->isNull())
             generation.page += description->toString() + kPageLine;
         WritePageFile(false);

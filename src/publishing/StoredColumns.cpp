@@ -45,6 +45,18 @@ std::optional<QVariant> StoredColumns::Value(const QString& id)
     return found == m_values.constEnd() ? std::nullopt : *found;
 }
 
+FieldPlaceholders::DescriptionLookup StoredColumns::Lookup()
+{
+    return [this](const QString& id) -> std::optional<QVariant> {
+        std::optional<QVariant> value = Value(id);
+        if (!m_pictures || !value || value->isNull())
+            return value;
+        QString html = value->toString();
+        m_pictures(html, id);
+        return QVariant(html);
+    };
+}
+
 void DescriptionColumns::Prefetch(const SubTreeRows& rows)
 {
     subTestDescriptions.Prefetch(rows.SubTestIds());

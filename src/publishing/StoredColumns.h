@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 class SubTreeRows;
@@ -22,16 +23,18 @@ public:
     // nullopt when the item has no row; a null QVariant when the column is Null. An id not
     // prefetched is read on its own. Raises KvlError.
     std::optional<QVariant> Value(const QString& id);
-    FieldPlaceholders::DescriptionLookup Lookup()
-    {
-        return [this](const QString& id) { return Value(id); };
-    }
+    // Each value looked up, its pictures resolved when a resolver is set.
+    FieldPlaceholders::DescriptionLookup Lookup();
+    // Points the pictures of each description looked up at the files of the item's own pictures.
+    using PictureResolver = std::function<void(QString& html, const QString& id)>;
+    void SetPictures(PictureResolver resolve) { m_pictures = std::move(resolve); }
 
 private:
     QString m_table;
     QString m_column;
     // An id read without a row maps to nullopt.
     QHash<QString, std::optional<QVariant>> m_values;
+    PictureResolver m_pictures;
 };
 
 // The description columns of a plan's items, each read in batches: what a document or an export

@@ -11,6 +11,7 @@
 #include "model/SubTest.h"
 #include "platform/Globals.h"
 #include "platform/KvlError.h"
+#include "publishing/PictureReferences.h"
 
 #include <limits>
 
@@ -36,7 +37,9 @@ QVariant DescriptionValue(const std::optional<QString>& text)
 {
     if (!text)
         return QVariant(QMetaType::fromType<QString>());
-    return text->trimmed().isEmpty() ? QStringLiteral("") : *text;
+    // The file's pictures are not in it: what its pages name on this computer (another
+    // database's numbered pictures, or any other file) is no picture of the imported item.
+    return text->trimmed().isEmpty() ? QStringLiteral("") : PictureReferences::WithoutLocalPictures(*text);
 }
 
 XmlPlanTree::XmlPlanTree(const Place& place)

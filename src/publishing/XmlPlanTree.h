@@ -65,5 +65,5 @@ private:
 };
 
 // The stored value of an unwrapped description: Null when the file had none, the empty text for
-// an empty or blank one, else the text itself.
+// an empty or blank one, else the text itself with its local picture references emptied.
 QVariant DescriptionValue(const std::optional<QString>& text);

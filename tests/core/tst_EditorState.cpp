@@ -4,6 +4,7 @@
 #include "core/MainToolbars.h"
 #include "core/OpenForms.h"
 #include "FakeDescriptionForm.h"
+#include "ScriptedPrompts.h"
 #include "platform/HtmlDocument.h"
 #include "TestEnvironment.h"
 
@@ -219,13 +220,14 @@ private slots:
     void hideAndShowEditorsDuringDrag()
     {
         QCoreApplication::setApplicationName("Koravel");
-        FakeDescriptionForm programWindow("Koravel - Help");
+        // An item named after the program is an item like any other.
+        FakeDescriptionForm namedLikeTheProgram("Koravel smoke test");
         FakeDescriptionForm layout;
         layout.SetTag("Template");
         Disable_DHTMLEdit(true);
         QVERIFY(!m_form->edit1.Visible());
         QVERIFY(!m_form->edit2.Visible());
-        QVERIFY(programWindow.edit1.Visible());
+        QVERIFY(!namedLikeTheProgram.edit1.Visible());
         QVERIFY(layout.edit2.Visible());
         Enable_DHTMLEdit(true);
         QVERIFY(m_form->edit1.Visible());
@@ -241,27 +243,36 @@ private slots:
 
     void saveCurrentForm()
     {
+        ScriptedPrompts prompts;
         QCoreApplication::setApplicationName("Koravel");
-        FakeDescriptionForm second("Second item");
-        FakeDescriptionForm programWindow("About Koravel");
-        SaveCurrentForm();
+        FakeDescriptionForm second("Koravel smoke test");  // told by its role, not its caption
+        FakeDescriptionForm layout;
+        layout.SetTag("Template");
+        QVERIFY(SaveCurrentForm());
         QCOMPARE(m_form->saves, 1);
         QCOMPARE(second.saves, 1);
-        QCOMPARE(programWindow.saves, 0);
+        QCOMPARE(layout.saves, 0);
+        QVERIFY(prompts.History().isEmpty());
 
+        // A failure stops the walk and the command, and the user is told which window and why.
         m_form->failSave = true;
-        SaveCurrentForm();
-        QCOMPARE(second.saves, 1);  // the walk ends at the failure
+        QVERIFY(!SaveCurrentForm());
+        QCOMPARE(second.saves, 1);
         QCOMPARE(m_env->BugLogEntries(), 1);
         QVERIFY(m_env->BugLog().contains("Error SaveCurrentForm : 3021\r\nNo current record."));
-    }
+        QCOMPARE(prompts.History().size(), 1);
+        QCOMPARE(prompts.History()[0].icon, Prompts::Icon::Critical);
+        QVERIFY2(prompts.History()[0].text.contains("\"Login page\" could not be saved"),
+                 qPrintable(prompts.History()[0].text));
+        QVERIFY(prompts.History()[0].text.contains("No current record."));
 
-    void noProgramTitleSkipsNothing()
-    {
-        QCoreApplication::setApplicationName("");
-        SaveCurrentForm();
-        QCOMPARE(m_form->saves, 1);
-        QCoreApplication::setApplicationName("Koravel");
+        // A save answering failure gives the reason it recorded.
+        m_form->failSave = false;
+        m_form->failStatus = true;
+        m_form->mstrSaveError = "Another user changed this description.";
+        QVERIFY(!SaveCurrentForm());
+        QCOMPARE(second.saves, 1);
+        QVERIFY(prompts.History()[1].text.contains("Another user changed this description."));
     }
 
     void tableFields_data()

@@ -14,6 +14,7 @@
 #include "model/DbValues.h"
 #include "platform/Globals.h"
 #include "platform/Settings.h"
+#include "publishing/PictureFolder.h"
 
 #include <QImage>
 #include <QSqlQuery>
@@ -123,8 +124,8 @@ QStringList AllPictures()
 QString WithStoredPicture(const QString& body, int picture)
 {
     return QString(body).replace(
-        "shot.png",
-        QUrl::fromLocalFile(QDir(gImagePath).filePath(QString::number(picture) + ".png")).toString(QUrl::FullyEncoded));
+        "shot.png", QUrl::fromLocalFile(QDir(PictureFolder::Path()).filePath(QString::number(picture) + ".png"))
+                        .toString(QUrl::FullyEncoded));
 }
 
 // The keys of the explorer's nodes of an item, in tree order. `image` 4 stands for every sub-test
@@ -194,22 +195,30 @@ private slots:
     void keysOfNoKindOnlyRetakeSnapshots();
     void idsThatAreNoNumberFail_data();
     void idsThatAreNoNumberFail();
+    void anotherUsersSaveIsNeverOverwritten();
 
 private:
     // A window on the item with both panes set; the snapshots read "stale" until a save.
     FakeDescriptionForm& Open(const QString& title, const QString& nodeKey, const QString& body, bool dirty,
                               const QString& result = QString(), bool resultDirty = false)
     {
-        m_form = std::make_unique<FakeDescriptionForm>();
-        m_form->mstrTitle = title;
-        m_form->mstrKey = nodeKey;
-        m_form->edit1.SetDocumentHTML(Page(body));
-        m_form->edit1.SetDirty(dirty);
-        m_form->edit2.SetDocumentHTML(Page(result));
-        m_form->edit2.SetDirty(resultDirty);
-        m_form->mstrLastSaved = "stale";
-        m_form->mstrLastSaved2 = "stale2";
+        m_form = NewWindow(title, nodeKey, body, dirty, result, resultDirty);
         return *m_form;
+    }
+    static std::unique_ptr<FakeDescriptionForm> NewWindow(const QString& title, const QString& nodeKey,
+                                                          const QString& body, bool dirty, const QString& result,
+                                                          bool resultDirty)
+    {
+        auto form = std::make_unique<FakeDescriptionForm>();
+        form->mstrTitle = title;
+        form->mstrKey = nodeKey;
+        form->edit1.SetDocumentHTML(Page(body));
+        form->edit1.SetDirty(dirty);
+        form->edit2.SetDocumentHTML(Page(result));
+        form->edit2.SetDirty(resultDirty);
+        form->mstrLastSaved = "stale";
+        form->mstrLastSaved2 = "stale2";
+        return form;
     }
 
     std::unique_ptr<TestEnvironment> m_env;
@@ -293,7 +302,7 @@ void tst_DescriptionSave::savesTheChangedPanes()
             QCOMPARE(pictures.size(), 1);
             QVERIFY(pictures[0] != oldPicture);
             QCOMPARE(stored, WithStoredPicture(body, pictures[0]));
-            QVERIFY(QFile::exists(QDir(gImagePath).filePath(QString::number(pictures[0]) + ".png")));
+            QVERIFY(QFile::exists(QDir(PictureFolder::Path()).filePath(QString::number(pictures[0]) + ".png")));
         }
     };
     checkPane("DESCRIPTION", item.pictureKind, item.oldPicture, descriptionDirty, kDescription);
@@ -577,6 +586,55 @@ void tst_DescriptionSave::idsThatAreNoNumberFail()
     QCOMPARE(StoredTexts(), texts);
     QCOMPARE(StampedItems(), QStringList());
     QCOMPARE(form.mstrLastSaved, QString("stale"));
+}
+
+// Two users editing one description: the later save is refused, the earlier text stays stored and
+// the later user's text stays in their window. The other user is a second connection here.
+void tst_DescriptionSave::anotherUsersSaveIsNeverOverwritten()
+{
+    const QString title = Title("Procedure", "30");
+    const auto window = [&](const QString& body, const QString& result) {
+        auto form = NewWindow(title, QString(), body, true, result, true);
+        // As the window read them when it opened.
+        form->mstrStored = "<P>old</P>";
+        form->mstrStored2 = "<P>old result</P>";
+        return form;
+    };
+    const auto first = window("<P>first user</P>", "<P>first result</P>");
+    const auto second = window("<P>second user</P>", "<P>second result</P>");
+    QCOMPARE(DescriptionSave(*first).SaveDescription(), 0L);
+    QCOMPARE(Column("PROCEDURES", "DESCRIPTION", "30").toString(), QString("<P>first user</P>"));
+    QCOMPARE(first->mstrStored, std::optional<QString>("<P>first user</P>"));
+    const QStringList pictures = AllPictures();
+
+    QCOMPARE(DescriptionSave(*second).SaveDescription(), 1L);
+    QVERIFY2(second->mstrSaveError.contains("Another user changed this text"), qPrintable(second->mstrSaveError));
+    QCOMPARE(Column("PROCEDURES", "DESCRIPTION", "30").toString(), QString("<P>first user</P>"));
+    QCOMPARE(Column("PROCEDURES", "RESULT", "30").toString(), QString("<P>first result</P>"));
+    QCOMPARE(second->edit1.DocumentHTML(), Page("<P>second user</P>"));
+    QCOMPARE(second->mstrLastSaved, QString("stale"));  // closing the window still asks
+    QCOMPARE(second->mstrStored, std::optional<QString>("<P>old</P>"));
+    QCOMPARE(AllPictures(), pictures);
+
+    // Another program on the same database changes the expected result; the first window's next
+    // save is refused in turn, and a save after reading the new text goes through.
+    AdoConnection other;
+    if (m_db->IsPostgres()) {
+        const PgServer server = *TestDatabase::Server();
+        QVERIFY(other.OpenSQLServer(server.DataSource(), server.database, server.user, server.password));
+    } else {
+        QVERIFY(other.OpenAccess(m_db->FilePath()));
+    }
+    other.Run("UPDATE PROCEDURES SET RESULT = '<P>other program</P>' WHERE ID = 30");
+    other.Close();
+    first->edit1.SetDirty(false);
+    first->edit2.SetDirty(true);
+    QCOMPARE(DescriptionSave(*first).SaveDescription(), 1L);
+    QCOMPARE(Column("PROCEDURES", "RESULT", "30").toString(), QString("<P>other program</P>"));
+    first->mstrStored2 = "<P>other program</P>";
+    QCOMPARE(DescriptionSave(*first).SaveDescription(), 0L);
+    QCOMPARE(Column("PROCEDURES", "RESULT", "30").toString(), QString("<P>first result</P>"));
+    QVERIFY(first->mstrSaveError.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_DescriptionSave)

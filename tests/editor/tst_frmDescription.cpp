@@ -15,6 +15,8 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTabBar>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QSplitter>
 #include <QtTest>
@@ -70,6 +72,7 @@ private slots:
     void formatButtonsFollowTheCaret_data();
     void formatButtonsFollowTheCaret();
     void focusDecidesTheActivePane();
+    void titlesShowAmpersands();
 
 private:
     frmDescription* Open(const QString& id)
@@ -162,7 +165,9 @@ void tst_frmDescription::closeQuestion_data()
     QTest::newRow("yes") << true << "Y" << false << QStringList{question} << true << "<p>typed</p>";
     QTest::newRow("no") << true << "N" << false << QStringList{question} << true << "<P>first</P>";
     // The edits stay in the open window; the program's exit stops there too.
-    QTest::newRow("yes, save fails") << true << "Y" << true << QStringList{question, failed} << false << "";
+    // The user is told why.
+    const QString why = "\n\nRow cannot be located for updating: SUBTEST 1 is no longer in the database.";
+    QTest::newRow("yes, save fails") << true << "Y" << true << QStringList{question, failed + why} << false << "";
 }
 
 void tst_frmDescription::closeQuestion()
@@ -272,6 +277,26 @@ void tst_frmDescription::focusDecidesTheActivePane()
     edit->hide();
     m_fixture->Prompts.Push(Prompts::Answer::No);
     QVERIFY(m_window->CloseChildWindows());
+}
+
+// An item named "R&D" shows as typed in its window's tab, not as a shortcut mark under "D".
+void tst_frmDescription::titlesShowAmpersands()
+{
+    Run("UPDATE SUBTEST SET NAME = 'R&D && QA' WHERE ID = 12");
+    QVERIFY(Open("1"));
+    QVERIFY(Open("12"));
+    auto* tabs = Area()->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(tabs);
+    QCOMPARE(tabs->count(), 2);
+    QCOMPARE(tabs->tabText(0), QString("One"));
+    QCOMPARE(tabs->tabText(1), QString("R&&D &&&& QA"));  // QTabBar shows "&&" as one "&"
+    QCOMPARE(Area()->currentSubWindow()->windowTitle(), QString("R&D && QA"));
+
+    // Moved and retitled, each tab keeps its own title.
+    tabs->moveTab(1, 0);
+    Area()->subWindowList(QMdiArea::CreationOrder)[0]->setWindowTitle("A&B");
+    QCOMPARE(tabs->tabText(0), QString("A&&B"));
+    QCOMPARE(tabs->tabText(1), QString("One"));
 }
 
 QTEST_MAIN(tst_frmDescription)

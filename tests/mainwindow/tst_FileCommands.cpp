@@ -81,6 +81,7 @@ private slots:
     void saveAll();
     void exportXml();
     void exportXmlRefusedAndCancelled();
+    void exportXmlStopsAtAFailedSave();
     void import();
     void print_data();
     void print();
@@ -193,6 +194,41 @@ void tst_FileCommands::exportXmlRefusedAndCancelled()
     QVERIFY(window.fixture.Environment.BugLog().contains("Error_ExportXML : "));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{});
     QVERIFY(!gProgressBar().Visible());
+}
+
+// A window whose item is named after the program is saved like any other; a window that cannot
+// be saved stops the export before anything is asked or written, and the user is told why.
+void tst_FileCommands::exportXmlStopsAtAFailedSave()
+{
+    Window window;
+    QVERIFY2(window.Open(), qPrintable(window.fixture.Error()));
+    FakeDescriptionForm named(QCoreApplication::applicationName() + " smoke test");
+    named.onSave = [] { ModelFixture::Run("UPDATE PROCEDURES SET DESCRIPTION = 'edited boot' WHERE ID = 31"); };
+    window.Select(kProcedure);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("plan.xml");
+    window.fixture.Prompts.Push(file);
+    window.Run("mnuExportXML");
+    QCOMPARE(window.Messages(), QStringList{"The test plan has been exported successfully."});
+    const QString previous = CommandWindow::Read(file);
+    QVERIFY(previous.contains("edited boot"));
+
+    FakeDescriptionForm failing("Twice");
+    failing.failStatus = true;
+    failing.mstrSaveError = "Another user changed this description meanwhile.";
+    failing.onSave = [] { ModelFixture::Run("UPDATE SUBTEST SET DESCRIPTION = 'edited twice' WHERE ID = 21"); };
+    window.fixture.Prompts.ClearHistory();
+    window.fixture.Prompts.Push(file);
+    window.Run("mnuExportXML");
+    QCOMPARE(window.fixture.Prompts.History().size(), 1);  // no file was asked for
+    const ScriptedPrompts::Shown& told = window.fixture.Prompts.History().constFirst();
+    QCOMPARE(told.icon, Prompts::Icon::Critical);
+    QVERIFY2(told.text.contains("\"Twice\" could not be saved"), qPrintable(told.text));
+    QVERIFY(told.text.contains("Another user changed this description meanwhile."));
+    QVERIFY(!told.text.contains("successfully"));
+    QCOMPARE(CommandWindow::Read(file), previous);
+    QVERIFY(!gProgressBar().Visible());
+    QVERIFY(!Hourglass::IsSet());
 }
 
 // The import dialog gets the chosen file; however it ends, the strip is hidden.

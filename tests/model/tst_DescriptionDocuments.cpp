@@ -19,6 +19,7 @@
 #include "platform/Globals.h"
 #include "platform/Settings.h"
 #include "publishing/HTMLTemplate.h"
+#include "publishing/PictureFolder.h"
 #include "publishing/Publication.h"
 
 #include <QUrl>
@@ -283,7 +284,9 @@ void tst_DescriptionDocuments::picturesOnlyWhileStoreImage()
     QFETCH(bool, written);
     if (!storeImage.isNull())
         Settings::SaveSetting("Options", "StoreImage", storeImage.toString());
-    m_windows->pictures = [](QString& html) { Publication().DownLoadPicture(html); };
+    m_windows->pictures = [](QString& html, const QString& idItem, int kind) {
+        Publication().DownLoadPicture(html, idItem, kind);
+    };
     const QString file = gConnection().Dialect().Quote("FILE");
     Run("INSERT INTO IMAGEFILE (ID, ITEM, ID_ITEM, " + file + ", FILETYPE) VALUES (31, 14, '7', ?, 'gif')",
         {QByteArray("thirty-one")});
@@ -293,7 +296,7 @@ void tst_DescriptionDocuments::picturesOnlyWhileStoreImage()
 
     QCOMPARE(Load("procedure", "7"), 0);
     FakeDescriptionForm* form = m_windows->Forms().front();
-    const QDir images(gImagePath);
+    const QDir images(PictureFolder::Path());
     if (written) {
         const auto url = [&](const QString& name) {
             return QUrl::fromLocalFile(images.filePath(name)).toString(QUrl::FullyEncoded);
@@ -305,10 +308,13 @@ void tst_DescriptionDocuments::picturesOnlyWhileStoreImage()
     } else {
         QCOMPARE(form->edit1.DocumentHTML(), Page("<P><IMG src=\"31.gif\"></P>"));
         QCOMPARE(form->edit2.DocumentHTML(), Page("<P><IMG src=\"32.png\"></P>"));
-        QVERIFY(images.entryList(QDir::Files).isEmpty());
+        QVERIFY(!images.exists() || images.entryList(QDir::Files).isEmpty());
     }
     QCOMPARE(form->mstrLastSaved, form->edit1.DocumentHTML());
     QCOMPARE(form->mstrLastSaved2, form->edit2.DocumentHTML());
+    // The stored texts as read, for the save to tell whether another user changed them.
+    QCOMPARE(form->mstrStored, std::optional<QString>("<P><IMG src=\"31.gif\"></P>"));
+    QCOMPARE(form->mstrStored2, std::optional<QString>("<P><IMG src=\"32.png\"></P>"));
     QCOMPARE(m_env->BugLogEntries(), 0);
 }
 

@@ -2,6 +2,7 @@
 #include "core/db/kvlDatabase.h"
 #include "core/ImageItemKind.h"
 #include "platform/Globals.h"
+#include "publishing/PictureFolder.h"
 #include "publishing/Publication.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
@@ -94,7 +95,7 @@ private slots:
         QCOMPARE(kvlDatabase().AddTables(gConnection()), 0);
         m_source = QDir(gTempPath).filePath("source");
         QVERIFY(QDir().mkpath(m_source));
-        m_images = QDir(gImagePath);
+        m_images = QDir(PictureFolder::Path());
     }
     void cleanup()
     {
@@ -105,21 +106,27 @@ private slots:
     void downloadWritesStoredPictures()
     {
         AddPicture(12, 3, "5", "gif", Picture("gif", "twelve"));
+        AddPicture(13, 3, "6", "gif", Picture("gif", "thirteen"));  // another plan's
+        AddPicture(14, 4, "5", "gif", Picture("gif", "fourteen"));  // a sub-test's of the same id
         QString html =
             "<P>a<IMG src=\"C:\\Old place\\12.gif\">b<img alt=\"x\" SRC='12.gif'></P>"
             "<IMG src=\"logo.gif\"><IMG src=\"noext\"><IMG src=\"99.gif\"><IMG src=\"a12.gif\">"
+            "<IMG src=\"13.gif\"><IMG src=\"file:///elsewhere/Images/14.gif\"><IMG src=\"http://host/13.gif\">"
             "<P>12.gif stays in the text</P>";
-        Publication().DownLoadPicture(html);
+        Publication().DownLoadPicture(html, "5", 3);
         const QString written = m_images.filePath("12.gif");
         QCOMPARE(ReadFile(written), Picture("gif", "twelve"));
         const QString quoted = "\"" + Url(written) + "\"";
+        // Numbered local references to no picture of this plan are emptied; a web address stays.
         QCOMPARE(html, "<P>a<IMG src=" + quoted + ">b<img alt=\"x\" SRC=" + quoted + "></P>" +
-                           "<IMG src=\"logo.gif\"><IMG src=\"noext\"><IMG src=\"99.gif\"><IMG src=\"a12.gif\">"
+                           "<IMG src=\"logo.gif\"><IMG src=\"noext\"><IMG src=\"\"><IMG src=\"a12.gif\">"
+                           "<IMG src=\"\"><IMG src=\"\"><IMG src=\"http://host/13.gif\">"
                            "<P>12.gif stays in the text</P>");
+        QCOMPARE(m_images.entryList(QDir::Files), QStringList({"12.gif"}));
         QCOMPARE(m_env->BugLogEntries(), 0);
 
         QString noImages = "<P>nothing</P>";
-        Publication().DownLoadPicture(noImages);
+        Publication().DownLoadPicture(noImages, "5", 3);
         QCOMPARE(noImages, QString("<P>nothing</P>"));
     }
 
@@ -127,16 +134,17 @@ private slots:
     {
         AddPicture(3, 3, "5", "../", Picture("gif", "three"));
         QString html = "<IMG src=\"3.gif\">";
-        Publication().DownLoadPicture(html);
-        QCOMPARE(html, QString("<IMG src=\"3.gif\">"));
+        Publication().DownLoadPicture(html, "5", 3);
+        QCOMPARE(html, QString("<IMG src=\"\">"));
         QVERIFY(m_images.entryList(QDir::Files).isEmpty());
+        QVERIFY(QDir(gImagePath).entryList(QDir::Files).isEmpty());
     }
 
     void downloadFailureLeavesText()
     {
         QVERIFY(gConnection().Execute("DROP TABLE IMAGEFILE"));
         QString html = "<IMG src=\"4.gif\">";
-        Publication().DownLoadPicture(html);
+        Publication().DownLoadPicture(html, "5", 3);
         QCOMPARE(html, QString("<IMG src=\"4.gif\">"));
         QVERIFY(m_env->BugLog().contains("Error_DownLoadPicture : "));
     }
@@ -176,17 +184,20 @@ private slots:
         // the picture whose file had gone.
         QVERIFY(QFile::remove(copy10));
         QString reopened = html;
-        Publication().DownLoadPicture(reopened);
+        Publication().DownLoadPicture(reopened, "40", ImageItemKind::Procedure);
         QCOMPARE(reopened, QString(html).replace("\"/gone/7.gif\"", "\"" + Url(m_images.filePath("7.gif")) + "\""));
         QCOMPARE(ReadFile(copy10), Picture("png", "png"));
         QCOMPARE(ReadFile(m_images.filePath("7.gif")), Picture("gif", "seven"));
 
-        // Saving the reopened page renumbers its pictures and drops the rows it replaced.
+        // Saving the reopened page stores nothing again: its pictures keep their rows and bytes,
+        // whatever became of their files meanwhile.
+        WriteFile(copy11, Picture("gif", "changed on disk"));
+        const QString before = reopened;
         QCOMPARE(Publication().SavePicture(reopened, "40", ImageItemKind::Procedure), 0L);
-        QVERIFY(reopened.contains(Url(m_images.filePath("12.png"))));
-        QVERIFY(reopened.contains(Url(m_images.filePath("14.gif"))));
-        QCOMPARE(Rows(), QStringList({"5:4:40:gif", "9:114:40:jpg", "12:14:40:png", "13:14:40:gif", "14:14:40:gif"}));
-        QCOMPARE(StoredBytes(14), Picture("gif", "seven"));
+        QCOMPARE(reopened, before);
+        QCOMPARE(Rows(), QStringList({"5:4:40:gif", "7:14:40:gif", "9:114:40:jpg", "10:14:40:png", "11:14:40:gif"}));
+        QCOMPARE(StoredBytes(11), Picture("gif", "gif"));
+        QCOMPARE(m_env->BugLogEntries(), 0);
     }
 
     void savingOnePaneKeepsTheOther()
@@ -212,7 +223,7 @@ private slots:
 
     void relativeReferenceIsInTheImagesFolder()
     {
-        WriteFile(m_images.filePath("logo.png"), Picture("png", "logo"));
+        WriteFile(QDir(gImagePath).filePath("logo.png"), Picture("png", "logo"));
         QString html = "<IMG src=\"logo.png\">";
         QCOMPARE(Publication().SavePicture(html, "1", ImageItemKind::Configuration), 0L);
         QCOMPARE(html, "<IMG src=\"" + Url(m_images.filePath("1.png")) + "\">");
@@ -224,13 +235,13 @@ private slots:
     void referencesFindTheirFilesFromThePage()
     {
         gImagePath = m_env->Root() + "/Bench #2 at 100% ?";
-        m_images = QDir(gImagePath);
-        QVERIFY(m_images.mkpath("."));
+        m_images = QDir(PictureFolder::Path());
+        QVERIFY(QDir(gImagePath).mkpath("."));
         AddPicture(12, ImageItemKind::Procedure, "40", "gif", Picture("gif", "twelve"));
         const QString shot = m_source + "/shot #1.png";
         WriteFile(shot, Picture("png", "shot"));
         QString html = "<P><IMG src=\"12.gif\"></P>";
-        Publication().DownLoadPicture(html);
+        Publication().DownLoadPicture(html, "40", ImageItemKind::Procedure);
         QString saved = "<P><IMG src=\"" + Url(shot) + "\"></P>";
         QCOMPARE(Publication().SavePicture(saved, "40", ImageItemKind::ProcedureExpectedResult), 0L);
 
@@ -341,17 +352,90 @@ private slots:
         }
     }
 
-    void refusedPictureKeepsItsRow()
+    void storedPictureIsNeverReadAgain()
     {
-        // A damaged copy of a stored picture is not stored again, and its row stays.
+        // A damaged copy of a stored picture is not read, and its row stays as it was.
         AddPicture(12, ImageItemKind::Procedure, "40", "gif", Picture("gif", "twelve"));
+        QVERIFY(m_images.mkpath("."));
         WriteFile(m_images.filePath("12.gif"), "damaged");
         const QString original = "<IMG src=\"" + m_images.filePath("12.gif") + "\">";
         QString html = original;
         QCOMPARE(Publication().SavePicture(html, "40", ImageItemKind::Procedure), 0L);
         QCOMPARE(html, original);
         QCOMPARE(Rows(), QStringList({"12:14:40:gif"}));
-        QCOMPARE(m_env->BugLogEntries(), 1);
+        QCOMPARE(StoredBytes(12), Picture("gif", "twelve"));
+        QCOMPARE(m_env->BugLogEntries(), 0);
+    }
+
+    // A page naming pictures of other items, or files of another database, takes none of them.
+    void otherDocumentsPicturesAreNeverTaken()
+    {
+        AddPicture(1, ImageItemKind::SubTest, "3", "png", Picture("png", "sub-test 3"));
+        AddPicture(2, ImageItemKind::SubTest, "9", "png", Picture("png", "sub-test 9"));
+        QString other = "<IMG src=\"1.png\">";
+        Publication().DownLoadPicture(other, "3", ImageItemKind::SubTest);  // its file is there now
+        const QString stale = QDir(gImagePath).filePath("5.png");           // as an older version left it
+        WriteFile(stale, Picture("png", "stale"));
+        const QString page = "<IMG src=\"" + Url(m_images.filePath("1.png")) + "\"><IMG src=\"1.png\"><IMG src=\"" +
+                             stale + "\"><IMG src=\"" + Url(m_images.filePath("2.png")) + "\">";
+        QString html = page;
+        QCOMPARE(Publication().SavePicture(html, "9", ImageItemKind::SubTest), 0L);
+        QCOMPARE(html, page);
+        QCOMPARE(Rows(), QStringList({"1:4:3:png", "2:4:9:png"}));
+        QCOMPARE(StoredBytes(2), Picture("png", "sub-test 9"));
+        QCOMPARE(m_env->BugLogEntries(), 3);
+        QVERIFY(m_env->BugLog().contains("it is no picture of this description"));
+
+        QString shown = page;
+        Publication().DownLoadPicture(shown, "9", ImageItemKind::SubTest);
+        QCOMPARE(shown,
+                 "<IMG src=\"\"><IMG src=\"\"><IMG src=\"\"><IMG src=\"" + Url(m_images.filePath("2.png")) + "\">");
+    }
+
+    // Two databases, each with its own picture 1, opened and saved in turn as two programs would.
+    void eachDatabaseKeepsItsOwnPictures()
+    {
+        AddPicture(1, ImageItemKind::SubTest, "3", "png", Picture("png", "A"));
+        const auto reopenA = [this] {
+            gConnection().Close();
+            if (m_db->IsPostgres()) {
+                const PgServer server = *TestDatabase::Server();
+                return gConnection().OpenSQLServer(server.DataSource(), server.database, server.user, server.password);
+            }
+            return gConnection().OpenAccess(m_db->FilePath());
+        };
+        const QString folderA = PictureFolder::Path();
+        TestDatabase b("sqlite");
+        QVERIFY2(b.Open(), qPrintable(b.Error()));
+        QCOMPARE(kvlDatabase().AddTables(gConnection()), 0);
+        AddPicture(1, ImageItemKind::SubTest, "3", "png", Picture("png", "B"));
+        const QString folderB = PictureFolder::Path();
+        QVERIFY(folderA != folderB);
+        QVERIFY(folderA.startsWith(gImagePath + "/") && folderB.startsWith(gImagePath + "/"));
+
+        // A opens its description, then B opens its own, then A and B save in turn.
+        QVERIFY(reopenA());
+        QString pageA = "<IMG src=\"1.png\">";
+        Publication().DownLoadPicture(pageA, "3", ImageItemKind::SubTest);
+        gConnection().Close();
+        QVERIFY(gConnection().OpenAccess(b.FilePath()));
+        QString pageB = "<IMG src=\"1.png\">";
+        Publication().DownLoadPicture(pageB, "3", ImageItemKind::SubTest);
+        QCOMPARE(ReadFile(QDir(folderA).filePath("1.png")), Picture("png", "A"));
+        QCOMPARE(ReadFile(QDir(folderB).filePath("1.png")), Picture("png", "B"));
+
+        QVERIFY(reopenA());
+        QCOMPARE(Publication().SavePicture(pageA, "3", ImageItemKind::SubTest), 0L);
+        QCOMPARE(Rows(), QStringList({"1:4:3:png"}));
+        QCOMPARE(StoredBytes(1), Picture("png", "A"));
+        gConnection().Close();
+        QVERIFY(gConnection().OpenAccess(b.FilePath()));
+        QCOMPARE(Publication().SavePicture(pageB, "3", ImageItemKind::SubTest), 0L);
+        QCOMPARE(StoredBytes(1), Picture("png", "B"));
+        QCOMPARE(ReadFile(QDir(folderA).filePath("1.png")), Picture("png", "A"));
+        QCOMPARE(ReadFile(QDir(folderB).filePath("1.png")), Picture("png", "B"));
+        QCOMPARE(m_env->BugLogEntries(), 0);
+        QVERIFY(reopenA());
     }
 
     void failedSaveChangesNothing()

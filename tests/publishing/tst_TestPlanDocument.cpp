@@ -8,6 +8,7 @@
 #include "model/SubTest.h"
 #include "platform/Globals.h"
 #include "publishing/FrameSetFile.h"
+#include "publishing/PictureFolder.h"
 #include "publishing/Publication.h"
 
 #include <QDir>
@@ -419,7 +420,12 @@ void tst_TestPlanDocument::siteAsABrowserReadsIt()
     ModelFixture::Run("INSERT INTO IMAGEFILE (ID, ITEM, ID_ITEM, " + gConnection().Dialect().Quote("FILE") +
                           ", FILETYPE) VALUES (5, ?, ?, ?, 'gif')",
                       {ImageItemKind::TestPlan, plan.Id(), picture});
-    ModelFixture::Run("UPDATE TESTPLAN SET DESCRIPTION = '<P><IMG src=\"5.gif\"></P>' WHERE ID = ?", {plan.Id()});
+    // Another plan's picture, which this plan's page names but must never show.
+    ModelFixture::Run("INSERT INTO IMAGEFILE (ID, ITEM, ID_ITEM, " + gConnection().Dialect().Quote("FILE") +
+                          ", FILETYPE) VALUES (6, ?, '999', ?, 'gif')",
+                      {ImageItemKind::TestPlan, picture});
+    ModelFixture::Run("UPDATE TESTPLAN SET DESCRIPTION = '<P><IMG src=\"5.gif\"><IMG src=\"6.gif\"></P>' WHERE ID = ?",
+                      {plan.Id()});
 
     const QString frameSet = folder.filePath("site.htm");
     QCOMPARE(WriteFrameSetFile(frameSet, plan.Id()), 0L);
@@ -446,8 +452,12 @@ void tst_TestPlanDocument::siteAsABrowserReadsIt()
     QCOMPARE(links.size(), 5 + 6);
     for (const QString& link : links)
         QVERIFY2(QFileInfo(link).isFile(), qPrintable(link));
-    QCOMPARE(named(mainPage, "src"), QStringList({QDir(gImagePath).filePath("5.gif")}));
-    QCOMPARE(ReadFile(QDir(gImagePath).filePath("5.gif")), picture);
+    // Written to the database's own folder; the other plan's picture is emptied, so the browser
+    // reads the page itself there.
+    const QDir images(PictureFolder::Path());
+    QCOMPARE(named(mainPage, "src"), QStringList({images.filePath("5.gif"), mainPage}));
+    QCOMPARE(ReadFile(images.filePath("5.gif")), picture);
+    QCOMPARE(images.entryList(QDir::Files), QStringList({"5.gif"}));
 }
 
 QTEST_GUILESS_MAIN(tst_TestPlanDocument)

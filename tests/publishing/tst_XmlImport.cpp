@@ -22,6 +22,8 @@
 #include "model/TestPlan.h"
 #include "platform/Globals.h"
 #include "publishing/HTMLTemplate.h"
+#include "publishing/PictureFolder.h"
+#include "publishing/Publication.h"
 #include "publishing/XMLFile.h"
 #include "publishing/XmlPlan.h"
 #include "publishing/XmlPlanReader.h"
@@ -61,6 +63,8 @@ private slots:
     void failureChangesNothing();
     void files_data();
     void files();
+    void localPicturesAreDropped_data() { TestDatabase::AddBackendRows(); }
+    void localPicturesAreDropped();
 };
 
 namespace {
@@ -680,6 +684,51 @@ void tst_XmlImport::files()
     QVERIFY(w.env.BugLog().contains("Error_Import XML : 0\r\n" + reason));
     QCOMPARE(Snapshot(), rows);
     QCOMPARE(TreeFixture::Dump("Root"), tree);
+}
+
+// An exchange file holds no pictures: whatever its pages name on this computer is dropped, so that
+// neither this database's pictures of other items nor any other file is shown, stored or published
+// as the imported items'. Web addresses and embedded pictures stay.
+void tst_XmlImport::localPicturesAreDropped()
+{
+    PREPARE(w);
+    const QString file = gConnection().Dialect().Quote("FILE");
+    QVERIFY(gConnection().Execute(
+        "INSERT INTO IMAGEFILE (ID, ITEM, ID_ITEM, " + file + ", FILETYPE) VALUES (1, 4, '77', ?, 'png')",
+        {QByteArray("another item's picture")}));
+    const QString remote = "<IMG src=\"http://host/Images/1.png\"><IMG src=\"data:image/gif;base64,R0lGOD==\">";
+    QString hostile =
+        "<P><IMG src=\"../../.ssh/id.png\"><IMG src=\"/etc/x.png\"><IMG "
+        "src=\"file:///home/u/Images/1.png\"><img SRC='1.png'><IMG src=\"C:\\Images\\2.gif\">"
+        "<IMG src=\"FILE:/tmp/a.bmp\"><IMG src=\" 1.png\">" +
+        remote + "</P>";
+    for (int number = 1; number <= 2000; ++number)
+        hostile += "<IMG src=\"" + QString::number(number) + ".png\">";
+    XmlPlan::Plan plan = SamplePlan(w.benchId);
+    plan.description = hostile;
+    plan.subTests[0].description = hostile;
+    plan.subTests[0].procedures[0].description = hostile;
+    plan.subTests[0].procedures[0].expectedResult = hostile;
+    QCOMPARE(w.Store(plan, true, true, false), 0);
+
+    QString dropped =
+        "<P><IMG src=\"\"><IMG src=\"\"><IMG src=\"\"><img SRC=\"\"><IMG src=\"\"><IMG src=\"\">"
+        "<IMG src=\"\">" +
+        remote + "</P>";
+    for (int number = 1; number <= 2000; ++number)
+        dropped += "<IMG src=\"\">";
+    const QString planId = w.file.ImportedTestPlanId();
+    QCOMPARE(Scalar("SELECT DESCRIPTION FROM TESTPLAN WHERE ID = ?", {planId.toInt()}).toString(), dropped);
+    QCOMPARE(Scalar("SELECT COUNT(*) FROM SUBTEST WHERE DESCRIPTION = ?", {dropped}).toInt(), 1);
+    QCOMPARE(Scalar("SELECT COUNT(*) FROM PROCEDURES WHERE DESCRIPTION = ? AND RESULT = ?", {dropped, dropped}).toInt(),
+             1);
+
+    // Shown or published, the imported plan writes out no picture and names none.
+    QString shown = Scalar("SELECT DESCRIPTION FROM TESTPLAN WHERE ID = ?", {planId.toInt()}).toString();
+    Publication().DownLoadPicture(shown, planId, 3);
+    QCOMPARE(shown, dropped);
+    QVERIFY(!QDir(PictureFolder::Path()).exists());
+    QCOMPARE(Scalar("SELECT COUNT(*) FROM IMAGEFILE").toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_XmlImport)

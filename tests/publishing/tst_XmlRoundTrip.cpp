@@ -234,8 +234,9 @@ void tst_XmlRoundTrip::deeplyNestedDescription()
         return;
     }
     QCOMPARE(file.Import(), 0);
+    // Whole, but for the picture reference on this computer, which an exchange file never brings.
     QCOMPARE(ModelFixture::Scalar("SELECT DESCRIPTION FROM PROCEDURES WHERE NAME = 'Echo a frame'").toString(),
-             description);
+             QString(description).replace("src=\"missing.png\"", "src=\"\""));
 
     TestPlan plan;
     QCOMPARE(plan.Find(file.ImportedTestPlanId()), 0);

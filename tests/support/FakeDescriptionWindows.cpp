@@ -57,11 +57,11 @@ void FakeDescriptionWindows::SetProgressValue(int value)
     events << QStringLiteral("progress %1").arg(value);
 }
 
-void FakeDescriptionWindows::DownLoadPicture(QString& html)
+void FakeDescriptionWindows::DownLoadPicture(QString& html, const QString& idItem, int kind)
 {
     events << QStringLiteral("pictures");
     if (pictures)
-        pictures(html);
+        pictures(html, idItem, kind);
 }
 
 std::vector<FakeDescriptionForm*> FakeDescriptionWindows::Forms() const

@@ -26,7 +26,7 @@ public:
     void DefaultMousePointer() override { events << QStringLiteral("pointer"); }
     void RefreshProperties() override { events << QStringLiteral("properties"); }
     void RefreshTabs() override { events << QStringLiteral("tabs"); }
-    void DownLoadPicture(QString& html) override;
+    void DownLoadPicture(QString& html, const QString& idItem, int kind) override;
 
     // The windows still loaded, in the order they were created.
     std::vector<FakeDescriptionForm*> Forms() const;
@@ -35,7 +35,7 @@ public:
 
     QStringList events;
     // Run by DownLoadPicture after it is recorded; nothing by default.
-    std::function<void(QString&)> pictures;
+    std::function<void(QString& html, const QString& idItem, int kind)> pictures;
     // Block format names the new windows' description editors offer.
     QStringList blockFormats{QStringLiteral("Normal"), QStringLiteral("Heading 1")};
     // The new windows' description editors raise when asked for their block formats.

@@ -31,9 +31,10 @@ public:
     // Makes the tab strip of the main window's child windows follow their captions.
     virtual void RefreshTabs() = 0;
 
-    // Writes the stored pictures the page names into the images folder and points the page at
-    // them; failures are logged there and leave the page as it was.
-    virtual void DownLoadPicture(QString& html) = 0;
+    // Writes the stored pictures of the document (idItem, kind, an owner kind of ImageItemKind)
+    // that the page names into the database's images folder and points the page at them; failures
+    // are logged there and leave the page as it was.
+    virtual void DownLoadPicture(QString& html, const QString& idItem, int kind) = 0;
 };
 
 // The installed services; raises KvlError when none is.
