@@ -126,13 +126,13 @@ int TextWidth(int caption)
     }
 }
 
-bool ChooseEditor(PropertyGrid& grid, int row, const Row& spec, bool hasLinks)
+bool ChooseEditor(PropertyGrid& grid, int row, const Row& entry, bool hasLinks)
 {
     if (row < 0 || row >= grid.Rows())
         return true;
     grid.SetEditor(row, PropertyGrid::kPlainEditor);
-    grid.SetMaxLength(row, TextWidth(spec.caption));
-    switch (spec.editor) {
+    grid.SetMaxLength(row, TextWidth(entry.caption));
+    switch (entry.editor) {
         case Editor::Refused:
             return true;
         case Editor::Plain:

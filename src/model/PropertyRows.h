@@ -61,7 +61,7 @@ void Write(PropertyGrid& grid, const QList<Row>& rows, const ItemRecord& item,
 
 // Sets the editor of the value cell of `row`, taking at most what the row's column stores, and
 // returns the edit's Cancel answer (true refuses). `hasLinks` decides a list button.
-bool ChooseEditor(PropertyGrid& grid, int row, const Row& spec, bool hasLinks);
+bool ChooseEditor(PropertyGrid& grid, int row, const Row& entry, bool hasLinks);
 // The most characters the column of a caption's value stores; 0 for a value that is no free text.
 int TextWidth(int caption);
 
