@@ -105,19 +105,37 @@ def seed_profile(profile, version):
                    '</oor:items>\n' % version)
 
 
+def settings(context, path):
+    """The office's settings below path, to change in its profile."""
+    provider = context.ServiceManager.createInstanceWithContext(
+        "com.sun.star.configuration.ConfigurationProvider", context)
+    return provider.createInstanceWithArguments("com.sun.star.configuration.ConfigurationUpdateAccess",
+                                                props(nodepath=path))
+
+
 def keep_profile_current(context):
     """After an upgrade of the office, the profile learns the new version once (see seed_profile)."""
     try:
-        provider = context.ServiceManager.createInstanceWithContext(
-            "com.sun.star.configuration.ConfigurationProvider", context)
-        product = provider.createInstanceWithArguments("com.sun.star.configuration.ConfigurationUpdateAccess",
-                                                       props(nodepath="/org.openoffice.Setup/Product"))
+        product = settings(context, "/org.openoffice.Setup/Product")
         version = product.getByName("ooSetupVersion")
         if product.getByName("ooSetupLastVersion") != version:
             product.replaceByName("ooSetupLastVersion", version)
             product.commitChanges()
     except Exception:
         pass  # only a slower start
+
+
+def ignore_document_locks(context):
+    """The office reads only Koravel's own work files, one office at a time for a temp folder. An
+    office that was ended (Cancel, the time limit, a crash) leaves its lock file beside the page,
+    and heeding it would refuse every later document of that test plan."""
+    try:
+        misc = settings(context, "/org.openoffice.Office.Common/Misc")
+        misc.replaceByName("UseDocumentOOoLockFile", False)
+        misc.replaceByName("UseDocumentSystemFileLocking", False)
+        misc.commitChanges()
+    except Exception:
+        pass  # only a lock file left behind would then stop the document
 
 
 class Office:
@@ -149,6 +167,7 @@ class Office:
         self.context = context
         self.desktop = self.service("com.sun.star.frame.Desktop")
         keep_profile_current(context)
+        ignore_document_locks(context)
 
     def close(self):
         if self.desktop is not None:

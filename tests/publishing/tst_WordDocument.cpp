@@ -107,6 +107,7 @@ private slots:
     void planDocuments();
     void template_();
     void pictures();
+    void lockLeftByAnEndedOffice();
     void noOffice_data();
     void noOffice();
     void failures_data();
@@ -263,6 +264,21 @@ void tst_WordDocument::pictures()
     QVERIFY(bytes.contains(png.mid(8)));
     QVERIFY(!bytes.contains("wiring.png"));
     QVERIFY(bytes.contains("gone.png"));
+}
+
+void tst_WordDocument::lockLeftByAnEndedOffice()
+{
+    const auto publication = PlanPage();
+    QVERIFY(publication);
+    // What an office ended while it had the page open (Cancel, the time limit, a crash) leaves.
+    const QFileInfo page(publication->FileName());
+    Write(page.dir().filePath(".~lock." + page.fileName() + "#"),
+          ",root,host,12.12.2026 14:23,file://" + ProfileFolder().toUtf8() + ";");
+    const QString target = Target("after an ended office.rtf");
+    QCOMPARE(publication->ConvertWord("rtf", target), 0);
+    QCOMPARE(publication->ErrorDescription(), QString());
+    QVERIFY(Read(target).startsWith("{\\rtf"));
+    QCOMPARE(m_env->BugLogEntries(), 0);
 }
 
 void tst_WordDocument::noOffice_data()
