@@ -39,6 +39,8 @@ NO_OFFICE_TEXT = ("LibreOffice is needed to write Word and RTF documents: instal
 # Exit code for a Python without the UNO bridge: Koravel then tries another interpreter.
 EXIT_NO_UNO = 3
 EXIT_FAILED = 1
+# The office's own exit code for "start me again", which its launcher otherwise handles.
+EXIT_RESTART = 81
 
 # Filters of the documents a Word template may be.
 TEMPLATE_FILTERS = ("MS Word", "MS WinWord", "Office Open XML Text", "Rich Text Format")
@@ -86,6 +88,13 @@ def office_version(soffice):
     except OSError:
         return ""
     return found.group(1) if found else ""
+
+
+def office_program(soffice):
+    """The office itself rather than its launcher: started by the launcher, the office is the
+    launcher's child, out of reach of die_with_parent, and outlives this script when it is killed."""
+    program = os.path.join(os.path.dirname(os.path.realpath(soffice)), "soffice.bin")
+    return program if os.access(program, os.X_OK) else soffice
 
 
 def seed_profile(profile, version):
@@ -145,22 +154,32 @@ class Office:
         self.process = None
         self.desktop = None
         seed_profile(profile, office_version(soffice))
-        args = [soffice, "-env:UserInstallation=" + url(profile), "--headless", "--invisible",
+        args = [office_program(soffice), "-env:UserInstallation=" + url(profile), "--headless", "--invisible",
                 "--norestore", "--nologo", "--nodefault", "--nolockcheck", "--nofirststartwizard",
                 "--accept=pipe,name=%s;urp;StarOffice.ComponentContext" % pipe]
-        try:
-            self.process = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                            stderr=subprocess.DEVNULL, preexec_fn=die_with_parent)
-        except OSError as error:
-            raise Failure(NO_OFFICE, "%s (%s)" % (NO_OFFICE_TEXT, error.strerror))
+        # As the launcher runs the office.
+        environment = dict(os.environ, SAL_ENABLE_FILE_LOCKING="1")
         local = uno.getComponentContext()
         resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
+        restarts = 0
         while True:
+            if self.process is None:
+                try:
+                    self.process = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                                    stderr=subprocess.DEVNULL, env=environment,
+                                                    preexec_fn=die_with_parent)
+                except OSError as error:
+                    raise Failure(NO_OFFICE, "%s (%s)" % (NO_OFFICE_TEXT, error.strerror))
             try:
                 context = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe)
                 break
             except NoConnectException:
                 if self.process.poll() is not None:
+                    # The office asks to be started again once it has set up a new profile.
+                    if self.process.returncode == EXIT_RESTART and restarts < 3:
+                        restarts += 1
+                        self.process = None
+                        continue
                     raise Failure(OFFICE_FAILED, "LibreOffice ended before it could be reached (exit code %d)."
                                   % self.process.returncode)
                 time.sleep(0.1)

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <memory>
 #include <unistd.h>
 
@@ -43,6 +44,17 @@ QStringList OfficesLeft()
             left << pid;
     }
     return left;
+}
+
+// The first process naming this test's office profile whose command line holds `part`, "" if none.
+QString OfficeProcess(const QByteArray& part)
+{
+    for (const QString& pid : OfficesLeft()) {
+        QFile cmdline("/proc/" + pid + "/cmdline");
+        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(part))
+            return pid;
+    }
+    return {};
 }
 
 // True while the process runs (a zombie waiting for its parent counts as ended).
@@ -108,6 +120,7 @@ private slots:
     void template_();
     void pictures();
     void lockLeftByAnEndedOffice();
+    void officeEndsWithItsScript();
     void noOffice_data();
     void noOffice();
     void failures_data();
@@ -279,6 +292,35 @@ void tst_WordDocument::lockLeftByAnEndedOffice()
     QCOMPARE(publication->ErrorDescription(), QString());
     QVERIFY(Read(target).startsWith("{\\rtf"));
     QCOMPARE(m_env->BugLogEntries(), 0);
+}
+
+void tst_WordDocument::officeEndsWithItsScript()
+{
+    // A page that keeps the office busy for many seconds: it imports many small lists slowly.
+    QByteArray page = "<HTML><BODY>";
+    for (int list = 0; list < 6000; ++list)
+        page += "<UL><LI>item</LI></UL>\n";
+    const QDir folder(gTempPath);
+    Write(folder.filePath("busy.htm"), page + "</BODY></HTML>");
+    const QString script = folder.filePath("WordDocument.py");
+    QFile::remove(script);
+    QVERIFY(QFile::copy(":/office/WordDocument.py", script));
+    // The script alone, outside the process group that Koravel ends as a whole: so it is left when
+    // Koravel itself is killed, and the script with it.
+    QProcess python;
+    python.start("/usr/bin/python3",
+                 {script, "--soffice=" + QStandardPaths::findExecutable("soffice"), "--profile=" + ProfileFolder(),
+                  "--pipe=koravel_killed_script", "--html=" + folder.filePath("busy.htm"), "--format=rtf",
+                  "--target=" + Target("killed.rtf")});
+    QVERIFY(python.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(!OfficeProcess("soffice.bin").isEmpty(), 30000);
+    // Well into its work, past its start.
+    QTest::qWait(1500);
+    QVERIFY(python.state() == QProcess::Running);
+    QCOMPARE(::kill(static_cast<pid_t>(python.processId()), SIGKILL), 0);
+    QVERIFY(python.waitForFinished());
+    QTRY_VERIFY2_WITH_TIMEOUT(OfficesLeft().isEmpty(), qPrintable(OfficesLeft().join(' ')), 5000);
+    QVERIFY(!QFile::exists(Target("killed.rtf")));
 }
 
 void tst_WordDocument::noOffice_data()
