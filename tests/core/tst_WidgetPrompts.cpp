@@ -3,6 +3,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
@@ -16,6 +18,8 @@ private slots:
     void messageShowsTextAndAnswers_data();
     void messageShowsTextAndAnswers();
     void messageShowsNormalPointer();
+    void longRunFitsAndCopiesWhole_data();
+    void longRunFitsAndCopiesWhole();
 };
 
 void tst_WidgetPrompts::messageShowsTextAndAnswers_data()
@@ -73,6 +77,44 @@ void tst_WidgetPrompts::messageShowsNormalPointer()
     QCOMPARE(during, Qt::ArrowCursor);
     QVERIFY(Hourglass::IsSet());
     Hourglass::Reset();
+}
+
+void tst_WidgetPrompts::longRunFitsAndCopiesWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    const QString folder = "/home/tester/" + QString("very_long_folder_name_").repeated(12) + "/plan.db";
+    QTest::newRow("path") << "The connection to database failed.\n\nCould not find file '" + folder + "'.";
+    QTest::newRow("no separator") << "Name: " + QString("x").repeated(400);
+    // Characters of two code units and combining marks stay whole where the run is broken.
+    QTest::newRow("emoji and marks") << QString::fromUtf8("\U0001F600e\u0301").repeated(150);
+}
+
+// A run without spaces wider than the box is wrapped, not cut at the box's edge; what is copied
+// from it is the text as it was given.
+void tst_WidgetPrompts::longRunFitsAndCopiesWhole()
+{
+    QFETCH(QString, text);
+    int longest = 0;
+    int room = 0;
+    QString copied;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+        QVERIFY(label);
+        room = label->width();
+        longest = label->fontMetrics().boundingRect(label->rect(), Qt::TextWordWrap, label->text()).width();
+        // The text selected with the mouse and copied.
+        QGuiApplication::clipboard()->clear();
+        label->setSelection(0, int(label->text().size()));
+        QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+        copied = QGuiApplication::clipboard()->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    WidgetPrompts prompts;
+    prompts.Information(text);
+    QVERIFY2(longest <= room, qPrintable(QString("%1 > %2").arg(longest).arg(room)));
+    QVERIFY2(copied.contains(text), qPrintable(copied));
 }
 
 QTEST_MAIN(tst_WidgetPrompts)

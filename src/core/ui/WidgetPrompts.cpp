@@ -9,9 +9,40 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+
+namespace {
+
+constexpr QChar kBreak(0x200B);  // zero-width space
+
+// A run without spaces (a long path, a pasted name) is not wrapped by the box but cut at its edge:
+// shown with places to break after its separators, or every 40 characters where it has none.
+QString WithBreaks(const QString& text)
+{
+    constexpr int kAfterSeparator = 16;
+    constexpr int kAnywhere = 40;
+    QString shown;
+    shown.reserve(text.size() + text.size() / kAfterSeparator);
+    int sinceBreak = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        shown += c;
+        sinceBreak = c.isSpace() ? 0 : sinceBreak + 1;
+        const bool separator = c == u'/' || c == u'\\' || c == u'.' || c == u'_' || c == u'-' || c == u';';
+        // Never inside a character written as two code units, nor before a combining mark.
+        const bool between = i + 1 < text.size() && !c.isHighSurrogate() && !text[i + 1].isMark();
+        if (between && ((separator && sinceBreak >= kAfterSeparator) || sinceBreak >= kAnywhere)) {
+            shown += kBreak;
+            sinceBreak = 0;
+        }
+    }
+    return shown;
+}
+
+}  // namespace
 
 Prompts::Answer WidgetPrompts::Message(const QString& text, const QString& caption, Icon icon, Buttons buttons,
                                        Answer preselected)
@@ -20,7 +51,14 @@ Prompts::Answer WidgetPrompts::Message(const QString& text, const QString& capti
     box.setWindowTitle(caption.isEmpty() ? ProgramTitle() : caption);
     // Messages quote names and paths the user typed: markup in them is shown, never rendered.
     box.setTextFormat(Qt::PlainText);
-    box.setText(text);
+    box.setText(WithBreaks(text));
+    // What is copied from the box is the text as given, without the places to break.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    QObject::connect(clipboard, &QClipboard::dataChanged, &box, [clipboard] {
+        QString copied = clipboard->text();
+        if (copied.contains(kBreak))
+            clipboard->setText(copied.remove(kBreak));
+    });
     switch (icon) {
         case Icon::Information:
             box.setIcon(QMessageBox::Information);
