@@ -4,7 +4,11 @@
 #include "core/ImageItemKind.h"
 #include "core/KeyHelpers.h"
 #include "core/OptionDefaults.h"
+#include "platform/Globals.h"
 #include "platform/KvlError.h"
+#include "publishing/PictureFolder.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -20,6 +24,17 @@ Publication::Generation::Generation()
       procedurePageBreak(OptionOn(QStringLiteral("ProcedurePageBreak"))),
       subTestTemplate(OptionOn(QStringLiteral("SubTestTemplate")))
 {
+    if (!gImagePath.isEmpty())
+        descriptionFiles.folders << PictureFolder::Path();
+    // Pictures kept as files are named where the user put them.
+    descriptionFiles.pictureFiles = !storeImage;
+}
+
+LocalReferences::Allowed Publication::Generation::PageReferences(const QString& page) const
+{
+    LocalReferences::Allowed allowed = descriptionFiles;
+    allowed.pageFolder = QFileInfo(page).absolutePath();
+    return allowed;
 }
 
 QString Publication::Generation::Template(int id)
@@ -115,18 +130,20 @@ Publication::GenerationScope::GenerationScope(Publication& publication, const QS
         m_publication.m_generation = std::make_unique<Generation>();
         Generation& generation = *m_publication.m_generation;
         generation.rows.SetRefusalLabel(label);
-        if (generation.storeImage) {
-            // Each description shows its own item's pictures, and no other's of the same number.
-            const auto pictures = [this](int kind) {
-                return
-                    [this, kind](QString& html, const QString& id) { m_publication.DownLoadPicture(html, id, kind); };
+        // Each description shows its own item's pictures, and no other's of the same number, nor
+        // any other file of this computer: a shared database may hold what another user wrote.
+        const auto pictures = [this, &generation](int kind) {
+            return [this, &generation, kind](QString& html, const QString& id) {
+                if (generation.storeImage)
+                    m_publication.DownLoadPicture(html, id, kind);
+                html = LocalReferences::Clean(html, generation.descriptionFiles);
             };
-            generation.planDescriptions.SetPictures(pictures(ImageItemKind::TestPlan));
-            generation.configurationDescriptions.SetPictures(pictures(ImageItemKind::Configuration));
-            generation.subTestDescriptions.SetPictures(pictures(ImageItemKind::SubTest));
-            generation.procedureDescriptions.SetPictures(pictures(ImageItemKind::Procedure));
-            generation.expectedResults.SetPictures(pictures(ImageItemKind::ProcedureExpectedResult));
-        }
+        };
+        generation.planDescriptions.SetPictures(pictures(ImageItemKind::TestPlan));
+        generation.configurationDescriptions.SetPictures(pictures(ImageItemKind::Configuration));
+        generation.subTestDescriptions.SetPictures(pictures(ImageItemKind::SubTest));
+        generation.procedureDescriptions.SetPictures(pictures(ImageItemKind::Procedure));
+        generation.expectedResults.SetPictures(pictures(ImageItemKind::ProcedureExpectedResult));
     }
 }
 
