@@ -1,5 +1,9 @@
 #include "publishing/LocalReferences.h"
 
+#include "core/OptionDefaults.h"
+#include "platform/Globals.h"
+#include "publishing/PictureFolder.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -91,6 +95,15 @@ bool AllowedFileUrl(const QString& reference, const LocalReferences::Allowed& al
 }
 
 }  // namespace
+
+LocalReferences::Allowed LocalReferences::DescriptionFiles()
+{
+    Allowed allowed;
+    if (!gImagePath.isEmpty())
+        allowed.folders << PictureFolder::Path();
+    allowed.pictureFiles = !OptionDefaults::StoreImage();
+    return allowed;
+}
 
 bool LocalReferences::IsAllowed(const QString& reference, const Allowed& allowed, bool pictureSource)
 {

@@ -24,6 +24,10 @@ public:
         bool pictureFiles = false;
     };
 
+    // What a description of the open database may name: its own pictures, written to the
+    // database's picture folder; with pictures kept as files, any picture its IMG elements name.
+    static Allowed DescriptionFiles();
+
     // True when the reference (entities decoded) may stay. `pictureSource` for an IMG's src.
     static bool IsAllowed(const QString& reference, const Allowed& allowed, bool pictureSource = false);
 

@@ -28,7 +28,7 @@ public:
             } else if (IdentStart()) {
                 Function();
             } else if (c == QLatin1Char('(')) {
-                m_open.append({});
+                m_open.append(Open{});
                 ++m_at;
             } else if (c == QLatin1Char(')')) {
                 Close(m_at + 1);
@@ -174,17 +174,18 @@ private:
             while (next < m_css.size() && IsSpace(m_css[next]))
                 ++next;
             if (next < m_css.size() && (m_css[next] == QLatin1Char('"') || m_css[next] == QLatin1Char('\''))) {
-                m_open.append({start, true, true, false});
+                m_open.append(Open{start, true, true, false});
                 m_at = next;
                 return;
             }
-            Judge(UnquotedUrl(), start, m_at);
+            const QString address = UnquotedUrl();
+            Judge(address, start, m_at);
             return;
         }
         static const QStringList images{QStringLiteral("image-set"),  QStringLiteral("-webkit-image-set"),
                                         QStringLiteral("image"),      QStringLiteral("src"),
                                         QStringLiteral("cross-fade"), QStringLiteral("-webkit-cross-fade")};
-        m_open.append({start, images.contains(name), false, false});
+        m_open.append(Open{start, images.contains(name), false, false});
     }
 
     // After "url(": the address up to its ")", which is read too.

@@ -31,7 +31,7 @@ bool MayHoldReferences(const QString& html)
 {
     static const char* const words[] = {"src",     "href",    "data",     "background", "poster", "code",
                                         "archive", "classid", "manifest", "profile",    "icon",   "refresh",
-                                        "frame",   "url",     "import",   "image",      "\\"};
+                                        "param",   "frame",   "url",      "import",     "image",  "\\"};
     for (const char* word : words) {
         if (html.contains(QLatin1String(word), Qt::CaseInsensitive))
             return true;
@@ -95,6 +95,13 @@ private:
     {
         SetValue(attribute, QString());
         ++dropped;
+    }
+
+    static bool LoadsSomething(const HtmlElement& element, const QString& name)
+    {
+        return kAddressAttributes.contains(name) || kStyleAttributes.contains(name) ||
+               name.contains(QLatin1String("src")) || name.endsWith(QLatin1String("href")) ||
+               element.tag == QLatin1String("param") || element.tag == QLatin1String("meta");
     }
 
     void Attribute(const HtmlElement& element, const HtmlAttribute& attribute)
@@ -256,10 +263,13 @@ private:
                 }
                 past = at;
             }
-            if (seen.contains(name))
-                m_edits.append({start, past - start, QString()});
-            else
+            if (!seen.contains(name)) {
                 seen.insert(name);
+            } else if (LoadsSomething(element, name)) {
+                Drop(start, past - start, QString());
+            } else {
+                m_edits.append({start, past - start, QString()});
+            }
         }
     }
 

@@ -4,9 +4,7 @@
 #include "core/ImageItemKind.h"
 #include "core/KeyHelpers.h"
 #include "core/OptionDefaults.h"
-#include "platform/Globals.h"
 #include "platform/KvlError.h"
-#include "publishing/PictureFolder.h"
 
 #include <QFileInfo>
 
@@ -22,12 +20,9 @@ bool OptionOn(const QString& key)
 Publication::Generation::Generation()
     : storeImage(OptionDefaults::StoreImage()),
       procedurePageBreak(OptionOn(QStringLiteral("ProcedurePageBreak"))),
-      subTestTemplate(OptionOn(QStringLiteral("SubTestTemplate")))
+      subTestTemplate(OptionOn(QStringLiteral("SubTestTemplate"))),
+      descriptionFiles(LocalReferences::DescriptionFiles())
 {
-    if (!gImagePath.isEmpty())
-        descriptionFiles.folders << PictureFolder::Path();
-    // Pictures kept as files are named where the user put them.
-    descriptionFiles.pictureFiles = !storeImage;
 }
 
 LocalReferences::Allowed Publication::Generation::PageReferences(const QString& page) const
