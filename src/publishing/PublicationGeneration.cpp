@@ -6,6 +6,8 @@
 #include "core/OptionDefaults.h"
 #include "platform/KvlError.h"
 
+#include <QFileInfo>
+
 namespace {
 
 bool OptionOn(const QString& key)
@@ -18,8 +20,16 @@ bool OptionOn(const QString& key)
 Publication::Generation::Generation()
     : storeImage(OptionDefaults::StoreImage()),
       procedurePageBreak(OptionOn(QStringLiteral("ProcedurePageBreak"))),
-      subTestTemplate(OptionOn(QStringLiteral("SubTestTemplate")))
+      subTestTemplate(OptionOn(QStringLiteral("SubTestTemplate"))),
+      descriptionFiles(LocalReferences::DescriptionFiles())
 {
+}
+
+LocalReferences::Allowed Publication::Generation::PageReferences(const QString& page) const
+{
+    LocalReferences::Allowed allowed = descriptionFiles;
+    allowed.pageFolder = QFileInfo(page).absolutePath();
+    return allowed;
 }
 
 QString Publication::Generation::Template(int id)
@@ -115,18 +125,20 @@ Publication::GenerationScope::GenerationScope(Publication& publication, const QS
         m_publication.m_generation = std::make_unique<Generation>();
         Generation& generation = *m_publication.m_generation;
         generation.rows.SetRefusalLabel(label);
-        if (generation.storeImage) {
-            // Each description shows its own item's pictures, and no other's of the same number.
-            const auto pictures = [this](int kind) {
-                return
-                    [this, kind](QString& html, const QString& id) { m_publication.DownLoadPicture(html, id, kind); };
+        // Each description shows its own item's pictures, and no other's of the same number, nor
+        // any other file of this computer: a shared database may hold what another user wrote.
+        const auto pictures = [this, &generation](int kind) {
+            return [this, &generation, kind](QString& html, const QString& id) {
+                if (generation.storeImage)
+                    m_publication.DownLoadPicture(html, id, kind);
+                html = LocalReferences::Clean(html, generation.descriptionFiles);
             };
-            generation.planDescriptions.SetPictures(pictures(ImageItemKind::TestPlan));
-            generation.configurationDescriptions.SetPictures(pictures(ImageItemKind::Configuration));
-            generation.subTestDescriptions.SetPictures(pictures(ImageItemKind::SubTest));
-            generation.procedureDescriptions.SetPictures(pictures(ImageItemKind::Procedure));
-            generation.expectedResults.SetPictures(pictures(ImageItemKind::ProcedureExpectedResult));
-        }
+        };
+        generation.planDescriptions.SetPictures(pictures(ImageItemKind::TestPlan));
+        generation.configurationDescriptions.SetPictures(pictures(ImageItemKind::Configuration));
+        generation.subTestDescriptions.SetPictures(pictures(ImageItemKind::SubTest));
+        generation.procedureDescriptions.SetPictures(pictures(ImageItemKind::Procedure));
+        generation.expectedResults.SetPictures(pictures(ImageItemKind::ProcedureExpectedResult));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "model/SubTreeRows.h"
 #include "model/TestPlan.h"
 #include "publishing/HTMLTemplate.h"
+#include "publishing/LocalReferences.h"
 #include "publishing/Publication.h"
 #include "publishing/StoredColumns.h"
 
@@ -59,6 +60,10 @@ struct Publication::Generation : DescriptionColumns
     SubTreeRows rows;
     // "number/kind/owner" -> file written, "" when the document owns no such picture.
     QHash<QString, QString> pictures;
+    // The local files a description may name: its own pictures. A page may name the files of
+    // its own folder too.
+    LocalReferences::Allowed descriptionFiles;
+    LocalReferences::Allowed PageReferences(const QString& page) const;
 
 private:
     HTMLTemplate m_store;

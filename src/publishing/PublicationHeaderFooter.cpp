@@ -5,6 +5,7 @@
 #include "platform/BugLog.h"
 #include "platform/JsonText.h"
 #include "publishing/FieldPlaceholders.h"
+#include "publishing/LocalReferences.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -174,11 +175,14 @@ QString Publication::FormatHeaderFooter(const QString& sHeaderFooter, bool bHead
             Configuration configuration;
             configuration.SetId(m_idConfiguration);
             const bool configurationFound = !m_idConfiguration.isEmpty() && configuration.Find(m_idConfiguration) == 0;
+            // A description in a header names no file of this computer but its own pictures.
+            const LocalReferences::Allowed allowed = LocalReferences::DescriptionFiles();
             for (QString& cell : cells) {
                 if (planFound)
                     WriteTestPlanFields(cell, plan);
                 if (configurationFound)
                     WriteConfigurationFields(cell, configuration);
+                cell = LocalReferences::Clean(cell, allowed);
             }
         }
         for (QString& cell : cells)

@@ -34,6 +34,8 @@ public:
     QString ImportError() const { return m_importError; }
     // The id of the test plan the last successful Import created.
     QString ImportedTestPlanId() const { return m_importedTestPlanId; }
+    // How many references to files on this computer the last successful Import dropped.
+    int DroppedReferences() const { return m_droppedReferences; }
 
 private:
     friend class tst_XmlImport;
@@ -50,4 +52,5 @@ private:
     bool m_configuration = false;
     QString m_importError;
     QString m_importedTestPlanId;
+    int m_droppedReferences = 0;
 };

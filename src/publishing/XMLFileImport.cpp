@@ -76,6 +76,7 @@ int XMLFile::StorePlan(const XmlPlan::Plan& plan)
 {
     m_importError.clear();
     m_importedTestPlanId.clear();
+    m_droppedReferences = 0;
     XmlPlanStore::Stored stored;
     try {
         XmlPlanStore::Options options;
@@ -95,5 +96,6 @@ int XMLFile::StorePlan(const XmlPlan::Plan& plan)
         RefreshStyle();
     gProgressBar().SetValue(100);
     m_importedTestPlanId = stored.testPlanId;
+    m_droppedReferences = stored.droppedReferences;
     return 0;
 }

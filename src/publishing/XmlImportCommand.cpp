@@ -14,6 +14,7 @@ int RunXmlImport(const QString& fileName, const XmlImportOptions& options)
     QString reason;
     long number = 0;
     QString text;
+    int dropped = 0;
     try {
         XMLFile file;
         file.SetFileName(fileName);
@@ -22,6 +23,7 @@ int RunXmlImport(const QString& fileName, const XmlImportOptions& options)
         file.SetConfiguration(options.configuration);
         result = file.Import();
         reason = file.ImportError();
+        dropped = file.DroppedReferences();
     } catch (const std::exception& error) {
         result = 1;
         const auto* raised = dynamic_cast<const KvlError*>(&error);
@@ -31,7 +33,13 @@ int RunXmlImport(const QString& fileName, const XmlImportOptions& options)
     gProgressBar().SetVisible(false);
     Hourglass::Reset();
     if (result != 1) {
-        prompts().Information(QStringLiteral("The test plan was imported successfully."));
+        QString message = QStringLiteral("The test plan was imported successfully.");
+        if (dropped == 1)
+            message += QStringLiteral("\n1 reference to a file on this computer was dropped from its pages.");
+        else if (dropped > 1)
+            message +=
+                QStringLiteral("\n%1 references to files on this computer were dropped from its pages.").arg(dropped);
+        prompts().Information(message);
         return 0;
     }
     QString message = QStringLiteral("An error has occurred during test plan import.");

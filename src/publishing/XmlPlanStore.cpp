@@ -12,6 +12,7 @@
 #include "platform/BugLog.h"
 #include "platform/KvlError.h"
 #include "publishing/HTMLTemplate.h"
+#include "publishing/LocalReferences.h"
 #include "publishing/XmlPlanTree.h"
 
 #include <QSqlQuery>
@@ -204,14 +205,16 @@ XmlPlanStore::Stored XmlPlanStore::Store(const XmlPlan::Plan& plan, const Option
                                 today));
     }
     if (options.css && plan.css) {
-        if (HTMLTemplate().Save(kStyleSheet, *plan.css) != 0)
+        const QString css = LocalReferences::CleanCss(*plan.css, {}, &stored.droppedReferences);
+        if (HTMLTemplate().Save(kStyleSheet, css) != 0)
             throw KvlError(3251, QStringLiteral("The style sheet could not be stored."));
         stored.styleSheet = true;
     }
-    writer.Write(NewItemRow(planKind, testPlanId, stored.testPlanName, plan.title.value_or(defaultPlanName),
-                            {{QStringLiteral("DESCRIPTION"), DescriptionValue(plan.description)},
-                             {QStringLiteral("ID_CONFIGURATION"), configurationId}},
-                            today));
+    writer.Write(
+        NewItemRow(planKind, testPlanId, stored.testPlanName, plan.title.value_or(defaultPlanName),
+                   {{QStringLiteral("DESCRIPTION"), DescriptionValue(plan.description, &stored.droppedReferences)},
+                    {QStringLiteral("ID_CONFIGURATION"), configurationId}},
+                   today));
     writer.Write({QStringLiteral("CONFIGURATION_LINKS"),
                   {QStringLiteral("ID_TESTPLAN"), QStringLiteral("ID_CONFIGURATION")},
                   {planPlace}});
@@ -219,6 +222,10 @@ XmlPlanStore::Stored XmlPlanStore::Store(const XmlPlan::Plan& plan, const Option
     for (const TableRows* table : treeTables)
         writer.Write(*table);
     writer.Write(history);
+    stored.droppedReferences += tree.droppedReferences;
+    if (stored.droppedReferences > 0)
+        stored.warnings
+            << QStringLiteral("%1 references to files on this computer were dropped.").arg(stored.droppedReferences);
     // Today's history counts the imported results once; it replaces a row of today from the file.
     if (!tree.results.rows.isEmpty())
         UpdateHistory(stored.testPlanId, stored.configurationId);

@@ -29,6 +29,9 @@ public:
         bool styleSheet = false;  // template 17 was replaced
         // What was left out and why, for the log: history rows a database without history drops.
         QStringList warnings;
+        // The references to files on this computer dropped from the descriptions and the style
+        // sheet: the file brings no file of its own.
+        int droppedReferences = 0;
     };
 
     // Raises KvlError with the reason; nothing is stored then. `progress` hears the share of the

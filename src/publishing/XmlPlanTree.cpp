@@ -11,7 +11,7 @@
 #include "model/SubTest.h"
 #include "platform/Globals.h"
 #include "platform/KvlError.h"
-#include "publishing/PictureReferences.h"
+#include "publishing/LocalReferences.h"
 
 #include <limits>
 
@@ -33,13 +33,14 @@ const QStringList kItemColumns{QStringLiteral("ID"), QStringLiteral("NAME"), QSt
 
 }  // namespace
 
-QVariant DescriptionValue(const std::optional<QString>& text)
+QVariant DescriptionValue(const std::optional<QString>& text, int* dropped)
 {
     if (!text)
         return QVariant(QMetaType::fromType<QString>());
     // The file's pictures are not in it: what its pages name on this computer (another
     // database's numbered pictures, or any other file) is no picture of the imported item.
-    return text->trimmed().isEmpty() ? QStringLiteral("") : PictureReferences::WithoutLocalPictures(*text);
+    return text->trimmed().isEmpty() ? QStringLiteral("")
+                                     : LocalReferences::Clean(*text, LocalReferences::Allowed{}, dropped);
 }
 
 XmlPlanTree::XmlPlanTree(const Place& place)
@@ -111,7 +112,8 @@ void XmlPlanTree::AddSubTest(const XmlPlan::SubTest& subTest, int id, const QStr
     const QString idText = QString::number(id);
     const QString defaultName = m_subTestPrefix + idText;
     subTests.rows.append(QVariantList{id, m_place.keepName ? subTest.name.value_or(defaultName) : defaultName,
-                                      subTest.title.value_or(defaultName), DescriptionValue(subTest.description)} +
+                                      subTest.title.value_or(defaultName),
+                                      DescriptionValue(subTest.description, &droppedReferences)} +
                          m_stamp);
 
     LinkPlacement::Sequence childOrders;
@@ -137,8 +139,9 @@ int XmlPlanTree::AddProcedure(const XmlPlan::Procedure& procedure)
     // A created procedure has a work load of 1.
     const double workLoad = procedure.workload ? static_cast<double>(*procedure.workload) : 1.0;
     procedures.rows.append(QVariantList{id, m_place.keepName ? procedure.name.value_or(defaultName) : defaultName,
-                                        procedure.title.value_or(defaultName), DescriptionValue(procedure.description),
-                                        DescriptionValue(procedure.expectedResult), workLoad} +
+                                        procedure.title.value_or(defaultName),
+                                        DescriptionValue(procedure.description, &droppedReferences),
+                                        DescriptionValue(procedure.expectedResult, &droppedReferences), workLoad} +
                            m_stamp);
     return id;
 }

@@ -46,6 +46,8 @@ public:
     TableRows subTestLinks;
     TableRows procedureLinks;
     TableRows results;
+    // The references to files on this computer dropped from the descriptions.
+    int droppedReferences = 0;
 
 private:
     // Adds the row of the sub-test `id` at `level` and everything below it.
@@ -65,5 +67,6 @@ private:
 };
 
 // The stored value of an unwrapped description: Null when the file had none, the empty text for
-// an empty or blank one, else the text itself with its local picture references emptied.
-QVariant DescriptionValue(const std::optional<QString>& text);
+// an empty or blank one, else the text itself with its references to files on this computer
+// dropped (counted in `dropped` when given).
+QVariant DescriptionValue(const std::optional<QString>& text, int* dropped = nullptr);

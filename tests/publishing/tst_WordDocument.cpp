@@ -1,16 +1,20 @@
 #include "PublicationFixture.h"
 
 #include "core/KeyHelpers.h"
+#include "core/db/AdoConnection.h"
 #include "core/services/ProgressBar.h"
 #include "model/TestPlan.h"
 #include "platform/ChildProgram.h"
 #include "platform/Globals.h"
 #include "platform/OfficeDocument.h"
+#include "platform/Settings.h"
 #include "publishing/PageFiles.h"
 #include "publishing/Publication.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -119,6 +123,7 @@ private slots:
     void planDocuments();
     void template_();
     void pictures();
+    void foreignPicturesStayOut();
     void lockLeftByAnEndedOffice();
     void officeEndsWithItsScript();
     void noOffice_data();
@@ -158,6 +163,7 @@ void tst_WordDocument::cleanup()
     OfficeDocument::SetTimeOutForTests(std::nullopt);
     ChildProgram::SetWatcher(nullptr);
     ModelFixture::Run("UPDATE TESTPLAN SET WORDTEMPLATE = NULL");
+    Settings::SaveSetting("Options", "StoreImage", "0");
     m_env->ClearBugLog();
     QVERIFY2(OfficesLeft().isEmpty(), qPrintable(OfficesLeft().join(' ')));
 }
@@ -277,6 +283,50 @@ void tst_WordDocument::pictures()
     QVERIFY(bytes.contains(png.mid(8)));
     QVERIFY(!bytes.contains("wiring.png"));
     QVERIFY(bytes.contains("gone.png"));
+}
+
+// A description naming a picture of another folder, in a shared database: the document holds the
+// description's own picture and not the other one, whatever form names it.
+void tst_WordDocument::foreignPicturesStayOut()
+{
+    const QByteArray red = QByteArray::fromHex(
+        "89504e470d0a1a0a0000000d49484452000000280000001e0802000000d1bfcb8a0000002949444154789cedcda10d"
+        "00000c0230fe7f7a7b01876952df5c32b159c562b1582c168bc562b1585c793e9dab8de07973fe0000000049454e44"
+        "ae426082");
+    QByteArray blue;
+    {
+        QBuffer buffer(&blue);
+        QImage image(30, 20, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"));
+    }
+    QTemporaryDir elsewhere;
+    const QString path = elsewhere.filePath("red.png");
+    Write(path, red);
+    const QString planId = TestPlanIdFromKey(m_planKey);
+    const QString before =
+        ModelFixture::Scalar("SELECT DESCRIPTION FROM TESTPLAN WHERE ID = ?", {planId.toInt()}).toString();
+    Settings::SaveSetting("Options", "StoreImage", "1");
+    ModelFixture::Run("UPDATE TESTPLAN SET DESCRIPTION = ? WHERE ID = ?",
+                      {"<P>Wiring <IMG src=\"" + QUrl::fromLocalFile(path).toString() +
+                           "\"> own <IMG src=\"1.png\"></P><TABLE background=\"" + path +
+                           "\"><TR><TD>x</TD></TR></TABLE><P style=\"background-image: url(" + path +
+                           ")\">styled</P><P><IMG srcset=\"" + path + " 1x\"></P>",
+                       planId.toInt()});
+    const QString file = gConnection().Dialect().Quote("FILE");
+    ModelFixture::Run("INSERT INTO IMAGEFILE (ID, ITEM, ID_ITEM, " + file + ", FILETYPE) VALUES (1, 3, ?, ?, 'png')",
+                      {planId, blue});
+    const auto publication = PlanPage();
+    ModelFixture::Run("UPDATE TESTPLAN SET DESCRIPTION = ? WHERE ID = ?", {before, planId.toInt()});
+    ModelFixture::Run("DELETE FROM IMAGEFILE");
+    QVERIFY(publication);
+    const QString doc = Target("foreign.doc");
+    QCOMPARE(publication->ConvertWord("doc", doc), 0);
+    const QByteArray bytes = Read(doc);
+    QVERIFY(bytes.startsWith(kOle2));
+    QVERIFY(bytes.contains(blue.mid(8)));
+    QVERIFY(!bytes.contains(red.mid(8)));
+    QVERIFY(!bytes.contains("red.png"));
 }
 
 void tst_WordDocument::lockLeftByAnEndedOffice()

@@ -35,6 +35,8 @@ const QByteArray kGoodFile =
     "<status>0</status><comment>ok</comment><iteration>1</iteration><datefirstplayed>2020-01-02</datefirstplayed>"
     "<expected_result>&lt;![CDATA[&lt;P&gt;Done&lt;/P&gt;]]&gt;</expected_result></procedure></subtest1></testplan>";
 
+const QString kImported = QStringLiteral("The test plan was imported successfully.");
+
 bool WriteFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -81,13 +83,22 @@ void tst_frmDlgImport::okButton_data()
     QTest::addColumn<QString>("backend");
     QTest::addColumn<QByteArray>("file");  // empty: no file at that name
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("told");  // after a success
+    QByteArray local = kGoodFile;
+    local.replace("&lt;P&gt;Plan&lt;/P&gt;",
+                  "&lt;P style=\"background: url(/etc/a.png)\"&gt;Plan&lt;/P&gt;&lt;IMG src=\"../b.png\"&gt;");
     for (const QString& backend : TestDatabase::Backends()) {
         const auto row = [&](const char* name) -> QTestData& {
             return QTest::newRow(qPrintable(backend + "-" + name));
         };
-        row("good file") << backend << kGoodFile << QString();
-        row("missing file") << backend << QByteArray() << QString("plan.xml");
-        row("malformed file") << backend << QByteArray("<testplan><id>5</id>\n<name>") << QString("line 2");
+        row("good file") << backend << kGoodFile << QString() << kImported;
+        row("file naming local files") << backend << local << QString()
+                                       << kImported +
+                                              "\n2 references to files on this computer were dropped "
+                                              "from its pages.";
+        row("missing file") << backend << QByteArray() << QString("plan.xml") << QString();
+        row("malformed file") << backend << QByteArray("<testplan><id>5</id>\n<name>") << QString("line 2")
+                              << QString();
     }
 }
 
@@ -98,6 +109,7 @@ void tst_frmDlgImport::okButton()
     QFETCH(QString, backend);
     QFETCH(QByteArray, file);
     QFETCH(QString, reason);
+    QFETCH(QString, told);
     TestEnvironment env;
     TestDatabase db(backend);
     KORAVEL_REQUIRE_BACKEND(db);
@@ -126,9 +138,10 @@ void tst_frmDlgImport::okButton()
     QCOMPARE(shown.caption, Prompts::ProgramTitle());
     if (reason.isEmpty()) {
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(shown.text, QString("The test plan was imported successfully."));
+        QCOMPARE(shown.text, told);
         QCOMPARE(shown.icon, Prompts::Icon::Information);
-        QCOMPARE(env.BugLogEntries(), 0);
+        // What the import dropped is logged as a warning too.
+        QCOMPARE(env.BugLogEntries(), told.contains('\n') ? 1 : 0);
         // The options checked reached the import: the file's names are kept.
         QCOMPARE(Scalar("SELECT NAME FROM TESTPLAN").toString(), QString("Dialog plan"));
         QCOMPARE(Scalar("SELECT NAME FROM PROCEDURES").toString(), QString("Proc"));

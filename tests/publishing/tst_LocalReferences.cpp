@@ -1,0 +1,215 @@
+// The pass that drops a page's references to files on this computer: every element, attribute and
+// style rule that loads a file, in every spelling of a path, against what stays (web addresses,
+// embedded data, the database's own pictures, the page's own folder).
+
+#include "publishing/LocalReferences.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+
+namespace {
+
+// Where each form puts the reference (%1), as a description would hold it, and how it reads the
+// reference: an attribute (H), style text within an attribute or SVG (C), a STYLE block (B).
+struct Form
+{
+    const char* name;
+    char kind;
+    const char* html;
+};
+const QList<Form> kForms{
+    {"img src", 'H', "<img src=\"%1\">"},
+    {"img srcset", 'H', "<img srcset=\"http://web/a.png 1x, %1 2x\">"},
+    {"picture source srcset", 'H', "<picture><source srcset=\"%1\"><img src=\"http://web/a.png\"></picture>"},
+    {"svg image href", 'H', "<svg><image href=\"%1\"/></svg>"},
+    {"svg image xlink:href", 'H', "<svg><image xlink:href=\"%1\"/></svg>"},
+    {"svg use href", 'H', "<svg><use href=\"%1#shape\"/></svg>"},
+    {"svg fill url()", 'C', "<svg><rect fill=\"url(%1#paint)\"/></svg>"},
+    {"input image", 'H', "<input type=image src=\"%1\">"},
+    {"video poster", 'H', "<video poster=\"%1\"></video>"},
+    {"video source and track", 'H', "<video><source src=\"%1\"><track src=\"%1\"></video>"},
+    {"audio src", 'H', "<audio src=\"%1\"></audio>"},
+    {"table background", 'H', "<table background=\"%1\"><tr><td>x</td></tr></table>"},
+    {"td background", 'H', "<table><tr><td background=\"%1\">x</td></tr></table>"},
+    {"body background", 'H', "<body background=\"%1\"><p>x</p>"},
+    {"object data", 'H', "<object data=\"%1\"></object>"},
+    {"object param", 'H', "<object><param name=\"movie\" value=\"%1\"></object>"},
+    {"embed src", 'H', "<embed src=\"%1\">"},
+    {"link href", 'H', "<link rel=stylesheet href=\"%1\">"},
+    {"base href", 'H', "<base href=\"%1\">"},
+    {"meta refresh", 'H', "<meta http-equiv=\"Refresh\" content=\"0; URL=%1\">"},
+    {"second src", 'H', "<img src=\"http://web/a.png\" SRC=\"%1\">"},
+    {"style url()", 'C', "<p style=\"background: url(%1)\">x</p>"},
+    {"style url('')", 'C', "<p style=\"background-image: URL('%1')\">x</p>"},
+    {"style escaped url()", 'C', "<p style=\"background: u\\72l(%1)\">x</p>"},
+    {"style image-set()", 'C', "<p style=\"background-image: image-set('%1' 1x)\">x</p>"},
+    {"style block url()", 'B', "<style>p { background: url(%1) }</style>"},
+    {"style block escaped url()", 'B', "<style>p { background: \\75 rl(  %1  ) }</style>"},
+    {"style block @import", 'B', "<style>@import \"%1\";</style>"},
+    {"style block @import url()", 'B', "<style>@IMPORT url('%1');</style>"},
+    {"svg style block", 'C', "<svg><style>rect { fill: url(%1) }</style></svg>"},
+    {"iframe src", 'H', "<iframe src=\"%1\"></iframe>"},
+    {"iframe srcdoc", 'H', "<iframe srcdoc=\"&lt;img src='%1'&gt;\"></iframe>"},
+    {"frame src", 'H', "<frameset><frame src=\"%1\"></frameset>"},
+};
+
+}  // namespace
+
+class tst_LocalReferences : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_root.isValid());
+        for (const char* folder : {"pictures", "page", "other"})
+            QVERIFY(QDir(m_root.path()).mkpath(folder));
+        QFile red(Path("other/red.png"));
+        QVERIFY(red.open(QIODevice::WriteOnly));
+        red.write("red");
+        red.close();
+        QVERIFY(QFile::link(Path("other/red.png"), Path("pictures/link.png")));
+        m_allowed.folders = {Path("pictures")};
+        m_allowed.pageFolder = Path("page");
+    }
+
+    void foreignFilesAreDropped_data();
+    void foreignFilesAreDropped();
+    void ownFilesAndWebAddressesStay_data();
+    void ownFilesAndWebAddressesStay();
+    void importAllowsNoLocalFile();
+    void picturesKeptAsFiles();
+
+private:
+    QString Path(const QString& relative) const { return QDir(m_root.path()).filePath(relative); }
+
+    QTemporaryDir m_root;
+    LocalReferences::Allowed m_allowed;
+};
+
+void tst_LocalReferences::foreignFilesAreDropped_data()
+{
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<QString>("html");
+    const QString other = Path("other");
+    QString backslashed = other;
+    backslashed.replace('/', '\\');
+    // Each spelling with the forms that read it so: entities are text in a STYLE block, and
+    // a backslash in style text escapes the next character.
+    struct Spelling
+    {
+        const char* name;
+        QString reference;
+        const char* kinds;
+    };
+    const QList<Spelling> spellings{
+        {"file URL", QUrl::fromLocalFile(other + "/red.png").toString(), "HCB"},
+        {"file URL of localhost", "FILE://localhost" + other + "/red.png", "HCB"},
+        {"absolute", other + "/red.png", "HCB"},
+        {"relative", "../other/red.png", "HCB"},
+        {"percent-encoded relative", "%2e%2E/other/red.png", "HCB"},
+        {"percent-encoded way out of the pictures", Path("pictures") + "/%2E%2E/other/red.png", "HCB"},
+        {"backslashed relative", "..\\other\\red.png", "H"},
+        {"backslashed absolute", backslashed + "\\red.png", "H"},
+        {"escaped backslashes", "..\\5c other\\5C red.png", "CB"},
+        {"network share", "//host/share/red.png", "HCB"},
+        {"entity-spelled scheme", "&#x66;ile://" + other + "/red.png", "HC"},
+        {"link in the pictures", Path("pictures/link.png"), "HCB"},
+    };
+    for (const Form& form : kForms) {
+        for (const Spelling& spelling : spellings) {
+            if (!strchr(spelling.kinds, form.kind))
+                continue;
+            const QString html = QString::fromUtf8(form.html).arg(spelling.reference);
+            // A frame set stands alone: within a body, the parser and browsers ignore it.
+            QTest::addRow("%s, %s", form.name, spelling.name)
+                << spelling.reference
+                << (html.startsWith("<frameset") ? html : "<p>before</p>" + html + "<p>after</p>");
+        }
+    }
+}
+
+// Whatever loads it, a file outside the allowed folders is never named by the cleaned page.
+void tst_LocalReferences::foreignFilesAreDropped()
+{
+    QFETCH(QString, reference);
+    QFETCH(QString, html);
+    int dropped = 0;
+    const QString clean = LocalReferences::Clean(html, m_allowed, &dropped);
+    QVERIFY2(!clean.contains(reference), qPrintable(clean));
+    QVERIFY(dropped > 0);
+    if (html.startsWith("<p>")) {
+        QVERIFY(clean.startsWith("<p>before</p>"));
+        QVERIFY(clean.endsWith("<p>after</p>"));
+    }
+}
+
+void tst_LocalReferences::ownFilesAndWebAddressesStay_data()
+{
+    QTest::addColumn<QString>("html");
+    // The database's pictures are named by file URLs, which may hold "#" or "%" in the folder.
+    const QString picture = QUrl::fromLocalFile(Path("pictures/12.png")).toString(QUrl::FullyEncoded);
+    const QList<QPair<const char*, QString>> references{
+        {"web address", "http://web/images/a.png"},
+        {"secure web address", "HTTPS://web/a.png?x=1"},
+        {"embedded data", "data:image/gif;base64,R0lGODlhAQABAAAAACw="},
+        {"own picture by file URL", picture},
+        {"own picture by path", Path("pictures/12.png")},
+        {"file of the page's folder", "Bar.bmp"},
+        {"fragment", "#top"},
+    };
+    const QList<QPair<const char*, const char*>> forms{
+        {"img src", "<img src=\"%1\">"},
+        {"srcset", "<img srcset=\"%1 1x, %1 2x\">"},
+        {"style url()", "<p style=\"background: url('%1')\">x</p>"},
+        {"style block", "<style>@import \"%1\"; p { background: url(%1) }</style>"},
+        {"svg image", "<svg><image href=\"%1\"/></svg>"},
+    };
+    for (const auto& [form, html] : forms) {
+        for (const auto& [name, reference] : references)
+            QTest::addRow("%s, %s", form, name) << QString::fromUtf8(html).arg(reference);
+    }
+    QTest::newRow("links are no loads") << "<a href=\"file:///etc/x.png\">x</a><area href=\"/etc/x\">";
+}
+
+void tst_LocalReferences::ownFilesAndWebAddressesStay()
+{
+    QFETCH(QString, html);
+    int dropped = 0;
+    QCOMPARE(LocalReferences::Clean(html, m_allowed, &dropped), html);
+    QCOMPARE(dropped, 0);
+}
+
+// An exchange file brings no file: nothing of this computer is allowed, not even a relative name.
+// A field placeholder names no file: the generators fill it in.
+void tst_LocalReferences::importAllowsNoLocalFile()
+{
+    int dropped = 0;
+    QCOMPARE(LocalReferences::Clean("<img src=\"Bar.bmp\"><img src=\"" + Path("pictures/12.png") +
+                                        "\"><img src=\"http://web/a.png\"><IMG src=\"PAGEBREAK.tag\">",
+                                    {}, &dropped),
+             QString("<img src=\"\"><img src=\"\"><img src=\"http://web/a.png\"><IMG src=\"PAGEBREAK.tag\">"));
+    QCOMPARE(dropped, 2);
+    dropped = 0;
+    QCOMPARE(
+        LocalReferences::CleanCss("@import 'x.css'; body { background: url(/etc/a.png) url(data:,x) }", {}, &dropped),
+        QString("@import none; body { background: none url(data:,x) }"));
+    QCOMPARE(dropped, 2);
+}
+
+// Pictures kept as files are named where the user put them: their IMG src stays, nothing else.
+void tst_LocalReferences::picturesKeptAsFiles()
+{
+    LocalReferences::Allowed allowed;
+    allowed.pictureFiles = true;
+    const QString red = Path("other/red.png");
+    QCOMPARE(LocalReferences::Clean("<img src=\"" + red + "\"><video poster=\"" + red + "\">", allowed),
+             "<img src=\"" + red + "\"><video poster=\"\">");
+}
+
+QTEST_GUILESS_MAIN(tst_LocalReferences)
+#include "tst_LocalReferences.moc"

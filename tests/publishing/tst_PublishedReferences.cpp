@@ -1,0 +1,185 @@
+// Descriptions that name files of this computer, from a shared database or an exchange file: the
+// published page and site show the description's own pictures and no other file.
+
+#include "PublicationFixture.h"
+
+#include "core/KeyHelpers.h"
+#include "core/db/AdoConnection.h"
+#include "platform/Globals.h"
+#include "publishing/PictureFolder.h"
+#include "publishing/Publication.h"
+#include "publishing/XMLFile.h"
+
+#include <QDirIterator>
+#include <QUrl>
+
+using namespace PublicationFixture;
+
+namespace {
+
+// Every form that loads a file, each naming red.png of another folder in another spelling.
+QString Hostile(const QString& other, const QString& page)
+{
+    const QString path = other + "/red.png";
+    const QString url = QUrl::fromLocalFile(path).toString();
+    const QString relative = QDir(page).relativeFilePath(path);
+    QString backslashed = relative;
+    backslashed.replace('/', '\\');
+    QString encoded = relative;
+    encoded.replace("..", "%2e%2E");
+    return "<P>Wiring</P><IMG src=\"" + url + "\"><IMG srcset=\"http://web/a.png 1x, " + path +
+           " 2x\"><svg><image xlink:href=\"" + relative + "\"/></svg><video poster=\"" + backslashed +
+           "\"></video><TABLE background=\"" + encoded + "\"><TR><TD>x</TD></TR></TABLE><object data=\"" + path +
+           "\"></object><P style=\"background: url(" + url + ")\">styled</P><style>@import \"" + path +
+           "\"; p { background: u\\72l(" + relative + ") }</style><iframe srcdoc=\"&lt;img src='" + path +
+           "'&gt;\"></iframe><IMG src=\"http://web/b.png\">";
+}
+
+QStringList PagesOf(const QString& folder)
+{
+    QStringList pages;
+    QDirIterator it(folder, {"*.htm"}, QDir::Files);
+    while (it.hasNext())
+        pages << it.next();
+    return pages;
+}
+
+}  // namespace
+
+class tst_PublishedReferences : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void sharedDatabase_data();
+    void sharedDatabase();
+    void importedPlan_data();
+    void importedPlan();
+
+private:
+    // Publishes the plan `id` as a page or a site into `folder`; its pages.
+    QStringList Publish(const QString& id, bool site, const QString& folder);
+
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<TestDatabase> m_db;
+    QString m_planKey;
+    QString m_other;
+    QString m_out;
+};
+
+void tst_PublishedReferences::init()
+{
+    m_env = std::make_unique<TestEnvironment>();
+    m_db = std::make_unique<TestDatabase>("sqlite");
+    QVERIFY2(m_db->Open(), qPrintable(m_db->Error()));
+    ModelFixture::AddSchema();
+    m_planKey = BuildPlan();
+    QVERIFY(!m_planKey.isEmpty());
+    Settings::SaveSetting("Options", "StoreImage", "1");
+    m_other = m_env->Path("elsewhere");
+    m_out = m_env->Path("out");
+    QVERIFY(QDir().mkpath(m_other) && QDir().mkpath(m_out));
+    QFile red(m_other + "/red.png");
+    QVERIFY(red.open(QIODevice::WriteOnly));
+    red.write("a red picture");
+}
+
+void tst_PublishedReferences::cleanup()
+{
+    m_db.reset();
+    m_env.reset();
+}
+
+QStringList tst_PublishedReferences::Publish(const QString& id, bool site, const QString& folder)
+{
+    TestPlan plan;
+    if (plan.Find(id) != 0)
+        return {};
+    Publication publication;
+    publication.SetIdConfiguration(
+        ModelFixture::Scalar("SELECT ID_CONFIGURATION FROM TESTPLAN WHERE ID = ?", {id.toInt()}).toString());
+    publication.SetFileName(QDir(folder).filePath(site ? "site.htm" : "plan.htm"));
+    const long result = site ? publication.GenerateDocuments(plan) : publication.EditTestPlan(plan, true);
+    return result == 0 ? PagesOf(folder) : QStringList();
+}
+
+void tst_PublishedReferences::sharedDatabase_data()
+{
+    QTest::addColumn<bool>("site");
+    QTest::newRow("single page") << false;
+    QTest::newRow("site") << true;
+}
+
+// Another user wrote the descriptions: published, they name no file of this computer but their
+// own pictures, written to the database's picture folder; web addresses stay.
+void tst_PublishedReferences::sharedDatabase()
+{
+    QFETCH(bool, site);
+    const QString planId = TestPlanIdFromKey(m_planKey);
+    const QString procedure = ModelFixture::Scalar("SELECT MIN(ID) FROM PROCEDURES").toString();
+    const QString hostile = Hostile(m_other, m_out);
+    ModelFixture::Run("UPDATE TESTPLAN SET DESCRIPTION = ?", {hostile});
+    ModelFixture::Run("UPDATE PROCEDURES SET DESCRIPTION = ? WHERE ID = ?",
+                      {hostile + "<IMG src=\"1.png\">", procedure});
+    const QString file = gConnection().Dialect().Quote("FILE");
+    ModelFixture::Run("INSERT INTO IMAGEFILE (ID, ITEM, ID_ITEM, " + file + ", FILETYPE) VALUES (1, 14, ?, ?, 'png')",
+                      {procedure, QByteArray("its own picture")});
+
+    const QStringList pages = Publish(planId, site, m_out);
+    QVERIFY(!pages.isEmpty());
+    const QString own = QUrl::fromLocalFile(QDir(PictureFolder::Path()).filePath("1.png")).toString(QUrl::FullyEncoded);
+    bool ownShown = false;
+    for (const QString& page : pages) {
+        const QByteArray text = ReadFile(page);
+        QVERIFY2(!text.contains("red.png"), qPrintable(page));
+        QVERIFY2(!text.contains("srcdoc"), qPrintable(page));
+        if (text.contains("Wiring")) {
+            QVERIFY(text.contains("http://web/a.png 1x") && text.contains("http://web/b.png"));
+        }
+        ownShown = ownShown || text.contains(("<IMG src=\"" + own + "\">").toUtf8());
+    }
+    QVERIFY(ownShown);
+    QCOMPARE(ReadFile(QDir(PictureFolder::Path()).filePath("1.png")), QByteArray("its own picture"));
+}
+
+void tst_PublishedReferences::importedPlan_data()
+{
+    sharedDatabase_data();
+}
+
+// An exchange file naming files of this computer: the import drops the references and says how
+// many; nothing of them reaches the published page or site.
+void tst_PublishedReferences::importedPlan()
+{
+    QFETCH(bool, site);
+    ModelFixture::Run("UPDATE TESTPLAN SET DESCRIPTION = ?", {Hostile(m_other, m_out)});
+    ModelFixture::Run("UPDATE PROCEDURES SET DESCRIPTION = ?, RESULT = ?",
+                      {Hostile(m_other, m_out), Hostile(m_other, m_out)});
+    TestPlan plan;
+    QCOMPARE(plan.Find(TestPlanIdFromKey(m_planKey)), 0);
+    plan.SetIdConfiguration(ConfigurationIdFromKey(m_planKey));
+    XMLFile file;
+    file.SetFileName(m_env->Path("plan.xml"));
+    QCOMPARE(file.Export(plan), 0);
+    QVERIFY(ReadFile(m_env->Path("plan.xml")).contains("red.png"));
+
+    QCOMPARE(file.Import(), 0);
+    QVERIFY(file.DroppedReferences() >= 10);
+    QVERIFY(m_env->BugLog().contains("references to files on this computer were dropped"));
+    const QString imported = file.ImportedTestPlanId();
+    QVERIFY(!ModelFixture::Scalar("SELECT DESCRIPTION FROM TESTPLAN WHERE ID = ?", {imported.toInt()})
+                 .toString()
+                 .contains("red.png"));
+    const QStringList pages = Publish(imported, site, m_out);
+    QVERIFY(!pages.isEmpty());
+    for (const QString& page : pages) {
+        const QByteArray text = ReadFile(page);
+        QVERIFY2(!text.contains("red.png"), qPrintable(page));
+        QVERIFY2(!text.contains("elsewhere"), qPrintable(page));
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_PublishedReferences)
+#include "tst_PublishedReferences.moc"
