@@ -314,13 +314,19 @@ def embed_pictures(office, document):
             frame.Graphic = read[origin]
 
 
-def store(document, target, word):
+def store(document, target, word, work):
+    """Written first to a hidden work file beside the target, then moved over it. Koravel names the
+    work file and removes it after any end, as this script cannot clean up when it is killed."""
     folder = os.path.dirname(os.path.abspath(target))
     if os.path.exists(target) and not os.access(target, os.W_OK):
         raise Failure(FILE_ACCESS, "Path/File access error: '%s' is read-only." % target)
     try:
-        handle, work = tempfile.mkstemp(dir=folder, prefix="." + os.path.basename(target) + ".", suffix=".tmp")
-        os.close(handle)
+        if work:
+            os.close(os.open(work, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600))
+        else:
+            handle, work = tempfile.mkstemp(dir=folder, prefix="." + os.path.basename(target) + ".",
+                                            suffix=".tmp")
+            os.close(handle)
     except OSError as error:
         raise Failure(FILE_ACCESS, "Path/File access error: '%s': %s." % (folder, error.strerror))
     try:
@@ -359,7 +365,7 @@ def convert(arguments):
             embed_pictures(office, document)
             if arguments.toc:
                 insert_table_of_contents(document)
-            store(document, arguments.target, arguments.format == "doc")
+            store(document, arguments.target, arguments.format == "doc", arguments.work)
         finally:
             discard(document)
     finally:
@@ -376,6 +382,7 @@ def main():
     parser.add_argument("--toc", action="store_true")
     parser.add_argument("--format", choices=("doc", "rtf"), required=True)
     parser.add_argument("--target", required=True)
+    parser.add_argument("--work", default="")
     arguments = parser.parse_args()
     try:
         convert(arguments)

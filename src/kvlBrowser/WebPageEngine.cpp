@@ -3,13 +3,18 @@
 #include "kvlBrowser/IControl.h"
 #include "kvlBrowser/PdfCompose.h"
 #include "kvlBrowser/PrintJob.h"
+#include "kvlBrowser/PrintTemplate.h"
+#include "platform/BugLog.h"
 #include "platform/Prompts.h"
 #include "platform/SafeWebPage.h"
 
+#include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QWebEngineScript>
 #include <QWebEngineView>
@@ -67,50 +72,70 @@ const char* const kPageFacts =
     "JSON.stringify({title: document.title, links: Array.from(document.links)"
     ".map(function (a) { return [a.textContent, a.href]; })})";
 
-// The text selected in the page with the page's head (its styles), as a page of its own; "" when
-// nothing is selected.
+// The text selected in the page with the page's head (its styles), as a page of its own whose
+// base is the page's, so that its pictures and style sheets are found; "" when nothing is selected.
 const char* const kSelectionPage =
     "(function () { var s = window.getSelection();"
     " if (!s || s.isCollapsed || !s.toString().trim()) return '';"
     " var d = document.createElement('div');"
     " for (var i = 0; i < s.rangeCount; ++i) d.appendChild(s.getRangeAt(i).cloneContents());"
-    " return '<html><head>' + (document.head ? document.head.innerHTML : '') + '</head><body>' + d.innerHTML +"
-    " '</body></html>'; })()";
+    " var b = document.createElement('base'); b.href = document.baseURI;"
+    " return '<html><head>' + b.outerHTML + (document.head ? document.head.innerHTML : '') + '</head><body>' +"
+    " d.innerHTML + '</body></html>'; })()";
 
-// The selection of the page laid out as `layout`, when there is one. A selection that cannot be
-// laid out is left out: the page itself still prints.
-void CaptureSelection(QWebEnginePage* page, const QPageLayout& layout, CapturedPage& captured)
+// Lays the selection page out as `layout`; empty when done, else why not. It goes through a file
+// of the work folder: a page handed over as data may not pass 2 MB, which the selection of a large
+// page does.
+QString LayOutSelection(QWebEnginePage* page, const QString& html, const QPageLayout& layout, CapturedPage& captured)
 {
-    QVariant html;
-    // Asked in the program's own world, as the page's scripts are off; the selection is shared.
-    if (!Await(page, html,
-               [page](auto done) {
-                   page->runJavaScript(QString::fromLatin1(kSelectionPage), QWebEngineScript::ApplicationWorld, done);
-               })
-             .isEmpty() ||
-        html.toString().isEmpty())
-        return;
-    // Laid out by a page of its own on the same profile, against the page's address, so that its
-    // pictures and style sheets are found; it is the page's own content, so shown as safely.
+    const QString folder = QFileInfo(PrintTemplatePath()).absolutePath();
+    QDir().mkpath(folder);
+    QTemporaryFile file(QDir(folder).filePath(QStringLiteral("koravel-selection-XXXXXX.html")));
+    // The byte-order mark sets the encoding, whatever charset the page's head declares.
+    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + html.toUtf8();
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
+        return file.fileName() + QStringLiteral(": ") + file.errorString();
+    file.close();
+    // A page of its own on the same profile; it is the page's own content, so shown as safely.
     SafeWebPage alone(page->profile());
     alone.setVisible(true);
     alone.SetOpen(true);
     bool loaded = false;
-    if (!Await(&alone, loaded,
-               [&](auto done) {
-                   QObject::connect(&alone, &QWebEnginePage::loadFinished, &alone, done);
-                   alone.setHtml(html.toString(), page->url());
-               })
-             .isEmpty() ||
-        !loaded)
-        return;
+    QString error = Await(&alone, loaded, [&](auto done) {
+        QObject::connect(&alone, &QWebEnginePage::loadFinished, &alone, done);
+        alone.load(QUrl::fromLocalFile(file.fileName()));
+    });
+    if (error.isEmpty() && !loaded)
+        error = QStringLiteral("Chromium could not load ") + file.fileName();
+    if (!error.isEmpty())
+        return error;
     alone.SetOpen(false);
     QByteArray pdf;
-    if (!Await(&alone, pdf, [&](auto done) { alone.printToPdf(done, layout); }).isEmpty())
-        return;
+    error = Await(&alone, pdf, [&](auto done) { alone.printToPdf(done, layout); });
+    if (!error.isEmpty())
+        return error;
     captured.selectionPages = PdfPageCount(pdf);
-    if (captured.selectionPages > 0)
-        captured.selection = pdf;
+    if (captured.selectionPages < 1)
+        return QStringLiteral("Chromium made no PDF of the selection");
+    captured.selection = pdf;
+    return {};
+}
+
+// The selection of the page laid out as `layout`, when there is one. A selection that cannot be
+// laid out is left out, and why logged: the page itself still prints.
+void CaptureSelection(QWebEnginePage* page, const QPageLayout& layout, CapturedPage& captured)
+{
+    QVariant html;
+    // Asked in the program's own world, as the page's scripts are off; the selection is shared.
+    QString error = Await(page, html, [page](auto done) {
+        page->runJavaScript(QString::fromLatin1(kSelectionPage), QWebEngineScript::ApplicationWorld, done);
+    });
+    if (error.isEmpty() && html.toString().isEmpty())
+        return;
+    if (error.isEmpty())
+        error = LayOutSelection(page, html.toString(), layout, captured);
+    if (!error.isEmpty())
+        LogError(QStringLiteral("kvlBrowser print : "), 0, QStringLiteral("The selection is left out: ") + error);
 }
 
 // The loaded page's title, links and content PDF laid out as `layout`, and its selection's.

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QUuid>
@@ -52,6 +53,19 @@ QString WriteScript(const QDir& folder)
     if (target.write(script) != script.size() || !target.commit())
         return {};
     return path;
+}
+
+// A hidden name beside `target` that no file holds yet, as the script's own work file would have.
+QString WorkFileName(const QString& target)
+{
+    const QFileInfo info(target);
+    QString name;
+    do {
+        name = info.absoluteDir().filePath(
+            QStringLiteral(".%1.%2.tmp")
+                .arg(info.fileName(), QString::number(QRandomGenerator::system()->generate64(), 36)));
+    } while (QFileInfo(name).exists() || QFileInfo(name).isSymLink());
+    return name;
 }
 
 // "<number> <reason>" on the script's last line of error output.
@@ -126,12 +140,17 @@ OfficeDocument::Outcome OfficeDocument::Write(const Request& request, const QStr
         arguments << QStringLiteral("--template=") + request.wordTemplate;
     if (request.tableOfContents)
         arguments << QStringLiteral("--toc");
+    // The script writes the document there before it replaces the target. Removed here after
+    // any end: a script killed by Cancel or its time limit cleans nothing up.
+    const QString work = WorkFileName(request.target);
+    arguments << QStringLiteral("--work=") + work;
 
     for (const QString& interpreter : interpreters) {
         ChildProgram script(QStringLiteral("Writing the document with LibreOffice"), timeOut);
         QElapsedTimer clock;
         clock.start();
         const ChildProgram::Outcome run = script.Run(interpreter, arguments);
+        QFile::remove(work);
         if (run.end == ChildProgram::End::NotStarted)
             continue;
         Outcome outcome;

@@ -161,6 +161,7 @@ private slots:
     void unprintableSchemes();
     void longCellIsCut();
     void preview();
+    void printsTheSelection_data();
     void printsTheSelection();
     void pageVisibilityKept();
     void hostilePageRunsNothing();
@@ -500,13 +501,34 @@ void tst_PrintJob::preview()
     QCOMPARE(m_backend.asked, 0);
 }
 
+void tst_PrintJob::printsTheSelection_data()
+{
+    QTest::addColumn<int>("fill");
+    QTest::newRow("a paragraph") << 0;
+    // More than a page handed to Chromium as data may hold.
+    QTest::newRow("a paragraph of 3 MB") << 3'000'000;
+}
+
 // Text selected in the page: the dialog offers the selection, and the printout holds only it,
 // with the header and footer. Without a selection none is offered.
 void tst_PrintJob::printsTheSelection()
 {
-    QVERIFY(Load(SevenPages()));
-    QCOMPARE(Print(), IControl::kDone);
-    QVERIFY(!m_backend.offeredSelection);
+    QFETCH(int, fill);
+    // Words with a note each, in small print: much HTML on few pages.
+    QString filler;
+    filler.reserve(fill + 200);
+    for (int word = 0; filler.size() < fill; ++word)
+        filler += QStringLiteral(
+                      "<span title='Measured at the test point after warm-up, with the load connected "
+                      "and the supply at its nominal voltage.'>filler%1</span> ")
+                      .arg(word % 1000);
+    QVERIFY(Load(SevenPages().replace(
+        QStringLiteral("words of page 3 "),
+        QStringLiteral("words of page 3 <span style='font-size:2px'>%1</span> Kvlend3 ").arg(filler))));
+    if (fill == 0) {
+        QCOMPARE(Print(), IControl::kDone);
+        QVERIFY(!m_backend.offeredSelection);
+    }
 
     QWebEnginePage* page = static_cast<WebPageEngine*>(m_engine.get())->view()->page();
     // Chromium runs scripts for a page it counts as visible; the page's own world runs none.
@@ -521,18 +543,23 @@ void tst_PrintJob::printsTheSelection()
     m_backend.choice.range = QPrinter::Selection;
     QCOMPARE(Print(), IControl::kDone);
     QVERIFY(m_backend.offeredSelection);
-    QCOMPARE(Pages(m_pdf), 1);
+    const int pages = Pages(m_pdf);
+    QVERIFY(fill > 0 || pages == 1);
     const QString text = PageText(m_pdf, 1);
     QVERIFY2(text.contains(QStringLiteral("Kvlcontent3 words of page 3")), qPrintable(text));
-    for (int other : {1, 2, 4, 7})
-        QVERIFY2(!text.contains(QStringLiteral("Kvlcontent%1").arg(other)), qPrintable(text));
     QVERIFY2(text.contains(kTitle) && text.contains(QStringLiteral("Footer text")), qPrintable(text));
-    QVERIFY2(HasPageNumber(text, 1, 1), qPrintable(text));
+    QVERIFY2(HasPageNumber(text, 1, pages), qPrintable(text));
+    const QString all = Run(QStringLiteral("pdftotext"), {m_pdf, QStringLiteral("-")});
+    QVERIFY(all.contains(QStringLiteral("Kvlend3")));
+    for (int other : {1, 2, 4, 7})
+        QVERIFY(!all.contains(QStringLiteral("Kvlcontent%1").arg(other)));
 
     // The whole page is still there for the other choices.
-    m_backend.choice.range = QPrinter::AllPages;
-    QCOMPARE(Print(), IControl::kDone);
-    QCOMPARE(Pages(m_pdf), 7);
+    if (fill == 0) {
+        m_backend.choice.range = QPrinter::AllPages;
+        QCOMPARE(Print(), IControl::kDone);
+        QCOMPARE(Pages(m_pdf), 7);
+    }
     QCOMPARE(m_prompts.Messages(), QStringList());
 }
 

@@ -160,6 +160,7 @@ void tst_WordDocument::initTestCase()
 void tst_WordDocument::cleanup()
 {
     qputenv("PATH", m_path);
+    qunsetenv("PYTHONPATH");
     OfficeDocument::SetTimeOutForTests(std::nullopt);
     ChildProgram::SetWatcher(nullptr);
     ModelFixture::Run("UPDATE TESTPLAN SET WORDTEMPLATE = NULL");
@@ -418,6 +419,13 @@ void tst_WordDocument::failures_data()
                                     << "LibreOffice did not finish the document within 3 seconds.";
     QTest::newRow("office hanging, cancelled") << "cancel"
                                                << "Cancelled: the document was not written";
+    // Ended while the work file of the new document is there.
+    QTest::newRow("storing, cancelled") << "storing cancel"
+                                        << "Cancelled: the document was not written";
+    QTest::newRow("storing, time limit") << "storing hang"
+                                         << "LibreOffice did not finish the document within 20 seconds.";
+    QTest::newRow("storing, script killed") << "storing crash"
+                                            << "LibreOffice stopped before the document was written";
 }
 
 void tst_WordDocument::failures()
@@ -446,6 +454,37 @@ void tst_WordDocument::failures()
         ChildProgram::SetWatcher(
             [](ChildProgram& running) { QTimer::singleShot(1000, &running, &ChildProgram::Cancel); });
     }
+    const QString stored = bin.filePath("stored");
+    if (fault.startsWith("storing ")) {
+        // The real office, and the script held (or killed) once it has written the new document
+        // into its work file, before that replaces the target: the moment a slow disk or a large
+        // plan keeps longest.
+        Write(bin.filePath("sitecustomize.py"),
+              "import os, signal, time\n"
+              "size = os.path.getsize\n"
+              "def held(path):\n"
+              "    if os.path.basename(path).startswith('.plan.doc.'):\n"
+              "        open(os.environ['KVL_STORED'], 'w').close()\n"
+              "        if os.environ.get('KVL_STORED_END') == 'crash':\n"
+              "            os.kill(os.getpid(), signal.SIGKILL)\n"
+              "        time.sleep(600)\n"
+              "    return size(path)\n"
+              "os.path.getsize = held\n");
+        qputenv("PYTHONPATH", bin.path().toLocal8Bit());
+        qputenv("KVL_STORED", stored.toLocal8Bit());
+        qputenv("KVL_STORED_END", fault.mid(8).toLocal8Bit());
+        OfficeDocument::SetTimeOutForTests(fault == "storing hang" ? 20000 : 120000);
+        if (fault == "storing cancel") {
+            ChildProgram::SetWatcher([stored](ChildProgram& running) {
+                auto* poll = new QTimer(&running);
+                QObject::connect(poll, &QTimer::timeout, &running, [stored, &running] {
+                    if (QFile::exists(stored))
+                        running.Cancel();
+                });
+                poll->start(100);
+            });
+        }
+    }
     if (fault == "crash" || fault == "hang" || fault == "cancel") {
         // An office of our own making that dies at once or never answers.
         const QString soffice = bin.filePath("soffice");
@@ -464,6 +503,11 @@ void tst_WordDocument::failures()
         publication->SetFileName(folder.filePath("missing page.htm"));
     QCOMPARE(publication->ConvertWord("doc", target), 1);
     ChildProgram::SetWatcher(nullptr);
+    if (fault.startsWith("storing ")) {
+        QVERIFY(QFile::exists(stored));
+        // The office goes with its script a moment later.
+        QTRY_VERIFY2_WITH_TIMEOUT(OfficesLeft().isEmpty(), qPrintable(OfficesLeft().join(' ')), 5000);
+    }
     QVERIFY2(publication->ErrorDescription().contains(reason), qPrintable(publication->ErrorDescription()));
     if (fault == "cancel")
         QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
