@@ -143,12 +143,11 @@ QList<BenchFigure> BenchRun::ReportFigures()
     const QString bookPath = folder.filePath(QStringLiteral("Progress.xlsx"));
     bool saved = true;
     workbook.value = BenchClock::MedianMs(m_runs, [&] {
-        saved = SaveGridWorkbook(grid, {0, 1, 2, 3, 4, 5}, {5}, bookPath) && saved;
+        saved = SaveGridWorkbook(grid, {0, 1, 2, 3, 4, 5}, bookPath) && saved;
     });
     bool floorSaved = true;
-    workbook.floor = BenchClock::MedianMs(m_runs, [&] {
-        floorSaved = WriteCells(grid, folder.filePath(QStringLiteral("floor.xlsx"))) && floorSaved;
-    });
+    workbook.floor = BenchClock::MedianMs(
+        m_runs, [&] { floorSaved = WriteCells(grid, folder.filePath(QStringLiteral("floor.xlsx"))) && floorSaved; });
     const WorkbookReader reader(bookPath);
     const qsizetype rows = reader.IsValid() ? reader.Rows(reader.SheetNames().value(0), 6).size() : 0;
     Expect(saved && floorSaved && rows == grid.RowCount(),

@@ -24,15 +24,13 @@ std::optional<double> ReadNumber(const QString& text)
 
 }  // namespace
 
-bool SaveGridWorkbook(const ReportGrid& grid, const QList<int>& columns, const QSet<int>& hiddenColumns,
-                      const QString& path, QString* reason)
+bool SaveGridWorkbook(const ReportGrid& grid, const QList<int>& columns, const QString& path, QString* reason)
 {
     XlsxWorkbook book;
     const int sheet = book.AddSheet();
     for (int at = 0; at < columns.size(); ++at) {
         const int width = grid.ColumnAt(columns.at(at)).width;
-        book.SetColumn(sheet, at, (width < 0 ? kGridDefaultColumnWidth : width) / kTwipsPerCharacter,
-                       hiddenColumns.contains(columns.at(at)));
+        book.SetColumn(sheet, at, (width < 0 ? kGridDefaultColumnWidth : width) / kTwipsPerCharacter);
     }
     for (int row = 0; row < grid.RowCount(); ++row) {
         for (int at = 0; at < columns.size(); ++at) {

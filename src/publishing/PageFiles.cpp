@@ -42,11 +42,6 @@ QString Procedure(const QString& procedureId)
     return Page("Procedure", procedureId);
 }
 
-QString Procedure(const QString& procedureId, const QString& subTestId)
-{
-    return Page("Procedure", procedureId + QLatin1Char('_') + subTestId);
-}
-
 QString Explorer()
 {
     return QStringLiteral("Explorer.htm");

@@ -15,14 +15,13 @@ QString TestPlan(const QString& planId);      // "TestPlan<id>.htm"
 QString SubTest(const QString& subTestId);    // "SubTest<id>.htm", at every depth
 QString Configuration(const QString& configurationId);
 QString Procedure(const QString& procedureId);
-// The sheet of a procedure as it occurs under one sub-test: "Procedure<p>_<s>.htm".
-QString Procedure(const QString& procedureId, const QString& subTestId);
 QString Explorer();  // "Explorer.htm", the navigation page of a site
 
 // The page of each node of a plan's outline (PlanWalk), in the nodes' order; "" for the plan's own
-// node. An occurrence whose name above no other occurrence shares keeps it; where several share a
-// name, each takes its rank in outline order ("SubTest<id>_<n>.htm", "Procedure<p>_<s>_<n>.htm"),
-// so every occurrence has a page of its own and the same plan gives the same names again.
+// node. A sub-test's page is "SubTest<id>.htm", a procedure's "Procedure<p>_<s>.htm" (s its
+// sub-test); where several occurrences share such a name, each takes its rank in outline order
+// ("SubTest<id>_<n>.htm", "Procedure<p>_<s>_<n>.htm"), so every occurrence has a page of its own
+// and the same plan gives the same names again.
 QStringList OccurrencePages(const QList<PlanNode>& nodes);
 
 // Whether a bare file name is, or may be, one of the pages a framed site writes beside its frame

@@ -1,5 +1,7 @@
 #include "publishing/ReportGrid.h"
 
+#include <algorithm>
+
 void ReportGrid::SetColumns(const QList<Column>& columns)
 {
     m_columns = columns;
@@ -114,7 +116,12 @@ void ReportGrid::SetState(int row, OutlineState state)
 
 void ReportGrid::Toggle(int row)
 {
-    SetState(row, State(row) == OutlineState::Expanded ? OutlineState::Collapsed : OutlineState::Expanded);
+    // The node's arrow shows open while any row under it shows, as a partly expanded node's
+    // sub-tests do: a press then closes it.
+    const QList<int> children = Children(row);
+    const bool open =
+        std::any_of(children.cbegin(), children.cend(), [this](int child) { return !m_rows.at(child).hidden; });
+    SetState(row, open ? OutlineState::Collapsed : OutlineState::Expanded);
 }
 
 void ReportGrid::SetAllStates(OutlineState state)

@@ -86,7 +86,8 @@ public:
     OutlineState State(int row) const { return m_rows.at(row).state; }
     // States of node rows; each call hides and shows the rows below in one pass.
     void SetState(int row, OutlineState state);
-    // Expands a collapsed or partly expanded node, collapses an expanded one.
+    // A press on a node's arrow: collapses a node that shows rows under it, expands one that shows
+    // none.
     void Toggle(int row);
     void SetAllStates(OutlineState state);
     // Expanded from `row` up to the top, so that the row shows.

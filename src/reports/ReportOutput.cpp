@@ -113,7 +113,7 @@ int ReportOutput::ButtonMenuClick(const QString& key)
             return Failed(label, key, reason);
     } else {
         QString reason;
-        if (!SaveGridWorkbook(m_grid, m_kind.workbookColumns, m_kind.hiddenWorkbookColumns, path, &reason))
+        if (!SaveGridWorkbook(m_grid, m_kind.workbookColumns, path, &reason))
             return Failed(label, key, reason);
     }
     Hourglass::Reset();

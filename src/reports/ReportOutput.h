@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QList>
-#include <QSet>
 #include <QString>
 
 class ReportGrid;
@@ -18,9 +17,8 @@ struct ReportOutputKind
     QString printLabel;
     // The picture of the page's bars goes beside an HTML export.
     bool barBeside = false;
-    // The grid columns the workbook holds, and those of them it hides.
+    // The grid columns the workbook holds.
     QList<int> workbookColumns;
-    QSet<int> hiddenWorkbookColumns;
 };
 
 // Prints, previews and exports a report grid, without a window: the page is written by

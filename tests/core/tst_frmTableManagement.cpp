@@ -5,6 +5,7 @@
 
 #include "core/db/AdoConnection.h"
 #include "core/db/kvlDatabase.h"
+#include "core/ui/RowSelectPointer.h"
 #include "core/ui/frmTableManagement.h"
 #include "core/UsersTableModel.h"
 #include "platform/Globals.h"
@@ -68,6 +69,8 @@ private slots:
     void applyFailureStoresNothing();
     void deleteGuards_data() { TestDatabase::AddBackendRows(); }
     void deleteGuards();
+    void markerPointer_data();
+    void markerPointer();
 };
 
 void tst_frmTableManagement::gridLayout()
@@ -298,6 +301,67 @@ void tst_frmTableManagement::deleteGuards()
     // The check reads the grid: with the other administrator demoted on screen, neither goes.
     Type(users, 0, Col::Category, "Tester");
     QVERIFY(users->IsLastAdministrator(1));
+}
+
+void tst_frmTableManagement::markerPointer_data()
+{
+    // "cell" (row, column), "header" (over a column) or "below" (under the last row).
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("marker");
+    QTest::newRow("an account's marker") << "cell" << 0 << int(Col::Marker) << true;
+    QTest::newRow("the new-user row's marker") << "cell" << 1 << int(Col::Marker) << true;
+    QTest::newRow("a name") << "cell" << 0 << int(Col::Name) << false;
+    QTest::newRow("a category") << "cell" << 1 << int(Col::Category) << false;
+    QTest::newRow("the header over the markers") << "header" << -1 << int(Col::Marker) << false;
+    QTest::newRow("below the rows") << "below" << -1 << int(Col::Marker) << false;
+}
+
+// The pointer over a data row's marker is the row-select arrow; elsewhere the default, also once
+// the mouse has left a marker.
+void tst_frmTableManagement::markerPointer()
+{
+    QFETCH(QString, place);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(bool, marker);
+    TestEnvironment env;
+    ScriptedPrompts prompts;
+    TestDatabase db("sqlite");
+    KORAVEL_REQUIRE_SCHEMA(db);
+    AddUser(1, "Admin", 4);
+    frmTableManagement dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTableView* grid = dialog.grdTable;
+    UsersTableModel* users = dialog.Users();
+    QCOMPARE(users->rowCount(), 2);
+    QTest::mouseMove(grid->viewport(), grid->visualRect(users->index(0, Col::Marker)).center());
+
+    QPoint at;
+    if (place == "cell") {
+        at = grid->viewport()->mapTo(grid, grid->visualRect(users->index(row, column)).center());
+    } else if (place == "header") {
+        const QHeaderView* header = grid->horizontalHeader();
+        at = header->mapTo(grid, QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                                        header->height() / 2));
+    } else {
+        const QRect last = grid->visualRect(users->index(users->rowCount() - 1, column));
+        at = grid->viewport()->mapTo(grid, QPoint(last.center().x(), last.bottom() + 20));
+    }
+    QWidget* under = grid->childAt(at);
+    QVERIFY(under);
+    QTest::mouseMove(under, under->mapFrom(grid, at));
+    const QCursor shown = under->cursor();
+    if (marker) {
+        const QCursor arrow = RowSelectPointer();
+        QCOMPARE(shown.shape(), Qt::BitmapCursor);
+        QCOMPARE(shown.pixmap().toImage(), arrow.pixmap().toImage());
+        QCOMPARE(shown.hotSpot(), arrow.hotSpot());
+    } else {
+        QCOMPARE(shown.shape(), Qt::ArrowCursor);
+    }
 }
 
 QTEST_MAIN(tst_frmTableManagement)

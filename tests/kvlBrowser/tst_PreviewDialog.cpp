@@ -29,6 +29,33 @@ QByteArray Pages(int count)
     return pdf;
 }
 
+// The grid's slots, found as the box of the white pages on the sheet, that hold dark pixels (the
+// page number) inside their frame.
+int SlotsWithText(const QImage& shot, const QSize& grid)
+{
+    QRect pages;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixelColor(x, y) == Qt::white)
+                pages |= QRect(x, y, 1, 1);
+    if (pages.isEmpty())
+        return 0;
+    int found = 0;
+    for (int slot = 0; slot < grid.width() * grid.height(); ++slot) {
+        const int column = slot % grid.width();
+        const int row = slot / grid.width();
+        const QRect cell(pages.left() + column * pages.width() / grid.width(),
+                         pages.top() + row * pages.height() / grid.height(), pages.width() / grid.width(),
+                         pages.height() / grid.height());
+        bool text = false;
+        for (int y = cell.top() + 3; y < cell.bottom() - 3 && !text; ++y)
+            for (int x = cell.left() + 3; x < cell.right() - 3 && !text; ++x)
+                text = qGray(shot.pixel(x, y)) < 128;
+        found += text ? 1 : 0;
+    }
+    return found;
+}
+
 PrintTemplateValues Letter()
 {
     PrintTemplateValues values;
@@ -113,9 +140,9 @@ void tst_PreviewDialog::gridAtSmallZoom()
     QVERIFY(last->isEnabled());
     QTest::keyClick(&dialog, Qt::Key_Home);
     QCOMPARE(dialog.CurrentPage(), 1);
-    // The pages drawn are those of the grid: the sheet is not blank where they stand.
-    const QImage shown = preview->grab().toImage();
-    QVERIFY(!shown.isNull());
+    // The pages drawn are those of the grid: each slot of the sheet shows its page's number.
+    QTRY_VERIFY2(SlotsWithText(preview->grab().toImage(), grid) == cells,
+                 qPrintable(QString::number(SlotsWithText(preview->grab().toImage(), grid))));
 
     // 10%: every page fits; the grid has no empty row.
     QTest::keyClick(&dialog, Qt::Key_Minus);

@@ -240,8 +240,6 @@ void tst_PageWriter::pageFiles_data()
     QTest::newRow("sub-test, one name at every depth") << PageFiles::SubTest("3") << "SubTest3.htm";
     QTest::newRow("configuration") << PageFiles::Configuration("4") << "Configuration4.htm";
     QTest::newRow("procedure") << PageFiles::Procedure("7") << "Procedure7.htm";
-    QTest::newRow("procedure under a sub-test") << PageFiles::Procedure("7", "3") << "Procedure7_3.htm";
-    QTest::newRow("same procedure, other sub-test") << PageFiles::Procedure("7", "5") << "Procedure7_5.htm";
     QTest::newRow("navigation page") << PageFiles::Explorer() << "Explorer.htm";
     QTest::newRow("in a folder") << PageFiles::InFolder("/srv/site", "Explorer.htm") << "/srv/site/Explorer.htm";
     QTest::newRow("in a folder ending in a separator")

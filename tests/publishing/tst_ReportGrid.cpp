@@ -205,25 +205,29 @@ void tst_ReportGrid::rowAddedUnderClosedNodeIsHidden()
 
 void tst_ReportGrid::toggleRule_data()
 {
+    QTest::addColumn<int>("row");
     QTest::addColumn<int>("before");
     QTest::addColumn<int>("after");
-    QTest::newRow("expanded") << int(State::Expanded) << int(State::Collapsed);
-    QTest::newRow("partly") << int(State::PartlyExpanded) << int(State::Expanded);
-    QTest::newRow("collapsed") << int(State::Collapsed) << int(State::Expanded);
+    QTest::newRow("expanded") << 2 << int(State::Expanded) << int(State::Collapsed);
+    // S1 partly expanded still shows S1a: its arrow is open.
+    QTest::newRow("partly, sub-test shown") << 2 << int(State::PartlyExpanded) << int(State::Collapsed);
+    QTest::newRow("partly, nothing shown") << 7 << int(State::PartlyExpanded) << int(State::Expanded);
+    QTest::newRow("collapsed") << 2 << int(State::Collapsed) << int(State::Expanded);
 }
 
 void tst_ReportGrid::toggleRule()
 {
+    QFETCH(int, row);
     QFETCH(int, before);
     QFETCH(int, after);
     ReportGrid grid;
     Fill(grid);
-    grid.SetState(2, State(before));
-    grid.Toggle(2);
-    QCOMPARE(int(grid.State(2)), after);
-    QCOMPARE(grid.RowAt(3).hidden, State(after) != State::Expanded);
-    grid.Toggle(3);  // a plain row: nothing
-    QCOMPARE(grid.State(3), State::Expanded);
+    grid.SetState(row, State(before));
+    grid.Toggle(row);
+    QCOMPARE(int(grid.State(row)), after);
+    QCOMPARE(grid.RowAt(row + 1).hidden, State(after) != State::Expanded);
+    grid.Toggle(row + 1);  // a plain row: nothing
+    QCOMPARE(grid.State(row + 1), State::Expanded);
 }
 
 void tst_ReportGrid::revealOpensTheWayUp()

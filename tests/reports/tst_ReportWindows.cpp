@@ -156,6 +156,8 @@ private slots:
     void progressWindow();
     void openingStateAndRows_data() { AddKinds(); }
     void openingStateAndRows();
+    void arrowPressToggles_data();
+    void arrowPressToggles();
     void barsByTheNumber();
 };
 
@@ -464,6 +466,50 @@ void tst_ReportWindows::openingStateAndRows()
         if (!view->isColumnHidden(column))
             QVERIFY2(view->columnWidth(column) >= static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column),
                      qPrintable(QString::number(column)));
+    }
+}
+
+void tst_ReportWindows::arrowPressToggles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("node");
+    // Whether the node shows rows under it as the window opens.
+    QTest::addColumn<bool>("open");
+    for (const char* kind : {"progress", "time", "result"}) {
+        QTest::addRow("%s: plan", kind) << kind << "Plan A" << true;
+        QTest::addRow("%s: sub-test over sub-tests", kind) << kind << "Shared" << true;
+        QTest::addRow("%s: sub-test over procedures", kind) << kind << "Other" << false;
+    }
+}
+
+// A press on an open arrow closes its node, a press on a closed one opens it, from the first press.
+void tst_ReportWindows::arrowPressToggles()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, node);
+    QFETCH(bool, open);
+    OPEN_BENCH(b);
+    AnyWindow any(kind, ReportFixture::PlanKey());
+    any.window->resize(1000, 600);
+    any.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(any.window.get()));
+    auto* view = any.window->findChild<OutlineGridView*>();
+    QVERIFY(view);
+    const ReportGrid& grid = *any.grid;
+    int row = 1;
+    while (row < grid.RowCount() && grid.Cell(row, 0) != node)
+        ++row;
+    QVERIFY(row < grid.RowCount());
+    for (int press = 0; press <= 2; ++press) {
+        const bool shown = open != (press % 2 == 1);
+        const QModelIndex index = view->Model()->IndexOf(row, qMax(0, view->treePosition()));
+        QCOMPARE(view->isExpanded(index), shown);
+        QCOMPARE(view->model()->rowCount(index) > 0, shown);
+        if (press == 2)
+            break;
+        const QRect item = view->visualRect(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          QPoint(item.left() - view->indentation() / 2, item.center().y()));
     }
 }
 

@@ -214,16 +214,17 @@ void tst_ResultFill::outline()
     const int banner = RowOf(fill, "Read the boot banner");
     const int measure = RowOf(fill, "Measure the 3.3 V rail");
 
-    // A partly expanded node opens whole; its child sub-tests keep their own state.
-    fill.ToggleRow(power);
-    QCOMPARE(grid.State(power), State::Expanded);
-    QVERIFY(!grid.RowAt(banner).hidden);
-    QVERIFY(grid.RowAt(measure).hidden);
+    // Partly expanded, Power-on shows its sub-tests: the first press closes it; the next opens it
+    // whole, its child sub-tests keeping their own state.
     fill.ToggleRow(power);
     QCOMPARE(grid.State(power), State::Collapsed);
     QVERIFY(grid.RowAt(banner).hidden);
     QVERIFY(grid.RowAt(power + 2).hidden);  // Supply rails
-    fill.ToggleRow(banner);                 // a procedure row has no state
+    fill.ToggleRow(power);
+    QCOMPARE(grid.State(power), State::Expanded);
+    QVERIFY(!grid.RowAt(banner).hidden);
+    QVERIFY(grid.RowAt(measure).hidden);
+    fill.ToggleRow(banner);  // a procedure row has no state
     QCOMPARE(outline.count(), 2);
 
     fill.ExpandAllRows();
@@ -345,6 +346,8 @@ void tst_ResultFill::fillDownTarget()
     const int measure = RowOf(fill, "Measure the 3.3 V rail");
     const int builtIn = RowOf(fill, "Run the built-in test", 0);
     const int lastBuiltIn = RowOf(fill, "Run the built-in test", 1);
+    // Power-on opened whole: its open arrow closes it first.
+    fill.ToggleRow(banner - 1);
     fill.ToggleRow(banner - 1);
 
     // From the last procedure of a sub-test the walk passes the next sub-test, expanding it.
@@ -355,6 +358,8 @@ void tst_ResultFill::fillDownTarget()
     QCOMPARE(outline.count(), 1);
     // The next row a procedure: nothing to expand.
     const int secondBanner = RowOf(fill, "Read the boot banner", 1);
+    // Communication opened whole, as Power-on was.
+    fill.ToggleRow(secondBanner - 1);
     fill.ToggleRow(secondBanner - 1);
     outline.clear();
     QCOMPARE(fill.FillDownTarget(secondBanner), secondBanner + 1);

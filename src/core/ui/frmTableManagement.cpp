@@ -2,12 +2,14 @@
 
 #include "core/UsersTableModel.h"
 #include "core/ui/DialogButtons.h"
+#include "core/ui/RowSelectPointer.h"
 #include "core/ui/Twips.h"
 #include "core/ui/UsersItemDelegate.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
 
@@ -24,6 +26,8 @@ frmTableManagement::frmTableManagement(QWidget* parent) : QDialog(parent), m_use
     grdTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grdTable->verticalHeader()->hide();
     grdTable->installEventFilter(this);
+    grdTable->viewport()->setMouseTracking(true);
+    grdTable->viewport()->installEventFilter(this);
 
     cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     cmdApply = new QPushButton(QStringLiteral("&Apply"), this);
@@ -89,6 +93,8 @@ bool frmTableManagement::eventFilter(QObject* watched, QEvent* event)
         grdTable_KeyDown(Qt::Key_Delete);
         return true;
     }
+    if (watched == grdTable->viewport() && event->type() == QEvent::MouseMove)
+        grdTable_MouseMove(grdTable->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()));
     return QDialog::eventFilter(watched, event);
 }
 
@@ -112,4 +118,17 @@ void frmTableManagement::grdTable_CurrentChanged(const QModelIndex& current, con
 void frmTableManagement::grdTable_Clicked(const QModelIndex& index)
 {
     m_users->HighlightRow(index.column() == UsersTableModel::Marker ? index.row() : -1);
+}
+
+void frmTableManagement::grdTable_MouseMove(const QModelIndex& index)
+{
+    // Over a row's marker a click selects the row: the pointer says so.
+    const bool marker = index.isValid() && index.column() == UsersTableModel::Marker;
+    if (marker == m_markerPointer)
+        return;
+    m_markerPointer = marker;
+    if (marker)
+        grdTable->viewport()->setCursor(RowSelectPointer());
+    else
+        grdTable->viewport()->unsetCursor();
 }

@@ -36,7 +36,9 @@ private:
     void Form_Load();
     void grdTable_CurrentChanged(const QModelIndex& current, const QModelIndex& previous);
     void grdTable_Clicked(const QModelIndex& index);
+    void grdTable_MouseMove(const QModelIndex& index);
 
     UsersTableModel* m_users;
     bool m_returning = false;
+    bool m_markerPointer = false;
 };

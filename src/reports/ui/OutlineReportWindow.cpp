@@ -40,13 +40,10 @@ OutlineReportWindow::OutlineReportWindow(OutlineReport::Kind kind, const Setup& 
     resize(900, 560);
 
     ReportGrid& grid = m_report->Grid();
-    ReportOutputKind output{setup.page,
-                            setup.headerTemplate,
-                            setup.footerTemplate,
-                            QStringLiteral("Error_tlbProgress:"),
-                            setup.barBeside,
-                            {},
-                            {}};
+    ReportOutputKind output{
+        setup.page, setup.headerTemplate, setup.footerTemplate, QStringLiteral("Error_tlbProgress:"), setup.barBeside,
+        {},
+    };
     // The workbook holds the columns the report shows: the progress report's node marker stays
     // out.
     for (int column = 0; column < grid.ColumnCount(); ++column) {

@@ -29,15 +29,14 @@ frmResultFill::frmResultFill(const QString& selectedNodeKey, QWidget* parent)
     resize(900, 560);
 
     // The workbook holds Tester even where the window hides it, and leaves the key out.
-    const ReportOutputKind output{QStringLiteral("Result.html"),
-                                  31,
-                                  32,
-                                  QStringLiteral("Error_tlbResult: "),
-                                  false,
-                                  {ResultFill::colTest, ResultFill::colProcedure, ResultFill::colStatus,
-                                   ResultFill::colWorkLoad, ResultFill::colIteration, ResultFill::colTester,
-                                   ResultFill::colComment},
-                                  {}};
+    const ReportOutputKind output{
+        QStringLiteral("Result.html"),
+        31,
+        32,
+        QStringLiteral("Error_tlbResult: "),
+        false,
+        {ResultFill::colTest, ResultFill::colProcedure, ResultFill::colStatus, ResultFill::colWorkLoad,
+         ResultFill::colIteration, ResultFill::colTester, ResultFill::colComment}};
     m_output = std::make_unique<ReportOutput>(output, m_fill->Plan(), m_fill->Grid(), selectedNodeKey);
     m_model = new ReportGridModel(m_fill->Grid(), this);
     m_model->SetHeaderShading(ResultFill::colTest, ResultFill::colComment);
@@ -92,7 +91,8 @@ void frmResultFill::BuildToolbars()
     m_toolbar->setObjectName(QStringLiteral("tlbResult"));
     m_toolbar->setIconSize(QSize(22, 22));
     QAction* exportAction = AddCommand(m_toolbar, QStringLiteral("Export"), QStringLiteral("Export Progress Report"));
-    QMenu* exportMenu = ReportWindowParts::ExportMenu(this, [this](const QString& key) { tlbResult_ButtonMenuClick(key); });
+    QMenu* exportMenu =
+        ReportWindowParts::ExportMenu(this, [this](const QString& key) { tlbResult_ButtonMenuClick(key); });
     exportAction->setMenu(exportMenu);
     if (auto* button = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(exportAction)))
         button->setPopupMode(QToolButton::MenuButtonPopup);
