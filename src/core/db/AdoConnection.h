@@ -76,7 +76,8 @@ public:
     static bool IsLocalFileSystem(const QByteArray& fileSystemType);
     // Sets the SQLite file's journal as the program keeps it: the write-ahead log on a local file
     // system, the rollback journal elsewhere. It writes to the file, so it is for a database of
-    // ours only; an open does it for a file that holds our tables. Raises KvlError.
+    // ours only; an open does it for a file that holds our tables. Outside a transaction only;
+    // raises KvlError.
     void UseOwnJournal();
     // True when the connection's database file uses the write-ahead log.
     bool UsesWriteAheadLog() const { return m_writeAheadLog; }
