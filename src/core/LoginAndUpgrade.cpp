@@ -12,8 +12,18 @@
 
 namespace {
 
-// A database without our tables is made ours only on the user's Yes; one with part of them is
-// never touched, as its other tables hold someone's data.
+// Up to four names, then how many more there are.
+QString FewNames(const QStringList& names)
+{
+    constexpr int kShown = 4;
+    QString few = names.mid(0, kShown).join(QStringLiteral(", "));
+    if (names.size() > kShown)
+        few += QStringLiteral(" and %1 more").arg(names.size() - kShown);
+    return few;
+}
+
+// A database without any table is made ours only on the user's Yes; one with part of ours, or
+// with another program's tables, is never touched, as those tables hold someone's data.
 bool HoldsOurTables()
 {
     AdoConnection& connection = gConnection();
@@ -28,6 +38,15 @@ bool HoldsOurTables()
                                           "It was left as it is. Choose another database.")
                                .arg(name, missing.join(QStringLiteral(", ")),
                                     missing.size() == 1 ? QStringLiteral("is") : QStringLiteral("are")));
+        return false;
+    }
+    // Our tables beside another program's would mix two programs' data in one database.
+    const QStringList others = kvlDatabase::OtherTables(connection);
+    if (!others.isEmpty()) {
+        prompts().Critical(QStringLiteral("The database %1 holds no Koravel tables but other tables: %2.\n\n"
+                                          "It was left as it is; Koravel creates its tables only in an empty "
+                                          "database. Choose another database.")
+                               .arg(name, FewNames(others)));
         return false;
     }
     if (!prompts().Question(QStringLiteral("The database %1 holds no Koravel tables.\n\n"

@@ -35,12 +35,12 @@ const QString kStartupLabel = QStringLiteral("Error_MDIForm_Load : ");
 QString UsableFolder(const QString& key, const QString& caption, QString& folder)
 {
     folder = OptionDefaults::Get(key);
-    const QString why = AppFolders::PrepareWritableFolder(folder);
+    const QString why = AppFolders::PrepareWritableFolder(folder, AppFolders::Make::FolderOnly);
     if (why.isEmpty())
         return QString();
     const QString configured = folder;
     folder = OptionDefaults::Default(key);
-    const QString fallbackWhy = AppFolders::PrepareWritableFolder(folder);
+    const QString fallbackWhy = AppFolders::PrepareWritableFolder(folder, AppFolders::Make::FolderOnly);
     if (!fallbackWhy.isEmpty())
         throw KvlError(76, QStringLiteral("Path not found: %1 (%2)").arg(folder, fallbackWhy));
     return QStringLiteral(

@@ -19,7 +19,7 @@ QString AppFolders::DefaultDatabasePath() { return QDir(DefaultDatabaseFolder())
 QString AppFolders::DefaultXmlPath() { return QDir(DataFolder()).filePath(QStringLiteral("XML")); }
 QString AppFolders::DefaultDocumentsPath() { return QDir(DataFolder()).filePath(QStringLiteral("documents")); }
 
-QString AppFolders::PrepareWritableFolder(const QString& path)
+QString AppFolders::PrepareWritableFolder(const QString& path, Make make)
 {
     if (path.trimmed().isEmpty())
         return QStringLiteral("no folder is given");
@@ -30,8 +30,14 @@ QString AppFolders::PrepareWritableFolder(const QString& path)
     const QFileInfo info(path);
     if (info.exists() && !info.isDir())
         return QStringLiteral("it is a file, not a folder");
-    if (!info.exists() && !QDir().mkpath(path))
-        return QStringLiteral("it cannot be created");
+    if (!info.exists()) {
+        // A folder on a drive that is not mounted would otherwise be made on the disk beneath.
+        const QString parent = QFileInfo(QDir::cleanPath(info.absoluteFilePath())).path();
+        if (make == Make::FolderOnly && !QFileInfo(parent).isDir())
+            return QStringLiteral("its parent folder \"%1\" does not exist").arg(QDir::toNativeSeparators(parent));
+        if (!QDir().mkpath(path))
+            return QStringLiteral("it cannot be created");
+    }
     // Permissions alone do not tell (a read-only mount, an access list): try a file.
     QTemporaryFile probe(QDir(path).filePath(QStringLiteral("probe-XXXXXX")));
     if (!probe.open())

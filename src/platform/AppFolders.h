@@ -14,7 +14,10 @@ public:
     static QString DefaultXmlPath();
     static QString DefaultDocumentsPath();
 
-    // Creates `path` with its parents when missing and checks that a file can be written there.
-    // Empty when the folder is usable, else why not, for a message.
-    static QString PrepareWritableFolder(const QString& path);
+    enum class Make { WithParents, FolderOnly };
+
+    // Creates `path` when missing, with its parents or, with FolderOnly, only where its parent
+    // exists, and checks that a file can be written there. Empty when the folder is usable, else
+    // why not, for a message.
+    static QString PrepareWritableFolder(const QString& path, Make make = Make::WithParents);
 };

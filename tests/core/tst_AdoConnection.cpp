@@ -1,3 +1,4 @@
+#include "SchemaFile.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 
@@ -21,6 +22,8 @@ private slots:
     void fileThatIsNoDatabaseFails();
     void reopenSwitchesDatabase();
     void sqliteSettingsOnOpen();
+    void openWritesOnlyToOurOwnFile_data();
+    void openWritesOnlyToOurOwnFile();
     void journalOnlyWhereTheFileSystemIsLocal_data();
     void journalOnlyWhereTheFileSystemIsLocal();
     void badStatementLogsOnce_data() { TestDatabase::AddBackendRows(); }
@@ -133,8 +136,9 @@ void tst_AdoConnection::reopenSwitchesDatabase()
 void tst_AdoConnection::sqliteSettingsOnOpen()
 {
     TestEnvironment env;
-    TestDatabase db("sqlite");
-    QVERIFY(db.Open());
+    const QString file = MakeSchemaFile(env.Path("own.db"));
+    QVERIFY(!file.isEmpty());
+    QVERIFY(gConnection().OpenAccess(file));
     QCOMPARE(gConnection().Scalar("PRAGMA foreign_keys").toInt(), 1);
     QCOMPARE(gConnection().Scalar("PRAGMA journal_mode").toString(), QStringLiteral("wal"));
     QCOMPARE(gConnection().Scalar("PRAGMA synchronous").toInt(), 1);
@@ -143,9 +147,54 @@ void tst_AdoConnection::sqliteSettingsOnOpen()
     QVERIFY(gConnection().Dialect().IsSQLite());
     // A clean close folds the log back into the file, which a copy then holds whole.
     gConnection().Run("CREATE TABLE T (ID INTEGER)");
-    QVERIFY(QFileInfo::exists(db.FilePath() + "-wal"));
+    QVERIFY(QFileInfo::exists(file + "-wal"));
     gConnection().Close();
-    QVERIFY(!QFileInfo::exists(db.FilePath() + "-wal"));
+    QVERIFY(!QFileInfo::exists(file + "-wal"));
+}
+
+void tst_AdoConnection::openWritesOnlyToOurOwnFile_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<bool>("ours");
+    QTest::addColumn<bool>("writeAheadLog");
+    const QString notes = "CREATE TABLE notes (id INTEGER, body TEXT)";
+    QTest::newRow("empty file") << QStringList() << false << false;
+    QTest::newRow("a table information") << QStringList{"CREATE TABLE information (x INTEGER)", notes} << false
+                                         << false;
+    QTest::newRow("a table Information") << QStringList{"CREATE TABLE Information (x INTEGER)"} << false << false;
+    QTest::newRow("other tables") << QStringList{notes, "CREATE TABLE orders (id INTEGER)"} << false << false;
+    QTest::newRow("other program's write-ahead log")
+        << QStringList{"PRAGMA journal_mode=WAL", notes, "INSERT INTO notes VALUES (1, 'x')"} << false << true;
+    QTest::newRow("our own database") << QStringList() << true << true;
+}
+
+// The journal mode is kept in the file: only a database of ours is switched to our journal, and
+// any other file keeps every byte and has nothing left beside it.
+void tst_AdoConnection::openWritesOnlyToOurOwnFile()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(bool, ours);
+    QFETCH(bool, writeAheadLog);
+    TestEnvironment env;
+    const QString path = env.Path("chosen.db");
+    const QString file = ours ? MakeSchemaFile(path) : MakeForeignFile(path, statements);
+    QVERIFY(!file.isEmpty());
+    const QByteArray before = FileBytes(file);
+
+    QVERIFY(gConnection().OpenAccess(file));
+    QCOMPARE(gConnection().UsesWriteAheadLog(), writeAheadLog);
+    gConnection().Close();
+
+    QCOMPARE(SideFiles(file), QStringList());
+    const QByteArray after = FileBytes(file);
+    if (ours) {
+        // The header's write version: 2 is the write-ahead log.
+        QVERIFY(after.size() > 18 && before.at(18) == 1);
+        QCOMPARE(int(after.at(18)), 2);
+    } else {
+        QCOMPARE(after.size(), before.size());
+        QVERIFY(after == before);
+    }
 }
 
 void tst_AdoConnection::journalOnlyWhereTheFileSystemIsLocal_data()

@@ -13,8 +13,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QtTest>
 
 // Start-up on real database files: the sample copied to the default path, the login when users
@@ -37,6 +35,8 @@ private slots:
     void databaseThatDoesNotOpenIsReported();
     void databaseWithoutOurTablesAsksToCreateThem_data();
     void databaseWithoutOurTablesAsksToCreateThem();
+    void databaseWithOtherTablesIsRefused_data();
+    void databaseWithOtherTablesIsRefused();
     void databaseWithPartOfOurTablesIsLeftAlone_data();
     void databaseWithPartOfOurTablesIsLeftAlone();
     void loginWithoutRightToCreateTablesIsTold();
@@ -46,9 +46,9 @@ private slots:
 
 private:
     // Stores, as the connection dialog would, a database on `backend` holding only the tables
-    // `statements` make: a SQLite file (`empty` leaves it zero bytes long) or the test server's
+    // `statements` make: a SQLite file (zero bytes long without statements) or the test server's
     // database emptied. False when the row must be skipped.
-    bool StoreForeignDatabase(const QString& backend, const QStringList& statements, bool empty = false);
+    bool StoreForeignDatabase(const QString& backend, const QStringList& statements);
     static int OurTableCount();
     QString MakeDatabase(const QString& name, const QStringList& statements = {});
     static bool HasMarker(const QString& version);
@@ -256,7 +256,7 @@ void tst_StartupDatabase::databaseThatDoesNotOpenIsReported()
     QVERIFY(m_env->BugLog().contains("Error_MDIForm_Load : 5\r\n" + why));
 }
 
-bool tst_StartupDatabase::StoreForeignDatabase(const QString& backend, const QStringList& statements, bool empty)
+bool tst_StartupDatabase::StoreForeignDatabase(const QString& backend, const QStringList& statements)
 {
     if (backend == QLatin1String("postgres")) {
         const std::optional<PgServer> server = TestDatabase::Server();
@@ -274,25 +274,9 @@ bool tst_StartupDatabase::StoreForeignDatabase(const QString& backend, const QSt
         Settings::SaveSetting("DataBase", "Password", server->password);
         return true;
     }
-    const QString file = m_env->Path("foreign.db");
-    QFile(file).open(QIODevice::WriteOnly);
-    if (!empty) {
-        // As another program makes it: its own journal mode, none of our settings.
-        bool made = true;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "foreign");
-            db.setDatabaseName(file);
-            made = db.open();
-            QSqlQuery query(db);
-            for (const QString& statement : statements)
-                made = made && query.exec(statement);
-            query.clear();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase("foreign");
-        if (!made)
-            return false;
-    }
+    const QString file = MakeForeignFile(m_env->Path("foreign.db"), statements);
+    if (file.isEmpty())
+        return false;
     Settings::SaveSetting("DataBase", "Provider", "3");
     Settings::SaveSetting("DataBase", "DataSource", file);
     return true;
@@ -308,14 +292,10 @@ int tst_StartupDatabase::OurTableCount()
 void tst_StartupDatabase::databaseWithoutOurTablesAsksToCreateThem_data()
 {
     QTest::addColumn<QString>("backend");
-    QTest::addColumn<bool>("empty");
     QTest::addColumn<bool>("yes");
     for (const QString& backend : TestDatabase::Backends()) {
-        for (const bool yes : {true, false}) {
-            const char* answer = yes ? "yes" : "no";
-            QTest::addRow("%s, empty, %s", qPrintable(backend), answer) << backend << true << yes;
-            QTest::addRow("%s, another program's database, %s", qPrintable(backend), answer) << backend << false << yes;
-        }
+        for (const bool yes : {true, false})
+            QTest::addRow("%s, empty, %s", qPrintable(backend), yes ? "yes" : "no") << backend << yes;
     }
 }
 
@@ -324,16 +304,11 @@ void tst_StartupDatabase::databaseWithoutOurTablesAsksToCreateThem_data()
 void tst_StartupDatabase::databaseWithoutOurTablesAsksToCreateThem()
 {
     QFETCH(QString, backend);
-    QFETCH(bool, empty);
     QFETCH(bool, yes);
-    const QStringList notes{"CREATE TABLE NOTES (ID INTEGER, BODY VARCHAR(20))"};
-    if (!StoreForeignDatabase(backend, empty ? QStringList() : notes, empty))
+    if (!StoreForeignDatabase(backend, {}))
         QSKIP("No PostgreSQL test server: run through ctest (label postgres).");
     m_prompts->Push(yes ? Prompts::Answer::Yes : Prompts::Answer::No);
     const QString file = Settings::GetSetting("DataBase", "DataSource");
-    QFile original(file);
-    const QByteArray before = backend == "sqlite" && original.open(QIODevice::ReadOnly) ? original.readAll() : "";
-    original.close();
 
     Startup startup;
     const StartupState state = startup.Main();
@@ -349,8 +324,8 @@ void tst_StartupDatabase::databaseWithoutOurTablesAsksToCreateThem()
         QVERIFY(kvlDatabase::MissingTables(gConnection(), nullptr).isEmpty());
         QVERIFY(HasMarker("3.2"));
         QCOMPARE(gConnection().Scalar("SELECT COUNT(*) FROM CONFIGURATION").toInt(), 0);
-        // Their own table is kept.
-        QVERIFY(empty || gConnection().Scalar("SELECT COUNT(*) FROM NOTES").toInt() == 0);
+        // Made ours, the file has the journal of every later open.
+        QCOMPARE(gConnection().UsesWriteAheadLog(), backend == "sqlite");
         // The next start meets a database of ours and asks nothing.
         gConnection().Close();
         m_prompts->ClearHistory();
@@ -361,14 +336,75 @@ void tst_StartupDatabase::databaseWithoutOurTablesAsksToCreateThem()
     QCOMPARE(state, StartupState::NotConnected);
     QVERIFY(!gConnection().IsOpen());
     QCOMPARE(m_shell->connectionCalls, 1);
-    // Another program's file is left byte for byte as it was, its journal mode included.
-    if (backend == "sqlite" && !empty) {
-        QVERIFY(original.open(QIODevice::ReadOnly));
-        QVERIFY(original.readAll() == before);
-        original.close();
+    if (backend == "sqlite") {
+        // The empty file stays empty, with nothing beside it.
+        QCOMPARE(FileBytes(file), QByteArray());
+        QCOMPARE(SideFiles(file), QStringList());
+        return;
     }
     QVERIFY(gConnection().DataOpen());
     QCOMPARE(OurTableCount(), 0);
+}
+
+void tst_StartupDatabase::databaseWithOtherTablesIsRefused_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QString>("told");
+    const QStringList six{"CREATE TABLE notes (id INTEGER, body VARCHAR(20))",
+                          "INSERT INTO notes VALUES (1, 'kept')",
+                          "CREATE TABLE Orders (id INTEGER)",
+                          "CREATE TABLE people (id INTEGER)",
+                          "CREATE TABLE stock (id INTEGER)",
+                          "CREATE TABLE suppliers (id INTEGER)",
+                          "CREATE VIEW open_orders AS SELECT id FROM Orders"};
+    for (const QString& backend : TestDatabase::Backends()) {
+        QTest::addRow("%s, one table", qPrintable(backend))
+            << backend << six.mid(0, 2) << "holds no Koravel tables but other tables: notes.";
+        QTest::addRow("%s, many tables", qPrintable(backend))
+            << backend << six << "other tables: notes, open_orders, Orders, people and 2 more.";
+    }
+    // Another program's table that bears the name of one of ours is no database of ours.
+    for (const char* name : {"information", "Information"}) {
+        if (!TestDatabase::Backends().contains("sqlite"))
+            break;
+        QTest::addRow("sqlite, a table %s", name)
+            << "sqlite"
+            << QStringList{QString("CREATE TABLE %1 (x INTEGER)").arg(name), "CREATE TABLE notes (id INTEGER)",
+                           "INSERT INTO notes VALUES (1)"}
+            << "only part of the Koravel tables";
+    }
+}
+
+// Told what the database holds, not asked: nothing of ours is mixed into another program's data,
+// and its file keeps every byte.
+void tst_StartupDatabase::databaseWithOtherTablesIsRefused()
+{
+    QFETCH(QString, backend);
+    QFETCH(QStringList, statements);
+    QFETCH(QString, told);
+    if (!StoreForeignDatabase(backend, statements))
+        QSKIP("No PostgreSQL test server: run through ctest (label postgres).");
+    const QString file = Settings::GetSetting("DataBase", "DataSource");
+    const QByteArray before = FileBytes(file);
+
+    Startup startup;
+    QCOMPARE(startup.Main(), StartupState::NotConnected);
+
+    QCOMPARE(m_prompts->History().size(), 1);
+    QCOMPARE(m_prompts->History().first().buttons, Prompts::Buttons::Ok);
+    QVERIFY2(m_prompts->Messages().first().contains(told, Qt::CaseInsensitive),
+             qPrintable(m_prompts->Messages().first()));
+    QVERIFY(!gConnection().IsOpen());
+    QCOMPARE(m_shell->connectionCalls, 1);
+    if (backend == "sqlite") {
+        QVERIFY(!before.isEmpty());
+        QVERIFY(FileBytes(file) == before);
+        QCOMPARE(SideFiles(file), QStringList());
+    }
+    QVERIFY(gConnection().DataOpen());
+    QCOMPARE(gConnection().Scalar("SELECT COUNT(*) FROM notes").toInt(), 1);
+    QVERIFY(kvlDatabase::MissingTables(gConnection(), nullptr).contains("CONFIGURATION"));
 }
 
 void tst_StartupDatabase::databaseWithPartOfOurTablesIsLeftAlone_data()
@@ -436,6 +472,10 @@ void tst_StartupDatabase::unusableFolderFallsBackToDefault_data()
                                       << "isfile";
     QTest::newRow("temp with a line break") << "TempPath"
                                             << "newline";
+    QTest::newRow("temp on a drive not mounted") << "TempPath"
+                                                 << "unmounted";
+    QTest::newRow("images on a drive not mounted") << "ImagePath"
+                                                   << "unmounted";
 }
 
 // A mistyped folder never keeps the program from starting: the default serves, the user is
@@ -446,7 +486,13 @@ void tst_StartupDatabase::unusableFolderFallsBackToDefault()
     QFETCH(QString, kind);
     const QString file = m_env->Path("plain.txt");
     QFile(file).open(QIODevice::WriteOnly);
-    QString folder = kind == "file" ? file + "/Temp" : kind == "isfile" ? file : m_env->Path("Temp\nMore");
+    // The mount point stays, empty, when its drive is not there.
+    const QString drive = m_env->Path("media/usb");
+    QVERIFY(QDir().mkpath(drive));
+    QString folder = kind == "file"      ? file + "/Temp"
+                     : kind == "isfile"  ? file
+                     : kind == "newline" ? m_env->Path("Temp\nMore")
+                                         : drive + "/Koravel/Work";
     Settings::SaveSetting("Options", key, folder);
 
     Startup startup;
@@ -461,6 +507,8 @@ void tst_StartupDatabase::unusableFolderFallsBackToDefault()
     QVERIFY(m_prompts->Messages().first().contains(fallback));
     QVERIFY(m_env->BugLog().contains("cannot be used"));
     QVERIFY(QFileInfo(QDir(gTempPath).filePath("Bar.bmp")).isFile());
+    // Nothing is made on the disk beneath the mount point.
+    QVERIFY(QDir(drive).isEmpty());
     // The setting is the user's to change: it is not rewritten behind their back.
     QCOMPARE(Settings::GetSetting("Options", key), folder);
 }

@@ -41,3 +41,43 @@ bool LeaveStaleLog(const QString& path)
     QFile::remove(path + "-wal");
     return made && QFile::rename(path + ".log", path + "-wal");
 }
+
+QString MakeForeignFile(const QString& path, const QStringList& statements)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.close();
+    if (statements.isEmpty())
+        return path;
+    const QString name = QStringLiteral("foreign");
+    bool made = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        made = db.open();
+        QSqlQuery query(db);
+        for (const QString& statement : statements)
+            made = made && query.exec(statement);
+        query.clear();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return made ? path : QString();
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList SideFiles(const QString& path)
+{
+    QStringList found;
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        if (QFile::exists(path + QLatin1String(suffix)))
+            found << QLatin1String(suffix);
+    }
+    return found;
+}

@@ -1,6 +1,7 @@
 #include "TestDatabase.h"
 
 #include "core/db/AdoConnection.h"
+#include "platform/KvlError.h"
 
 #include <QFile>
 #include <QProcessEnvironment>
@@ -57,6 +58,13 @@ bool TestDatabase::Open()
         file.close();
         if (!connection.OpenAccess(m_file)) {
             m_error = connection.LastOpenError();
+            return false;
+        }
+        // The test makes its tables in this file: it is ours from the start, as after a Yes.
+        try {
+            connection.UseOwnJournal();
+        } catch (const KvlError& error) {
+            m_error = error.Description();
             return false;
         }
         return true;

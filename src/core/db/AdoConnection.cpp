@@ -1,5 +1,6 @@
 #include "core/db/AdoConnection.h"
 
+#include "core/db/kvlDatabase.h"
 #include "platform/BugLog.h"
 #include "platform/KvlError.h"
 
@@ -177,27 +178,16 @@ bool AdoConnection::DataOpen()
     try {
         if (m_dialect.IsSQLite()) {
             // Reading the catalogue fails at once on a file that is not a database.
-            const bool empty = Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master")).toInt() == 0;
+            Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            // These two hold for this connection only; the file is not written.
             Query(QStringLiteral("PRAGMA foreign_keys=ON"));
-            // The journal mode is stored in the file: another program's database keeps its own
-            // until the user makes it ours.
-            const bool ours = empty || Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
-                                                             "AND upper(name) = 'INFORMATION'"))
-                                               .toInt() > 0;
-            // A file once opened locally and then shared is turned back to the rollback journal here.
-            m_writeAheadLog = IsLocalFileSystem(QStorageInfo(DataSource).fileSystemType());
-            if (!ours) {
-                m_writeAheadLog = Scalar(QStringLiteral("PRAGMA journal_mode")).toString() == QLatin1String("wal");
-            } else if (m_writeAheadLog) {
-                Query(QStringLiteral("PRAGMA journal_mode=WAL"));
-                // With the write-ahead log a commit need not wait for the disk: the file stays
-                // consistent after a crash, and each item command commits on its own.
-                Query(QStringLiteral("PRAGMA synchronous=NORMAL"));
-            } else {
-                Query(QStringLiteral("PRAGMA journal_mode=DELETE"));
-                Query(QStringLiteral("PRAGMA synchronous=FULL"));
-            }
             Query(QStringLiteral("PRAGMA cache_size=-65536"));
+            // The journal mode is stored in the file: an empty file or another program's database
+            // keeps its bytes until it holds our whole schema.
+            if (kvlDatabase::MissingTables(*this, nullptr).isEmpty())
+                UseOwnJournal();
+            else
+                m_writeAheadLog = Scalar(QStringLiteral("PRAGMA journal_mode")).toString() == QLatin1String("wal");
         } else if (m_dialect.IsPostgreSQL()) {
             // The tree is read by lists of ids, which are index look-ups on a database held in
             // memory or on flash; the server's default costs, made for spinning disks, would scan
@@ -209,6 +199,23 @@ bool AdoConnection::DataOpen()
     }
     emit Connected();
     return true;
+}
+
+void AdoConnection::UseOwnJournal()
+{
+    if (!m_dialect.IsSQLite())
+        return;
+    // A file once opened locally and then shared is turned back to the rollback journal here.
+    m_writeAheadLog = IsLocalFileSystem(QStorageInfo(DataSource).fileSystemType());
+    if (m_writeAheadLog) {
+        Query(QStringLiteral("PRAGMA journal_mode=WAL"));
+        // With the write-ahead log a commit need not wait for the disk: the file stays
+        // consistent after a crash, and each item command commits on its own.
+        Query(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    } else {
+        Query(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        Query(QStringLiteral("PRAGMA synchronous=FULL"));
+    }
 }
 
 bool AdoConnection::OpenAccess(const QString& database, const QString& password)

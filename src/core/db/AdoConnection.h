@@ -74,6 +74,11 @@ public:
     // SQLite's write-ahead log needs memory shared between the processes that open the file,
     // which file systems served over a network do not give.
     static bool IsLocalFileSystem(const QByteArray& fileSystemType);
+    // Sets the SQLite file's journal as the program keeps it: the write-ahead log on a local file
+    // system, the rollback journal elsewhere. It writes to the file, so it is for a database of
+    // ours only; an open does it for a file that holds our tables. Outside a transaction only;
+    // raises KvlError.
+    void UseOwnJournal();
     // True when the connection's database file uses the write-ahead log.
     bool UsesWriteAheadLog() const { return m_writeAheadLog; }
 

@@ -22,6 +22,8 @@ public:
     // The tables of ours that the connected database lacks, leaving out those the upgrades add.
     // `holdsNone` tells whether it holds none of our tables at all.
     static QStringList MissingTables(AdoConnection& connection, bool* holdsNone);
+    // The tables and views of the connected database that are not ours, sorted by name.
+    static QStringList OtherTables(AdoConnection& connection);
 
     // Upgrades of an older database, on gConnection().
     int AddUserTable();
