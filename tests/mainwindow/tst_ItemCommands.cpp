@@ -487,10 +487,13 @@ void tst_ItemCommands::deletions_data()
                               << "Root"
                               << "" << 0;
     // An occurrence of an item shown elsewhere too: asked only when a tester recorded a result below.
+    // Showing a procedure's properties made its row already.
     const QString played =
-        "INSERT INTO RESULT (ID_PROCEDURE, KEY_NODE, STATUS, ID_TESTPLAN, ITERATION, DATE_CREATION, "
-        "DATE_UPDATE, COMMENT) VALUES (%1, '%2', 1, %3, 1, '2024-03-05', '2024-03-05', 'No banner');";
+        "DELETE FROM RESULT WHERE KEY_NODE = '%2';"
+        "INSERT INTO RESULT (ID_PROCEDURE, KEY_NODE, STATUS, ID_TESTPLAN, ITERATION, DATE_CREATION, DATE_UPDATE, "
+        "COMMENT) VALUES (%1, '%2', 1, %3, 1, '2024-03-05', '2024-03-05', 'No banner');";
     const QString unplayed =
+        "DELETE FROM RESULT WHERE KEY_NODE = '%2';"
         "INSERT INTO RESULT (ID_PROCEDURE, KEY_NODE, STATUS, ID_TESTPLAN) VALUES (%1, '%2', 1, %3);";
     const QString resetResult = "Remove \"Reset\" from here? Its 1 recorded result(s) will be deleted.";
     QTest::newRow("procedure linked twice with a failed result, no")

@@ -392,7 +392,9 @@ void tst_MoveUnlink::recordedResultsOfAnOccurrence_data()
     QTest::addColumn<int>("recorded");
     const QString planProcedure = "Eqpt1~10~10|20|1~20|21|1~21|35|2$";
     for (const QString& backend : TestDatabase::Backends()) {
-        const auto row = [&backend](const char* name) { return QTest::addRow("%s %s", qPrintable(backend), name); };
+        const auto row = [&backend](const char* name) -> QTestData& {
+            return QTest::addRow("%s %s", qPrintable(backend), name);
+        };
         // Sub-test 21 shows under plan 20 too, so the link's results there go as well.
         row("procedure of a shared sub-test") << backend << "Eqpt1~10~10|20|1~20|21|1~21|31|1$"
                                               << "" << false << 2;
@@ -419,8 +421,8 @@ void tst_MoveUnlink::recordedResultsOfAnOccurrence()
     QFETCH(bool, dated);
     QFETCH(int, recorded);
     if (!unplayed.isEmpty())
-        Run("UPDATE RESULT SET ITERATION = 0, DATE_UPDATE = ? WHERE KEY_NODE = ?",
-            {dated ? QVariant(QDate(2024, 3, 5)) : QVariant(QMetaType::fromType<QDate>()), K(unplayed)});
+        ModelFixture::Run("UPDATE RESULT SET ITERATION = 0, DATE_UPDATE = ? WHERE KEY_NODE = ?",
+                          {dated ? QVariant(QDate(2024, 3, 5)) : QVariant(QMetaType::fromType<QDate>()), K(unplayed)});
     const auto played = [] {
         return Rows("SELECT COUNT(*) FROM RESULT WHERE ITERATION > 0 OR DATE_UPDATE IS NOT NULL").first().toInt();
     };
