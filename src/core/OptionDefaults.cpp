@@ -40,6 +40,18 @@ bool OptionDefaults::StoreImage()
     return isNumber && value == 1;
 }
 
+bool OptionDefaults::MultiPages()
+{
+    const QString value = Get(QStringLiteral("MultiPages")).trimmed();
+    bool isNumber = false;
+    const double number = value.toDouble(&isNumber);
+    if (isNumber)
+        return number != 0;
+    // "True" and "False" are what a boolean setting written by other means reads; a value that
+    // means nothing keeps the default, the site.
+    return value.compare(QLatin1String("False"), Qt::CaseInsensitive) != 0;
+}
+
 QStringList OptionDefaults::Keys()
 {
     return {QStringLiteral("TempPath"),

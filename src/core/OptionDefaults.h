@@ -16,6 +16,9 @@ public:
     static QString Get(const QString& key);
     // Whether descriptions keep their pictures in the database: StoreImage reads as the number 1.
     static bool StoreImage();
+    // Whether the HTML export writes the framed site rather than one document, as the options
+    // dialog shows it: only a value that reads as 0 or "False" asks for one document.
+    static bool MultiPages();
     // The keys the options dialog stores, in the order it stores them.
     static QStringList Keys();
 };

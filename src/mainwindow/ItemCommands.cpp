@@ -11,6 +11,7 @@
 #include "mainwindow/ItemTransfer.h"
 #include "model/Configuration.h"
 #include "model/DbValues.h"
+#include "model/OccurrenceResults.h"
 #include "model/Procedure.h"
 #include "model/SelectedProperties.h"
 #include "model/SubTest.h"
@@ -281,6 +282,17 @@ void ItemCommands::mnuItemDelete_Click()
         return prompts().Message(question, Prompts::ProgramTitle(), Prompts::Icon::Question, Prompts::Buttons::YesNo,
                                  Prompts::Answer::Yes) == Prompts::Answer::Yes;
     };
+    // An occurrence that is not the item's last goes without the item's own question; what a
+    // tester recorded under it must not go unasked.
+    const auto keepsResults = [node] {
+        const int recorded = OccurrenceResults::Recorded(*node);
+        return recorded > 0 &&
+               prompts().Message(QStringLiteral("Remove \"%1\" from here? Its %2 recorded result(s) will be deleted.")
+                                     .arg(node->Text())
+                                     .arg(recorded),
+                                 Prompts::ProgramTitle(), Prompts::Icon::Question, Prompts::Buttons::YesNo,
+                                 Prompts::Answer::No) != Prompts::Answer::Yes;
+    };
     try {
         const int image = node->Image();
         if (image == kImageRoot) {
@@ -315,7 +327,8 @@ void ItemCommands::mnuItemDelete_Click()
             Check(subTest.LoadTestPlans(false, false), "LoadTestPlans");
             Check(subTest.LoadSubTestParents(false), "LoadSubTestParents");
             const int links = subTest.TestPlans().Count() + subTest.SubTestParents().Count();
-            if (links > 1 || ask(QStringLiteral("Do you really want to delete definitively the sub test ?"))) {
+            if (links > 1 ? !keepsResults()
+                          : ask(QStringLiteral("Do you really want to delete definitively the sub test ?"))) {
                 Check(subTest.UnLink(node), "UnLink");
                 deleted = true;
             }
@@ -324,8 +337,9 @@ void ItemCommands::mnuItemDelete_Click()
             procedure.SetKey(node->Key());
             FindNamed(procedure, QStringLiteral("procedure"), KeyIdShort(node->Tag()));
             Check(procedure.LoadSubTests(false), "LoadSubTests");
-            if (procedure.SubTests().Count() > 1 ||
-                ask(QStringLiteral("Do you really want to delete definitively the procedure ?"))) {
+            if (procedure.SubTests().Count() > 1
+                    ? !keepsResults()
+                    : ask(QStringLiteral("Do you really want to delete definitively the procedure ?"))) {
                 Check(procedure.UnLink(node), "UnLink");
                 deleted = true;
             }

@@ -51,13 +51,6 @@ QString PublicationCommands::PublicationFolder()
     return Settings::GetSetting(QStringLiteral("Settings"), QStringLiteral("PublicationFolder"), gTempPath);
 }
 
-bool PublicationCommands::MultiPages()
-{
-    bool number = false;
-    const int pages = OptionDefaults::Get(QStringLiteral("MultiPages")).trimmed().toInt(&number);
-    return number && pages > 0;
-}
-
 QString PublicationCommands::ChooseFile(const QString& caption, const QString& filter)
 {
     const QString chosen = prompts().SaveFile(caption, PublicationFolder(), filter);
@@ -82,7 +75,7 @@ void PublicationCommands::mnuExportHTML_Click()
     const QString file = ChooseFile(QStringLiteral("Export HTML file"), QStringLiteral("HTML (*.htm)"));
     if (file.isEmpty())
         return;
-    const bool site = MultiPages();
+    const bool site = OptionDefaults::MultiPages();
     // The site writes its pages beside the frame set: one of their names would replace it.
     if (site && PageFiles::IsSitePage(QFileInfo(file).fileName())) {
         Tell(QStringLiteral("\"%1\" is the name of one of the site's own pages: choose another file name.")

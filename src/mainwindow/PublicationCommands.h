@@ -26,8 +26,6 @@ public:
 
     // Settings/PublicationFolder, the folder both dialogs start in: the temp folder by default.
     static QString PublicationFolder();
-    // Whether Options/MultiPages asks for the framed site: only a number above 0 does.
-    static bool MultiPages();
 
 private:
     // `extension` is "doc" or "rtf".

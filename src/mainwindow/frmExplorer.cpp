@@ -131,6 +131,7 @@ frmExplorer::frmExplorer(frmMdi* main, QWidget* parent)
     tlbToolBox_ButtonClick(1);
     InstallHandlers();
     InstallDragAndDrop();
+    m_loaded = true;
 }
 
 frmExplorer::~frmExplorer() = default;
@@ -196,13 +197,16 @@ void frmExplorer::tlbToolBox_ButtonClick(int index)
 bool frmExplorer::tvTestPlan_Initialize()
 {
     const bool built = BuildTree();
-    // The view shows the node the build made current; the status bar and the property pane are
-    // left as they were.
+    // The view shows the node the build made current, and so does the status bar once the window
+    // has loaded (its panels name their contents until then): the node may lie in another
+    // database than before. The property pane is left as it was.
     if (ExplorerNode* current = gSelectedNode()) {
         m_followingView = false;
         m_tree->setCurrentIndex(m_model->IndexOf(current));
         m_followingView = true;
     }
+    if (m_loaded)
+        ShowCurrentInStatusBar();
     // The search locations name places of the tree now shown.
     if (frmSelection* selection = m_main->Selection())
         selection->RefillLocations();
@@ -292,8 +296,7 @@ void frmExplorer::tvTestPlan_NodeClick(ExplorerNode* node)
     try {
         const QString key = node->Key();
         SetSelectedNode(key);
-        m_main->SetPanelText(4, node->Text());
-        m_main->SetPanelText(3, SearchTestPlanName(key));
+        ShowCurrentInStatusBar();
         Refresh_Properties();
         if (node->Image() == kImageTestPlan)
             FillPlan(gExplorerNodes().Find(key));
@@ -304,10 +307,19 @@ void frmExplorer::tvTestPlan_NodeClick(ExplorerNode* node)
 
 void frmExplorer::FollowCurrent(const QModelIndex& current)
 {
-    if (ExplorerNode* node = m_model->NodeAt(current))
+    if (ExplorerNode* node = m_model->NodeAt(current)) {
         tvTestPlan_NodeClick(node);
-    else
+    } else {
         SetSelectedNode({});
+        ShowCurrentInStatusBar();
+    }
+}
+
+void frmExplorer::ShowCurrentInStatusBar()
+{
+    const ExplorerNode* node = gSelectedNode();
+    m_main->SetPanelText(4, node ? node->Text() : QString());
+    m_main->SetPanelText(3, node ? SearchTestPlanName(node->Key()) : QString());
 }
 
 void frmExplorer::tvTestPlan_MouseDown(Qt::MouseButton button, const QPoint& position, bool viewMovedCurrent)
@@ -360,6 +372,7 @@ void frmExplorer::ShowNode(ExplorerNode* node)
     m_tree->scrollTo(index);
     // The node shown current is the one the commands act on.
     SetSelectedNode(node->Key());
+    ShowCurrentInStatusBar();
 }
 
 void frmExplorer::ExpandTo(ExplorerNode* node)
@@ -390,8 +403,7 @@ bool frmExplorer::SelectNode(const QString& key)
     m_tree->setCurrentIndex(index);
     m_tree->scrollTo(index);
     SetSelectedNode(node->Key());
-    m_main->SetPanelText(4, node->Text());
-    m_main->SetPanelText(3, SearchTestPlanName(node->Key()));
+    ShowCurrentInStatusBar();
     m_tree->SetDropHighlight(index);
     return true;
 }

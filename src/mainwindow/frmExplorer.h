@@ -83,6 +83,8 @@ private:
     void EmptyPropertyGrid();
     // The program's current node becomes the one the tree shows current.
     void FollowCurrent(const QModelIndex& current);
+    // Status panels 4 and 3 name the current node and its test plan; both empty with none.
+    void ShowCurrentInStatusBar();
     bool BuildTree();
     void BuildToolBox();
     void InstallDragAndDrop();
@@ -105,4 +107,5 @@ private:
     bool m_followPending = false;
     // False while the view is set to the node the program already holds current.
     bool m_followingView = true;
+    bool m_loaded = false;
 };

@@ -59,9 +59,15 @@ public:
     // `check` is given), deletes and rewrites them with a bounded number of statements per
     // hundreds of rows. Run it inside the caller's transaction. Raises KvlError.
     Outcome Run(AdoConnection& connection, const Check& check = {}) const;
+    // How many stored results Run would remove, among the rows that `filter` (a condition on
+    // RESULT's columns) admits; one statement reads them and nothing is written. Raises KvlError.
+    int CountRemoved(const AdoConnection& connection, const QString& filter) const;
 
 private:
     QStringList CandidatePatterns() const;
+    // The tests on KEY_NODE that admit every key holding a changed step, with their values; empty
+    // when a pass over the whole table is cheaper.
+    QString CandidateTests(QVariantList* values) const;
 
     QHash<Step, int> m_renumbered;  // step -> new order
     QSet<Step> m_removed;

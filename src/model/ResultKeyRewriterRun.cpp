@@ -132,22 +132,46 @@ void ApplyKeyList(AdoConnection& connection, const QList<Entry>& entries, bool d
 
 }  // namespace
 
+QString ResultKeyRewriter::CandidateTests(QVariantList* values) const
+{
+    const QStringList patterns = CandidatePatterns();
+    if (patterns.size() > kMaxPatterns)
+        return {};
+    QStringList tests;
+    for (const QString& pattern : patterns) {
+        tests << QStringLiteral("KEY_NODE LIKE ?");
+        *values << pattern;
+    }
+    return tests.join(QStringLiteral(" OR "));
+}
+
+int ResultKeyRewriter::CountRemoved(const AdoConnection& connection, const QString& filter) const
+{
+    if (m_removed.isEmpty())
+        return 0;
+    QVariantList values;
+    const QString tests = CandidateTests(&values);
+    QString sql = QStringLiteral("SELECT KEY_NODE FROM RESULT WHERE (%1)").arg(filter);
+    if (!tests.isEmpty())
+        sql += QStringLiteral(" AND (%1)").arg(tests);
+    int removed = 0;
+    connection.ForEachRow(sql, values, [&](const QSqlQuery& keys) {
+        if (Apply(keys.value(0).toString(), nullptr) == Fate::Remove)
+            ++removed;
+    });
+    return removed;
+}
+
 ResultKeyRewriter::Outcome ResultKeyRewriter::Run(AdoConnection& connection, const Check& check) const
 {
     Outcome outcome;
     if (IsEmpty() && !check)
         return outcome;
-    const QStringList patterns = check ? QStringList{} : CandidatePatterns();
     QString sql = QStringLiteral("SELECT KEY_NODE FROM RESULT");
     QVariantList values;
-    if (!check && patterns.size() <= kMaxPatterns) {
-        QStringList tests;
-        for (const QString& pattern : patterns) {
-            tests << QStringLiteral("KEY_NODE LIKE ?");
-            values << pattern;
-        }
-        sql += QStringLiteral(" WHERE ") + tests.join(QStringLiteral(" OR "));
-    }
+    const QString tests = check ? QString() : CandidateTests(&values);
+    if (!tests.isEmpty())
+        sql += QStringLiteral(" WHERE ") + tests;
 
     QList<Entry> entries;
     // Every key that stays in RESULT until the rewrite, by hash: a new key whose hash is not

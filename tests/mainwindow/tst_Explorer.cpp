@@ -7,7 +7,10 @@
 #include "core/services/ReportWindows.h"
 #include "core/services/SelectedNode.h"
 #include "core/services/WindowServices.h"
+#include "core/ui/frmConnection.h"
+#include "core/db/AdoConnection.h"
 #include "mainwindow/ExplorerTreeModel.h"
+#include "mainwindow/DatabaseFile.h"
 #include "mainwindow/ExplorerTreeView.h"
 #include "mainwindow/PaneDock.h"
 #include "mainwindow/frmExplorer.h"
@@ -22,6 +25,7 @@
 #include "MainWindowFixture.h"
 #include "ModelFixture.h"
 #include "TreeFixture.h"
+#include "WhileModal.h"
 
 #include <QAbstractItemModelTester>
 #include <QClipboard>
@@ -30,6 +34,10 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRadioButton>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using TreeFixture::K;
@@ -613,6 +621,58 @@ private slots:
         QCOMPARE(fixture.Prompts.History().last().icon, Prompts::Icon::Critical);
         QVERIFY(fixture.Environment.BugLog().contains("Error_TestPlan_DblClick : 0"));
         QVERIFY(!Hourglass::IsSet());
+    }
+
+    void statusBarNamesTheCurrentNode_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("current");  // "" for none
+        QTest::newRow("F2 once the item went") << "refresh"
+                                               << "Root";
+        QTest::newRow("another database connected") << "connect"
+                                                    << "Root";
+        QTest::newRow("press beside every node") << "beside"
+                                                 << "";
+    }
+
+    // Whatever makes another node current, panels 4 and 3 name it and its test plan, not the node
+    // current before.
+    void statusBarNamesTheCurrentNode()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, current);
+        MainWindowFixture fixture;
+        frmMdi* window = ShowTree(fixture);
+        QVERIFY2(window, qPrintable(fixture.Error()));
+        ExplorerTreeView* tree = Explorer(fixture)->tvTestPlan();
+        QVERIFY(Explorer(fixture)->SelectNode(K(kPower)));
+        QCOMPARE(window->PanelText(3), QString("Plan A"));
+        QCOMPARE(window->PanelText(4), QString("Power"));
+        QTemporaryDir other;
+        const QString otherFile = other.filePath("second.db");
+        if (change == "refresh") {
+            ModelFixture::Run("DELETE FROM PROCEDURE_LINKS WHERE ID_SUBTEST = 20 AND ID_PROCEDURE = 30", {});
+            QTest::keyClick(tree, Qt::Key_F2);
+        } else if (change == "connect") {
+            DatabaseFile::Create(otherFile);
+            QVERIFY(WhileModal<frmConnection>([&] { window->RunCommand("mnuDatabaseOpen"); },
+                                              [&](frmConnection* dialog) {
+                                                  dialog->optDSNLess->click();
+                                                  dialog->cboDrivers->setCurrentIndex(
+                                                      dialog->cboDrivers->findText(frmConnection::FileDriver));
+                                                  dialog->txtDatabase->setText(otherFile);
+                                                  dialog->cmdOK->click();
+                                              }));
+            QCOMPARE(gConnection().DataSource, otherFile);
+        } else {
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(4, tree->viewport()->height() - 4));
+        }
+        QCOMPARE(SelectedNodeKey(), current);
+        const ExplorerNode* node = gSelectedNode();
+        QCOMPARE(window->PanelText(4), node ? node->Text() : QString());
+        QCOMPARE(window->PanelText(3), QString());
+        if (change == "connect")
+            QCOMPARE(window->PanelText(4), QString("second.db"));
     }
 
     void refreshReselectsTheNode()

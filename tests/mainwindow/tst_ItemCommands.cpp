@@ -486,6 +486,38 @@ void tst_ItemCommands::deletions_data()
                               << "1"
                               << "Root"
                               << "" << 0;
+    // An occurrence of an item shown elsewhere too: asked only when a tester recorded a result below.
+    // Showing a procedure's properties made its row already.
+    const QString played =
+        "DELETE FROM RESULT WHERE KEY_NODE = '%2';"
+        "INSERT INTO RESULT (ID_PROCEDURE, KEY_NODE, STATUS, ID_TESTPLAN, ITERATION, DATE_CREATION, DATE_UPDATE, "
+        "COMMENT) VALUES (%1, '%2', 1, %3, 1, '2024-03-05', '2024-03-05', 'No banner');";
+    const QString unplayed =
+        "DELETE FROM RESULT WHERE KEY_NODE = '%2';"
+        "INSERT INTO RESULT (ID_PROCEDURE, KEY_NODE, STATUS, ID_TESTPLAN) VALUES (%1, '%2', 1, %3);";
+    const QString resetResult = "Remove \"Reset\" from here? Its 1 recorded result(s) will be deleted.";
+    QTest::newRow("procedure linked twice with a failed result, no")
+        << kReset << "no" << resetResult << "SELECT COUNT(*) FROM RESULT"
+        << "1" << kReset << played.arg(32).arg(kReset).arg(10) << 0;
+    QTest::newRow("procedure linked twice with a failed result, yes")
+        << kReset << "yes" << resetResult << "SELECT COUNT(*) FROM RESULT"
+        << "0" << kOther << played.arg(32).arg(kReset).arg(10) << 0;
+    QTest::newRow("procedure linked twice, never played")
+        << kReset << "-"
+        << ""
+        << "SELECT COUNT(*) FROM PROCEDURE_LINKS WHERE ID_PROCEDURE = 32"
+        << "1" << kOther << unplayed.arg(32).arg(kReset).arg(10) << 0;
+    // Plan B's occurrence of the sub-test keeps its result; the never played row below goes unnamed.
+    QTest::newRow("sub-test under two plans with results below, yes")
+        << kShared << "yes"
+        << "Remove \"Shared\" from here? Its 2 recorded result(s) will be deleted."
+        << "SELECT COUNT(*) FROM RESULT"
+        << "1"
+        << "Eqpt1~10~10|22|1"
+        << played.arg(30).arg(kPower).arg(10) + played.arg(31).arg(kTwice + "~21|31|1$").arg(10) +
+               played.arg(30).arg("Eqpt1~11~11|20|1~20|30|1$").arg(11) +
+               unplayed.arg(32).arg("Eqpt1~10~10|20|1~20|21|2~21|32|2$").arg(10)
+        << 0;
     QTest::newRow("procedure gone behind the tree")
         << kPower << "-"
         << "An error occurred during deletion."
@@ -510,7 +542,7 @@ void tst_ItemCommands::deletions()
     QVERIFY2(window.Open(), qPrintable(window.fixture.Error()));
     window.Select(key);
     for (const QString& statement : behind.split(';', Qt::SkipEmptyParts))
-        Run(statement);
+        Run(K(statement));
     if (answer != "-")
         window.fixture.Prompts.Push(answer == "yes" ? Prompts::Answer::Yes : Prompts::Answer::No);
     window.fixture.Window().mnuItemDelete_Click();
@@ -518,7 +550,9 @@ void tst_ItemCommands::deletions()
     if (answer != "-") {
         const ScriptedPrompts::Shown& question = window.fixture.Prompts.History().first();
         QCOMPARE(question.buttons, Prompts::Buttons::YesNo);
-        QCOMPARE(question.preselected, key == "Root" ? Prompts::Answer::No : Prompts::Answer::Yes);
+        // Emptying the database and losing recorded results are offered with No preselected.
+        const bool safeNo = key == "Root" || asked.startsWith("Remove");
+        QCOMPARE(question.preselected, safeNo ? Prompts::Answer::No : Prompts::Answer::Yes);
     }
     QCOMPARE(Scalar(query).toString(), value);
     QCOMPARE(window.Current(), current);

@@ -3,6 +3,7 @@
 
 #include "core/services/ExplorerNodes.h"
 #include "core/services/SelectedNode.h"
+#include "core/ui/frmOptions.h"
 #include "mainwindow/ExplorerTreeView.h"
 #include "model/Result.h"
 #include "publishing/HTMLTemplate.h"
@@ -11,6 +12,7 @@
 #include "platform/OfficeDocument.h"
 #include "platform/Settings.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QStandardPaths>
 #include <QtTest>
@@ -124,8 +126,11 @@ void tst_PublicationCommands::html_data()
     QTest::newRow("0: one document") << "0" << false;
     QTest::newRow("1: framed site") << "1" << true;
     QTest::newRow("2: framed site") << "2" << true;
-    QTest::newRow("-1: one document") << "-1" << false;
-    QTest::newRow("x: one document") << "x" << false;
+    QTest::newRow("-1: framed site") << "-1" << true;
+    QTest::newRow("True: framed site") << "True" << true;
+    QTest::newRow("False: one document") << "False" << false;
+    QTest::newRow("empty: framed site, the default") << "" << true;
+    QTest::newRow("x: framed site, the default") << "x" << true;
     QTest::newRow("default: framed site") << "(unset)" << true;
 }
 
@@ -139,6 +144,8 @@ void tst_PublicationCommands::html()
     QVERIFY2(window.Open(), qPrintable(window.fixture.Error()));
     if (multiPages != "(unset)")
         Settings::SaveSetting("Options", "MultiPages", multiPages);
+    // The options dialog shows the choice the export makes.
+    QCOMPARE(frmOptions().chkMultiPages->isChecked(), site);
     window.Select(kProcedure);
     QTemporaryDir dir;
     window.fixture.Prompts.Push(dir.filePath("plan"));

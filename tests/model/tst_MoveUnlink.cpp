@@ -5,9 +5,11 @@
 
 #include "core/db/AdoConnection.h"
 #include "core/db/kvlDatabase.h"
+#include "core/KeyHelpers.h"
 #include "core/NodeKey.h"
 #include "core/services/ExplorerNodes.h"
 #include "model/Configuration.h"
+#include "model/OccurrenceResults.h"
 #include "model/Procedure.h"
 #include "model/SubTest.h"
 #include "model/TestPlan.h"
@@ -71,6 +73,8 @@ private slots:
     void configurationDeleteTakesEverythingBelow();
     void failureLeavesDatabaseAsItWas_data();
     void failureLeavesDatabaseAsItWas();
+    void recordedResultsOfAnOccurrence_data();
+    void recordedResultsOfAnOccurrence();
 };
 
 void tst_MoveUnlink::moveSecondOfThreeUp()
@@ -377,6 +381,61 @@ void tst_MoveUnlink::failureLeavesDatabaseAsItWas()
     QCOMPARE(Tree(), tree);
     QCOMPARE(env.BugLogEntries(), 1);
     QVERIFY2(env.BugLog().contains(label), qPrintable(env.BugLog()));
+}
+
+void tst_MoveUnlink::recordedResultsOfAnOccurrence_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<QString>("unplayed");  // a result set back to what a row made on first access holds
+    QTest::addColumn<bool>("dated");        // ... but keeping the day it was written
+    QTest::addColumn<int>("recorded");
+    const QString planProcedure = "Eqpt1~10~10|20|1~20|21|1~21|35|2$";
+    for (const QString& backend : TestDatabase::Backends()) {
+        const auto row = [&backend](const char* name) -> QTestData& {
+            return QTest::addRow("%s %s", qPrintable(backend), name);
+        };
+        // Sub-test 21 shows under plan 20 too, so the link's results there go as well.
+        row("procedure of a shared sub-test") << backend << "Eqpt1~10~10|20|1~20|21|1~21|31|1$"
+                                              << "" << false << 2;
+        // Under plan 20, whose id is the parent sub-test's, the same step text is another link.
+        row("sub-test under a sub-test") << backend << "Eqpt1~10~10|20|1~20|21|1"
+                                         << "" << false << 3;
+        row("sub-test under a plan") << backend << "Eqpt1~20~20|21|1"
+                                     << "" << false << 1;
+        row("played only where the link shows elsewhere") << backend << "Eqpt1~20~20|21|1~21|35|2$"
+                                                          << "" << false << 1;
+        row("never played") << backend << "Eqpt1~20~20|21|1~21|35|2$" << planProcedure << false << 0;
+        row("written without a play") << backend << "Eqpt1~20~20|21|1~21|35|2$" << planProcedure << true << 1;
+        row("one never played below") << backend << "Eqpt1~10~10|20|1~20|21|1" << planProcedure << false << 2;
+    }
+}
+
+// The count asked about before a link goes is what the unlink then takes: the played results of
+// every place the link shows, none of another link with the same text.
+void tst_MoveUnlink::recordedResultsOfAnOccurrence()
+{
+    OPEN_ORDER_TREE(env, db);
+    QFETCH(QString, node);
+    QFETCH(QString, unplayed);
+    QFETCH(bool, dated);
+    QFETCH(int, recorded);
+    if (!unplayed.isEmpty())
+        ModelFixture::Run("UPDATE RESULT SET ITERATION = 0, DATE_UPDATE = ? WHERE KEY_NODE = ?",
+                          {dated ? QVariant(QDate(2024, 3, 5)) : QVariant(QMetaType::fromType<QDate>()), K(unplayed)});
+    const auto played = [] {
+        return Rows("SELECT COUNT(*) FROM RESULT WHERE ITERATION > 0 OR DATE_UPDATE IS NOT NULL").first().toInt();
+    };
+    ExplorerNode* occurrence = Node(node);
+    QVERIFY(occurrence);
+    QCOMPARE(OccurrenceResults::Recorded(*occurrence), recorded);
+
+    const int before = played();
+    const int unlinked =
+        occurrence->Image() == kImageProcedure ? Procedure().UnLink(occurrence) : SubTest().UnLink(occurrence);
+    QCOMPARE(unlinked, 0);
+    QCOMPARE(before - played(), recorded);
+    QCOMPARE(env.BugLogEntries(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_MoveUnlink)

@@ -60,7 +60,7 @@ void frmOptions::Form_Load()
     chkStoreImage->setChecked(Checked(QStringLiteral("StoreImage")));
     chkUseSubTestTemplate->setChecked(Checked(QStringLiteral("SubTestTemplate")));
     chkPageBreak->setChecked(Checked(QStringLiteral("ProcedurePageBreak")));
-    chkMultiPages->setChecked(Checked(QStringLiteral("MultiPages")));
+    chkMultiPages->setChecked(OptionDefaults::MultiPages());
     txtCharset->setText(OptionDefaults::Get(QStringLiteral("Charset")));
     txtConfTemplate->setText(OptionDefaults::Get(QStringLiteral("Configuration")));
     txtTesplanTemplate->setText(OptionDefaults::Get(QStringLiteral("TestPlan")));
