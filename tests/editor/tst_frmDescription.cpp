@@ -14,6 +14,7 @@
 #include "model/Procedure.h"
 #include "model/SubTest.h"
 
+#include <QAbstractButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
