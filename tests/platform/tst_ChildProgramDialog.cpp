@@ -109,12 +109,12 @@ private slots:
 void tst_ChildProgramDialog::typedAheadCommandsDoNotRunInside_data()
 {
     QTest::addColumn<QString>("input");
-    QTest::addColumn<int>("atMs");
+    QTest::addColumn<bool>("windowShown");
     // Before the window shows, nothing else stands in the way of the input.
-    QTest::newRow("shortcut, window not shown") << "shortcut" << 100;
-    QTest::newRow("click, window not shown") << "click" << 100;
-    QTest::newRow("close box, window not shown") << "close" << 100;
-    QTest::newRow("shortcut, window shown") << "shortcut" << 900;
+    QTest::newRow("shortcut, window not shown") << "shortcut" << false;
+    QTest::newRow("click, window not shown") << "click" << false;
+    QTest::newRow("close box, window not shown") << "close" << false;
+    QTest::newRow("shortcut, window shown") << "shortcut" << true;
 }
 
 // A key, click or close of the main window while a program runs starts no command inside the
@@ -122,15 +122,17 @@ void tst_ChildProgramDialog::typedAheadCommandsDoNotRunInside_data()
 void tst_ChildProgramDialog::typedAheadCommandsDoNotRunInside()
 {
     QFETCH(QString, input);
-    QFETCH(int, atMs);
+    QFETCH(bool, windowShown);
     InstallChildProgramDialog();
     QStringList log;
     CommandsWindow window(log);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     bool running = false;
+    bool sent = false;
     QStringList inside;
     const auto send = [&] {
+        sent = true;
         if (input == "shortcut") {
             QTest::keyClick(&window, Qt::Key_F5);
         } else if (input == "click") {
@@ -144,18 +146,25 @@ void tst_ChildProgramDialog::typedAheadCommandsDoNotRunInside()
         if (running)
             inside = log;
     };
-    QTimer::singleShot(atMs, this, send);
+    if (!windowShown)
+        QTimer::singleShot(100, this, send);
     bool cancelled = false;
-    QTimer::singleShot(1200, this, [&] {
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
         QProgressDialog* dialog = ShownDialog();
         if (!dialog)
             return;
-        auto* cancel = dialog->findChild<QPushButton*>();
-        if (!cancel)
+        if (!sent) {
+            send();
             return;
+        }
+        poll.stop();
+        auto* cancel = dialog->findChild<QPushButton*>();
+        QVERIFY(cancel);
         QTest::mouseClick(cancel, Qt::LeftButton);
         cancelled = true;
     });
+    poll.start(20);
     ChildProgram child(QStringLiteral("Printing"), 20'000);
     running = true;
     const ChildProgram::Outcome outcome =
