@@ -1,6 +1,7 @@
 #include "platform/ChildProgram.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QProcess>
 #include <QTimer>
@@ -33,6 +34,71 @@ void EndGroup(pid_t group)
     if (group > 0)
         ::kill(-group, SIGKILL);
 }
+
+// While a program runs, refuses the keys, clicks, drops and window closes that are not for the
+// window showing it: each could start a command inside the one waiting for the program.
+class InputGuard final : public QObject
+{
+public:
+    explicit InputGuard(const QPointer<QObject>& window) : m_window(window)
+    {
+        if (QCoreApplication* application = QCoreApplication::instance())
+            application->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (!IsInput(event) || ForWindow(receiver))
+            return false;
+        // A window of the platform hands its input on to its widgets, which are judged there.
+        if (receiver->isWindowType() && event->type() != QEvent::Shortcut)
+            return false;
+        event->ignore();
+        return true;
+    }
+
+private:
+    static bool IsInput(const QEvent* event)
+    {
+        switch (event->type()) {
+            // Made by the application from a key press, never sent as spontaneous.
+            case QEvent::Shortcut:
+                return true;
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride:
+            case QEvent::InputMethod:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+            case QEvent::ContextMenu:
+            case QEvent::TouchBegin:
+            case QEvent::TouchUpdate:
+            case QEvent::TouchEnd:
+            case QEvent::TabletPress:
+            case QEvent::TabletRelease:
+            case QEvent::DragEnter:
+            case QEvent::DragMove:
+            case QEvent::Drop:
+            case QEvent::Close:
+                return event->spontaneous();
+            default:
+                return false;
+        }
+    }
+    bool ForWindow(const QObject* receiver) const
+    {
+        for (const QObject* object = receiver; object && m_window; object = object->parent()) {
+            if (object == m_window)
+                return true;
+        }
+        return false;
+    }
+
+    const QPointer<QObject>& m_window;
+};
 
 }  // namespace
 
@@ -101,6 +167,7 @@ ChildProgram::Outcome ChildProgram::Run(const QString& program, const QStringLis
     const auto group = static_cast<pid_t>(process.processId());
     Groups().insert(group);
 
+    InputGuard guard(m_window);
     QEventLoop loop;
     QTimer limit;
     limit.setSingleShot(true);
@@ -114,6 +181,7 @@ ChildProgram::Outcome ChildProgram::Run(const QString& program, const QStringLis
         loop.exec();
     }
     m_stop = nullptr;
+    m_window = nullptr;
     const bool finished = process.state() == QProcess::NotRunning;
     // Whatever it left running goes with it, even after a clean end.
     EndGroup(group);

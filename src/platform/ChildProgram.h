@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -10,7 +11,8 @@
 
 // A program Koravel starts and waits for (pg_dump, lp, the office) without freezing its windows:
 // the events go on while it runs, a watcher the program installs shows it with a Cancel button,
-// and it ends at its time limit. It runs in a process group of its own, which is ended as a whole
+// and it ends at its time limit. Meanwhile the user's input reaches that window alone, so that no
+// command starts inside the one that waits. It runs in a process group of its own, which is ended as a whole
 // when it finishes, times out or is cancelled, and it dies with Koravel even when Koravel is
 // killed.
 class ChildProgram : public QObject
@@ -48,6 +50,9 @@ public:
     // Shows a run to the user; called as the run starts, it ends its showing on ended().
     using Watcher = std::function<void(ChildProgram& running)>;
     static void SetWatcher(Watcher watcher);
+    // The watcher's window for this run: the one window whose keys and clicks are taken while it
+    // runs. Until it is set, none are.
+    void SetWindow(QObject* window) { m_window = window; }
     // A shorter limit for every run, for tests; std::nullopt restores each run's own.
     static void SetLimitForTests(std::optional<int> milliseconds);
     // Ends every program still running, as the application quits.
@@ -66,4 +71,5 @@ private:
     QString m_outputFile;
     bool m_cancelled = false;
     std::function<void()> m_stop;
+    QPointer<QObject> m_window;
 };

@@ -15,6 +15,7 @@ void InstallChildProgramDialog()
         dialog->setWindowModality(Qt::ApplicationModal);
         dialog->setAutoClose(false);
         dialog->setAutoReset(false);
+        running.SetWindow(dialog);
         // Quick runs, as most printer queues take, never flash a window. (The dialog's own delay is
         // fixed as it is made, since a busy bar is never stepped.)
         QTimer::singleShot(500, dialog, [dialog] {

@@ -1,5 +1,6 @@
 #pragma once
 
 // Shows each child program that runs more than a moment in a modal window with its task, a busy
-// bar and Cancel: the other windows keep painting but take no command meanwhile.
+// bar and Cancel: the other windows keep painting but take no command meanwhile, also before it
+// shows.
 void InstallChildProgramDialog();

@@ -28,6 +28,21 @@ public:
     {
         return buttons == Buttons::Ok || buttons == Buttons::OkCancel ? Answer::Ok : Answer::Yes;
     }
+    // What Escape or the close box answers. Nothing on a Yes/No box, as on the classic one: its No
+    // may throw work away, so the box waits for a button.
+    static std::optional<Answer> EscapeAnswer(Buttons buttons)
+    {
+        switch (buttons) {
+            case Buttons::Ok:
+                return Answer::Ok;
+            case Buttons::YesNo:
+                return std::nullopt;
+            case Buttons::OkCancel:
+            case Buttons::YesNoCancel:
+                break;
+        }
+        return Answer::Cancel;
+    }
     // The one-line input box; nullopt when cancelled.
     virtual std::optional<QString> InputText(const QString& caption, const QString& prompt, const QString& defaultText,
                                              int maxLength) = 0;

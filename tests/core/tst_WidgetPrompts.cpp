@@ -17,6 +17,8 @@ class tst_WidgetPrompts : public QObject
 private slots:
     void messageShowsTextAndAnswers_data();
     void messageShowsTextAndAnswers();
+    void escapeAndCloseBox_data();
+    void escapeAndCloseBox();
     void messageShowsNormalPointer();
     void longRunFitsAndCopiesWhole_data();
     void longRunFitsAndCopiesWhole();
@@ -58,6 +60,49 @@ void tst_WidgetPrompts::messageShowsTextAndAnswers()
     QCOMPARE(format, Qt::PlainText);
     QCOMPARE(shown, text);
     QCOMPARE(title, Prompts::ProgramTitle());
+}
+
+void tst_WidgetPrompts::escapeAndCloseBox_data()
+{
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<bool>("escape");  // else the close box
+    QTest::addColumn<int>("answer");   // -1: the box stays until a button is pressed
+    using B = Prompts::Buttons;
+    using A = Prompts::Answer;
+    QTest::newRow("yes/no, escape") << int(B::YesNo) << true << -1;
+    QTest::newRow("yes/no, close box") << int(B::YesNo) << false << -1;
+    QTest::newRow("yes/no/cancel, escape") << int(B::YesNoCancel) << true << int(A::Cancel);
+    QTest::newRow("ok/cancel, close box") << int(B::OkCancel) << false << int(A::Cancel);
+    QTest::newRow("ok, escape") << int(B::Ok) << true << int(A::Ok);
+}
+
+// Escape and the close box answer Cancel where the box offers it, and a lone Ok; a Yes/No box,
+// whose No may throw work away, waits for one of its buttons.
+void tst_WidgetPrompts::escapeAndCloseBox()
+{
+    QFETCH(int, buttons);
+    QFETCH(bool, escape);
+    QFETCH(int, answer);
+    bool stayed = false;
+    bool closeButton = true;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        closeButton = box->windowFlags().testFlag(Qt::WindowCloseButtonHint);
+        if (escape)
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            box->close();
+        QCoreApplication::processEvents();
+        stayed = box->isVisible();
+        if (stayed)
+            box->button(QMessageBox::Yes)->click();
+    });
+    WidgetPrompts prompts;
+    const Prompts::Answer given = prompts.Message("Save?", QString(), Prompts::Icon::None, Prompts::Buttons(buttons));
+    QCOMPARE(stayed, answer < 0);
+    QCOMPARE(closeButton, answer >= 0);
+    QCOMPARE(int(given), answer < 0 ? int(Prompts::Answer::Yes) : answer);
 }
 
 // A message shown while work holds the hourglass shows the normal pointer, and the hourglass is

@@ -6,6 +6,7 @@
 #include "core/DecmdCommands.h"
 #include "core/MainToolbars.h"
 #include "core/OpenForms.h"
+#include "core/ui/WidgetPrompts.h"
 #include "editor/frmDescription.h"
 #include "mainwindow/PaneDock.h"
 #include "mainwindow/WindowServicesInstall.h"
@@ -13,11 +14,12 @@
 #include "model/Procedure.h"
 #include "model/SubTest.h"
 
+#include <QAbstractButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTabBar>
-#include <QMdiSubWindow>
 #include <QMenu>
+#include <QMessageBox>
+#include <QTabBar>
 #include <QSplitter>
 #include <QtTest>
 
@@ -69,6 +71,8 @@ private slots:
     void procedureWindowHasTwoPanes();
     void closeQuestion_data();
     void closeQuestion();
+    void escapeKeepsEdits_data();
+    void escapeKeepsEdits();
     void formatButtonsFollowTheCaret_data();
     void formatButtonsFollowTheCaret();
     void focusDecidesTheActivePane();
@@ -154,7 +158,7 @@ void tst_frmDescription::procedureWindowHasTwoPanes()
 void tst_frmDescription::closeQuestion_data()
 {
     QTest::addColumn<bool>("edited");
-    QTest::addColumn<QString>("answers");  // Y yes, N no
+    QTest::addColumn<QString>("answers");  // Y yes, N no, E Escape
     QTest::addColumn<bool>("saveFails");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<bool>("closed");
@@ -164,6 +168,7 @@ void tst_frmDescription::closeQuestion_data()
     QTest::newRow("unchanged") << false << "" << false << QStringList() << true << "<P>first</P>";
     QTest::newRow("yes") << true << "Y" << false << QStringList{question} << true << "<p>typed</p>";
     QTest::newRow("no") << true << "N" << false << QStringList{question} << true << "<P>first</P>";
+    QTest::newRow("escape, then yes") << true << "EY" << false << QStringList{question} << true << "<p>typed</p>";
     // The edits stay in the open window; the program's exit stops there too.
     // The user is told why.
     const QString why = "\n\nRow cannot be located for updating: SUBTEST 1 is no longer in the database.";
@@ -187,8 +192,12 @@ void tst_frmDescription::closeQuestion()
     }
     if (saveFails)
         Run("DELETE FROM SUBTEST WHERE ID = 1");
-    for (const QChar answer : answers)
-        m_fixture->Prompts.Push(answer == 'Y' ? Prompts::Answer::Yes : Prompts::Answer::No);
+    for (const QChar answer : answers) {
+        if (answer == 'E')
+            m_fixture->Prompts.PushEscape();
+        else
+            m_fixture->Prompts.Push(answer == 'Y' ? Prompts::Answer::Yes : Prompts::Answer::No);
+    }
 
     QCOMPARE(m_window->CloseChildWindows(), closed);
     QCOMPARE(m_fixture->Prompts.Messages(), messages);
@@ -203,6 +212,58 @@ void tst_frmDescription::closeQuestion()
         QVERIFY(m_window->CloseChildWindows());
         QTRY_VERIFY(sub.isNull());
     }
+}
+
+void tst_frmDescription::escapeKeepsEdits_data()
+{
+    QTest::addColumn<bool>("escape");  // else the box's close button
+    QTest::addColumn<bool>("quit");    // else the window's own close
+    QTest::newRow("escape, closing the window") << true << false;
+    QTest::newRow("close box, closing the window") << false << false;
+    QTest::newRow("escape, quitting") << true << true;
+    QTest::newRow("close box, quitting") << false << true;
+}
+
+// On the real message box, Escape and its close box do not answer the save question: it stays
+// until a button is pressed, and the edits are not thrown away.
+void tst_frmDescription::escapeKeepsEdits()
+{
+    QFETCH(bool, escape);
+    QFETCH(bool, quit);
+    frmDescription* form = Open("1");
+    QVERIFY(form);
+    QPointer<QMdiSubWindow> sub = Area()->currentSubWindow();
+    Fake(form->DHTMLEdit1())->SetDocumentHTML(form->DHTMLEdit1()->DocumentHTML().replace("first", "typed"));
+    Fake(form->DHTMLEdit1())->SetDirty(true);
+    WidgetPrompts widgets(m_window);
+    setPrompts(&widgets);
+    bool dismissed = false;
+    bool stayed = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (!dismissed) {
+            dismissed = true;
+            if (escape)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->close();
+            return;
+        }
+        stayed = box->isVisible() && box->text() == "Do you want to save the document ?";
+        poll.stop();
+        box->button(QMessageBox::Yes)->click();
+    });
+    poll.start(20);
+    const bool closed = quit ? m_window->close() : sub->close();
+    setPrompts(&m_fixture->Prompts);
+    QVERIFY(dismissed);
+    QVERIFY(stayed);
+    QVERIFY(closed);
+    QTRY_VERIFY(sub.isNull());
+    QCOMPARE(ModelFixture::Scalar("SELECT DESCRIPTION FROM SUBTEST WHERE ID = 1").toString(), QString("<p>typed</p>"));
 }
 
 void tst_frmDescription::formatButtonsFollowTheCaret_data()

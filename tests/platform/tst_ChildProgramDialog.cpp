@@ -1,12 +1,54 @@
 #include "platform/ChildProgram.h"
 #include "platform/ChildProgramDialog.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+
+namespace {
+
+// A window whose button, shortcut and close box each start a command, recorded as it starts.
+class CommandsWindow : public QWidget
+{
+public:
+    explicit CommandsWindow(QStringList& log) : m_log(log)
+    {
+        button = new QPushButton(QStringLiteral("Print"), this);
+        button->resize(100, 30);
+        connect(button, &QPushButton::clicked, this, [this] { m_log << QStringLiteral("click"); });
+        auto* action = new QAction(this);
+        action->setShortcut(Qt::Key_F5);
+        addAction(action);
+        connect(action, &QAction::triggered, this, [this] { m_log << QStringLiteral("shortcut"); });
+        resize(300, 200);
+    }
+    QPushButton* button;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        m_log << QStringLiteral("close");
+        QWidget::closeEvent(event);
+    }
+
+private:
+    QStringList& m_log;
+};
+
+QProgressDialog* ShownDialog()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<QProgressDialog*>(top); found && found->isVisible())
+            return found;
+    return nullptr;
+}
+
+}  // namespace
 
 // The window of a child program that lasts: it comes up over the program's windows, its Cancel
 // ends the run, and it goes with the run.
@@ -15,6 +57,8 @@ class tst_ChildProgramDialog : public QObject
     Q_OBJECT
 
 private slots:
+    void typedAheadCommandsDoNotRunInside_data();
+    void typedAheadCommandsDoNotRunInside();
     void cancelEndsTheRun()
     {
         InstallChildProgramDialog();
@@ -61,6 +105,78 @@ private slots:
         ChildProgram::SetWatcher(nullptr);
     }
 };
+
+void tst_ChildProgramDialog::typedAheadCommandsDoNotRunInside_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("windowShown");
+    // Before the window shows, nothing else stands in the way of the input.
+    QTest::newRow("shortcut, window not shown") << "shortcut" << false;
+    QTest::newRow("click, window not shown") << "click" << false;
+    QTest::newRow("close box, window not shown") << "close" << false;
+    QTest::newRow("shortcut, window shown") << "shortcut" << true;
+}
+
+// A key, click or close of the main window while a program runs starts no command inside the
+// one waiting for it; the program's own window still takes the click on Cancel.
+void tst_ChildProgramDialog::typedAheadCommandsDoNotRunInside()
+{
+    QFETCH(QString, input);
+    QFETCH(bool, windowShown);
+    InstallChildProgramDialog();
+    QStringList log;
+    CommandsWindow window(log);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    bool running = false;
+    bool sent = false;
+    QStringList inside;
+    const auto send = [&] {
+        sent = true;
+        if (input == "shortcut") {
+            QTest::keyClick(&window, Qt::Key_F5);
+        } else if (input == "click") {
+            QTest::mouseClick(window.button, Qt::LeftButton);
+        } else {
+            // As the window manager's close box sends it.
+            QCloseEvent close;
+            QSpontaneKeyEvent::setSpontaneous(&close);
+            qApp->notify(&window, &close);
+        }
+        if (running)
+            inside = log;
+    };
+    if (!windowShown)
+        QTimer::singleShot(100, this, send);
+    bool cancelled = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        QProgressDialog* dialog = ShownDialog();
+        if (!dialog)
+            return;
+        if (!sent) {
+            send();
+            return;
+        }
+        poll.stop();
+        auto* cancel = dialog->findChild<QPushButton*>();
+        QVERIFY(cancel);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        cancelled = true;
+    });
+    poll.start(20);
+    ChildProgram child(QStringLiteral("Printing"), 20'000);
+    running = true;
+    const ChildProgram::Outcome outcome =
+        child.Run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec sleep 600")});
+    running = false;
+    QVERIFY(cancelled);
+    QCOMPARE(outcome.end, ChildProgram::End::Cancelled);
+    QVERIFY2(inside.isEmpty(), qPrintable(inside.join(", ")));
+    QVERIFY(window.isVisible());
+    ChildProgram::SetWatcher(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 QTEST_MAIN(tst_ChildProgramDialog)
 #include "tst_ChildProgramDialog.moc"

@@ -20,7 +20,12 @@ Prompts::Answer ScriptedPrompts::Message(const QString& text, const QString& cap
 {
     m_shown.append({QStringLiteral("message"), text, caption, icon, buttons});
     m_shown.last().preselected = preselected;
-    const QVariant answer = Next();
+    QVariant answer = Next();
+    for (; answer.isValid() && answer.toInt() == kEscape; answer = Next()) {
+        if (const std::optional<Answer> escaped = EscapeAnswer(buttons))
+            return *escaped;
+        ++m_shown.last().escapesIgnored;
+    }
     if (answer.isValid())
         return static_cast<Answer>(answer.toInt());
     switch (buttons) {

@@ -26,6 +26,8 @@ public:
         QString filter{};
         // The button a message box preselects.
         Answer preselected = Answer::Ok;
+        // Escapes the box did not take.
+        int escapesIgnored = 0;
     };
 
     ScriptedPrompts() { setPrompts(this); }
@@ -35,6 +37,9 @@ public:
     // a QColor or QFont for their pickers. A null QVariant cancels the next question.
     void Push(const QVariant& answer) { m_answers.enqueue(answer); }
     void Push(Answer answer) { m_answers.enqueue(QVariant::fromValue(static_cast<int>(answer))); }
+    // Escape on the next message box. A box that Escape does not answer stays and takes the next
+    // answer queued.
+    void PushEscape() { m_answers.enqueue(QVariant::fromValue(kEscape)); }
 
     const QList<Shown>& History() const { return m_shown; }
     QStringList Messages() const;
@@ -54,6 +59,8 @@ public:
     std::optional<QFont> Font(const QFont& initial) override;
 
 private:
+    static constexpr int kEscape = -1;
+
     QVariant Next();
     QString NextText(const QString& kind, const QString& caption);
 

@@ -10,7 +10,9 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 
@@ -42,12 +44,43 @@ QString WithBreaks(const QString& text)
     return shown;
 }
 
+// Qt lets Escape and the close box answer No where no Cancel is offered; a box that must be
+// answered with its buttons takes neither.
+class MessageBox final : public QMessageBox
+{
+public:
+    MessageBox(QWidget* parent, bool escapeAnswers) : QMessageBox(parent), m_escapeAnswers(escapeAnswers)
+    {
+        if (!m_escapeAnswers)
+            setWindowFlags((windowFlags() | Qt::CustomizeWindowHint) & ~Qt::WindowCloseButtonHint);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (!m_escapeAnswers && event->matches(QKeySequence::Cancel))
+            return;
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (!m_escapeAnswers) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+
+private:
+    bool m_escapeAnswers;
+};
+
 }  // namespace
 
 Prompts::Answer WidgetPrompts::Message(const QString& text, const QString& caption, Icon icon, Buttons buttons,
                                        Answer preselected)
 {
-    QMessageBox box(m_parent);
+    MessageBox box(m_parent, EscapeAnswer(buttons).has_value());
     box.setWindowTitle(caption.isEmpty() ? ProgramTitle() : caption);
     // Messages quote names and paths the user typed: markup in them is shown, never rendered.
     box.setTextFormat(Qt::PlainText);
