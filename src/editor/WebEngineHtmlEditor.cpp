@@ -8,8 +8,10 @@
 #include "platform/BugLog.h"
 #include "platform/Globals.h"
 #include "platform/KvlError.h"
+#include "platform/LocalFileGuard.h"
 #include "platform/Prompts.h"
 #include "platform/Settings.h"
+#include "publishing/PictureFolder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -143,6 +145,8 @@ WebEngineHtmlEditor::WebEngineHtmlEditor(QWidget* parentWidget)
     setParent(m_view);
     m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    // A description shows its own pictures and those just inserted, never another file.
+    m_profile->setUrlRequestInterceptor(new LocalFileGuard(&PictureFolder::ShownPageFolders, m_profile));
 
     QWebEngineScript bridge;
     bridge.setName(QStringLiteral("koravel-editor"));
