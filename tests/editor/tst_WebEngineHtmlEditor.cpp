@@ -39,6 +39,7 @@
 
 #include <csignal>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -1504,15 +1505,11 @@ void tst_WebEngineHtmlEditor::outsidePicturesNeverShow()
             .arg(QUrl::fromLocalFile(own).toString(), HostilePictures::Body(markup, styleSheet, root, gImagePath))));
     QTRY_COMPARE(Script(QStringLiteral("document.getElementById('own').naturalWidth")).toInt(), 80);
     QTest::qWait(300);
-    QByteArray pdf;
-    bool printed = false;
-    m_editor->View()->page()->printToPdf([&](const QByteArray& bytes) {
-        pdf = bytes;
-        printed = true;
-    });
-    QTRY_VERIFY_WITH_TIMEOUT(printed, 20000);
-    QCOMPARE(HostilePictures::Pixels(pdf, Qt::red), 0);
-    QVERIFY(HostilePictures::Pixels(pdf, Qt::blue) > 100);
+    auto pdf = std::make_shared<std::optional<QByteArray>>();
+    m_editor->View()->page()->printToPdf([pdf](const QByteArray& bytes) { *pdf = bytes; });
+    QTRY_VERIFY_WITH_TIMEOUT(pdf->has_value(), 20000);
+    QCOMPARE(HostilePictures::Pixels(**pdf, Qt::red), 0);
+    QVERIFY(HostilePictures::Pixels(**pdf, Qt::blue) > 100);
 }
 
 // A srcdoc frame would show the page it holds without any request: it stays empty, and the
