@@ -8,8 +8,10 @@
 #include "platform/BugLog.h"
 #include "platform/Globals.h"
 #include "platform/KvlError.h"
+#include "platform/LocalFileGuard.h"
 #include "platform/Prompts.h"
 #include "platform/Settings.h"
+#include "publishing/PictureFolder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -143,6 +145,9 @@ WebEngineHtmlEditor::WebEngineHtmlEditor(QWidget* parentWidget)
     setParent(m_view);
     m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    // A description shows its own pictures and those just inserted, never another file.
+    m_profile->setUrlRequestInterceptor(
+        new LocalFileGuard([this] { return PictureFolder::ShownPageFolders() + m_linkedPictures; }, m_profile));
 
     QWebEngineScript bridge;
     bridge.setName(QStringLiteral("koravel-editor"));
@@ -534,8 +539,11 @@ QString WebEngineHtmlEditor::AskPicture() const
         throw Cancelled();
     const QFileInfo file(picked);
     if (gTempPath.isEmpty() || Settings::GetSetting(QStringLiteral("Options"), QStringLiteral("StoreImage"),
-                                                    QStringLiteral("1")) == QLatin1String("0"))
+                                                    QStringLiteral("1")) == QLatin1String("0")) {
+        // Linked where it is, as the user chose it.
+        m_linkedPictures.append(file.absoluteFilePath());
         return file.absoluteFilePath();
+    }
     return TemporaryCopy(file);
 }
 

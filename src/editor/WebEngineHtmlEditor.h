@@ -118,6 +118,8 @@ private:
     mutable QHash<int, QVariantMap> m_answers;
     QTimer m_copyTimer;
     QPointer<FindDialog> m_find;
+    // The pictures the user linked in place, from wherever they are, which the page may show.
+    mutable QStringList m_linkedPictures;
     mutable QList<QEventLoop*> m_loops;
     // The events that came while some editor waited for its page, told once none waits, each
     // with the placement it is of.

@@ -995,9 +995,12 @@
         throw new Error('The command is not supported.');
     }
 
-    // A refresh to about:blank is not put to the program's navigation check: a stored META
-    // refresh is kept switched off under another attribute name and written back as it was.
+    // A refresh to about:blank is not put to the program's navigation check, and a frame's
+    // srcdoc shows its page without any request: both are kept switched off under other
+    // attribute names and written back as they were.
     const PARKED = 'data-koravel-http-equiv';
+    const PARKED_SRCDOC = 'data-koravel-srcdoc';
+    const ANY_PARKED = '[' + PARKED + '], [' + PARKED_SRCDOC + ']';
 
     // Attributes keep their order, so the page is written back as it came.
     function renameAttribute(element, from, to) {
@@ -1013,6 +1016,8 @@
             if (meta.getAttribute('http-equiv').trim().toLowerCase() === 'refresh')
                 renameAttribute(meta, 'http-equiv', PARKED);
         }
+        for (const frame of root.querySelectorAll('[srcdoc]'))
+            renameAttribute(frame, 'srcdoc', PARKED_SRCDOC);
     }
 
     // A detached copy with parked attributes back in their places.
@@ -1020,17 +1025,21 @@
         const copy = node.cloneNode(true);
         if (copy.nodeType !== Node.ELEMENT_NODE)
             return copy;
-        const parked = Array.from(copy.querySelectorAll('[' + PARKED + ']'));
-        if (copy.hasAttribute(PARKED))
+        const parked = Array.from(copy.querySelectorAll(ANY_PARKED));
+        if (copy.matches(ANY_PARKED))
             parked.push(copy);
-        for (const element of parked)
-            renameAttribute(element, PARKED, 'http-equiv');
+        for (const element of parked) {
+            if (element.hasAttribute(PARKED))
+                renameAttribute(element, PARKED, 'http-equiv');
+            if (element.hasAttribute(PARKED_SRCDOC))
+                renameAttribute(element, PARKED_SRCDOC, 'srcdoc');
+        }
         return copy;
     }
 
     function bodyHTML() {
         const body = document.body;
-        return body.querySelector('[' + PARKED + ']') ? unparked(body).innerHTML : body.innerHTML;
+        return body.querySelector(ANY_PARKED) ? unparked(body).innerHTML : body.innerHTML;
     }
 
     function serialise(node) {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtPlugin>
+
+#include <functional>
 
 class Prompts;
 class QWidget;
@@ -21,7 +24,11 @@ public:
     // The host's questions and messages: the library holds its own copy of the platform layer,
     // whose prompts would otherwise answer nobody. `host` must outlive every control.
     virtual void SetPrompts(Prompts* host) = 0;
+    // The host's folders whose files a shown page may load besides those of the page's own
+    // folder, asked for at each load of a file; the library's copy of the platform layer knows
+    // none of the host's settings.
+    virtual void SetPageFolders(std::function<QStringList()> host) = 0;
 };
 
-#define ControlFactory_iid "org.koravel.kvlBrowser.ControlFactory/1.0"
+#define ControlFactory_iid "org.koravel.kvlBrowser.ControlFactory/1.1"
 Q_DECLARE_INTERFACE(ControlFactory, ControlFactory_iid)

@@ -5,6 +5,7 @@
 #include "kvlBrowser/IControl.h"
 #include "kvlBrowser/ServerRegistry.h"
 #include "platform/Prompts.h"
+#include "publishing/PictureFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -168,6 +169,7 @@ QWidget* ControlLoader::Load(QWidget* parent, QString* reason, const QString& na
     if (!library)
         return nullptr;
     library->SetPrompts(&gHostPrompts);
+    library->SetPageFolders(&PictureFolder::ShownPageFolders);
     QWidget* control = library->create(parent, classId);
     if (!control)
         Failed(reason, QStringLiteral("The print and preview control library %1 does not create %2.")

@@ -4,6 +4,7 @@
 #include "kvlBrowser/PageEngine.h"
 #include "kvlBrowser/ServerLocks.h"
 #include "kvlBrowser/ServerRegistry.h"
+#include "kvlBrowser/WebPageEngine.h"
 #include "platform/ChildProgramDialog.h"
 #include "platform/Prompts.h"
 
@@ -42,6 +43,11 @@ void KvlBrowserPlugin::SetPrompts(Prompts* host)
     // The library's own copy of the child programs (the printer queue) shows its runs as the
     // program's do.
     InstallChildProgramDialog();
+}
+
+void KvlBrowserPlugin::SetPageFolders(std::function<QStringList()> host)
+{
+    WebPageEngine::SetHostFolders(std::move(host));
 }
 
 int kvlGetClassObject(const char* classId, void** factory)

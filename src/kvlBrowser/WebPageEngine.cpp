@@ -5,6 +5,7 @@
 #include "kvlBrowser/PrintJob.h"
 #include "kvlBrowser/PrintTemplate.h"
 #include "platform/BugLog.h"
+#include "platform/LocalFileGuard.h"
 #include "platform/Prompts.h"
 #include "platform/SafeWebPage.h"
 
@@ -16,6 +17,7 @@
 #include <QJsonObject>
 #include <QTemporaryFile>
 #include <QTimer>
+#include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
@@ -24,6 +26,23 @@
 namespace {
 
 std::optional<int> waitLimitForTests;
+
+std::function<QStringList()>& HostFolders()
+{
+    static std::function<QStringList()> folders;
+    return folders;
+}
+
+// A profile of the control's own, so that every page laid out for it (the selection's too) keeps
+// to the allowed folders.
+QWebEngineProfile* GuardedProfile(const LocalFileGuard::Folders& folders)
+{
+    auto* profile = new QWebEngineProfile();
+    profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    profile->setUrlRequestInterceptor(new LocalFileGuard(folders, profile));
+    return profile;
+}
 
 // How long the page's facts and its PDF may keep Chromium busy: a page of thousands of pages lays
 // out within a minute or two.
@@ -172,8 +191,18 @@ bool Capture(QWebEnginePage* page, const QPageLayout& layout, CapturedPage& capt
 
 }  // namespace
 
-WebPageEngine::WebPageEngine(QWidget* parent) : m_view(new QWebEngineView(parent)), m_page(new SafeWebPage(m_view))
+WebPageEngine::WebPageEngine(QWidget* parent) : m_view(new QWebEngineView(parent))
 {
+    const auto folders = [this] {
+        QStringList allowed{m_pageFolder};
+        if (HostFolders())
+            allowed += HostFolders()();
+        return allowed;
+    };
+    QWebEngineProfile* profile = GuardedProfile(folders);
+    m_page = new SafeWebPage(profile, m_view);
+    // The profile goes with its page, once the page has gone.
+    profile->setParent(m_page);
     m_view->setPage(m_page);
     connect(m_view.data(), &QWebEngineView::loadStarted, this, &WebPageEngine::started);
     connect(m_view.data(), &QWebEngineView::loadFinished, this, &WebPageEngine::finished);
@@ -195,6 +224,7 @@ void WebPageEngine::load(const QUrl& url)
     if (!m_view)
         return;
     m_page->SetOpen(true);
+    m_pageFolder = url.isLocalFile() ? QFileInfo(url.toLocalFile()).absolutePath() : QString();
     m_view->load(url);
 }
 
@@ -288,6 +318,11 @@ int WebPageEngine::printPage(int work, const PrintTemplateValues& values, QWidge
 void WebPageEngine::SetWaitLimitForTests(std::optional<int> milliseconds)
 {
     waitLimitForTests = milliseconds;
+}
+
+void WebPageEngine::SetHostFolders(std::function<QStringList()> folders)
+{
+    HostFolders() = std::move(folders);
 }
 
 std::unique_ptr<PageEngine> createWebPageEngine(QWidget* parent)

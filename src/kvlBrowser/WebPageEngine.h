@@ -4,7 +4,9 @@
 #include "kvlBrowser/PrintTemplate.h"
 
 #include <QPointer>
+#include <QStringList>
 
+#include <functional>
 #include <optional>
 
 #include <QWebEngineView>
@@ -13,8 +15,9 @@
 // main frame finishes, so that frames and sub-resources never print a page again.
 class SafeWebPage;
 
-// The page shows stored HTML as data (no page script runs, no local file is read, it goes only
-// where the control sends it), and no wait on Chromium outlasts its limit.
+// The page shows stored HTML as data (no page script runs, it reads local files only from its own
+// folder and the host's, it goes only where the control sends it), and no wait on Chromium
+// outlasts its limit.
 class WebPageEngine : public PageEngine
 {
     Q_OBJECT
@@ -34,6 +37,9 @@ public:
 
     // A shorter limit on each wait for Chromium, for tests; std::nullopt restores the real one.
     static void SetWaitLimitForTests(std::optional<int> milliseconds);
+    // The host's folders whose files every page may load besides those of its own folder (the
+    // host's work and picture folders), asked for at each request; empty: none.
+    static void SetHostFolders(std::function<QStringList()> folders);
 
 private:
     int printPage(int work, const PrintTemplateValues& values, QWidget* dialogParent);
@@ -42,6 +48,7 @@ private:
 
     QPointer<QWebEngineView> m_view;
     QPointer<SafeWebPage> m_page;
+    QString m_pageFolder;  // the folder of the page the control was sent to
     bool m_loading = false;
     bool m_hasDocument = false;
     bool m_printing = false;

@@ -1,6 +1,35 @@
 #include "platform/SafeWebPage.h"
 
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
+
+namespace {
+
+// A srcdoc frame shows the page its attribute holds without any request, so neither the
+// navigation check nor a request guard sees it: the attribute is put aside under another name as
+// soon as an element carries it, and the frame stays empty.
+const char* const kNoSrcdocFrames =
+    "(function () {"
+    " const QUIET = 'data-koravel-srcdoc';"
+    " function quiet(node) {"
+    "  if (node.nodeType !== Node.ELEMENT_NODE) return;"
+    "  const frames = Array.from(node.querySelectorAll('[srcdoc]'));"
+    "  if (node.hasAttribute('srcdoc')) frames.push(node);"
+    "  for (const frame of frames) {"
+    "   frame.setAttribute(QUIET, frame.getAttribute('srcdoc'));"
+    "   frame.removeAttribute('srcdoc');"
+    "  }"
+    " }"
+    " new MutationObserver(function (records) {"
+    "  for (const record of records) {"
+    "   if (record.type === 'attributes') quiet(record.target);"
+    "   else for (const node of record.addedNodes) quiet(node);"
+    "  }"
+    " }).observe(document, {childList: true, subtree: true, attributes: true, attributeFilter: ['srcdoc']});"
+    "})();";
+
+}  // namespace
 
 SafeWebPage::SafeWebPage(QObject* parent) : QWebEnginePage(parent)
 {
@@ -14,8 +43,8 @@ SafeWebPage::SafeWebPage(QWebEngineProfile* profile, QObject* parent) : QWebEngi
 
 void SafeWebPage::MakeSafe()
 {
-    // Local files stay reachable for the pictures of a page (Chromium would refuse them too),
-    // while no script can read one and no frame can show one.
+    // Which local files a page's pictures and styles may come from is its owner's guard's
+    // (LocalFileGuard); no script of the page can read one and no frame can show one.
     QWebEngineSettings* page = settings();
     page->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     page->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
@@ -24,6 +53,14 @@ void SafeWebPage::MakeSafe()
     page->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     page->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     page->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
+
+    QWebEngineScript noSrcdoc;
+    noSrcdoc.setName(QStringLiteral("koravel-no-srcdoc"));
+    noSrcdoc.setSourceCode(QString::fromLatin1(kNoSrcdocFrames));
+    noSrcdoc.setWorldId(QWebEngineScript::ApplicationWorld);
+    noSrcdoc.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    noSrcdoc.setRunsOnSubFrames(false);
+    scripts().insert(noSrcdoc);
 }
 
 bool SafeWebPage::acceptNavigationRequest(const QUrl& /*url*/, NavigationType type, bool isMainFrame)

@@ -3,9 +3,10 @@
 #include <QWebEnginePage>
 
 // A page that shows stored HTML as data: the page's own scripts, event attributes and plug-ins
-// never run, so nothing reads a local file into it; a local page reaches no remote address, shows
-// no frame, goes nowhere but where its owner sends it and opens no windows. Scripts the
-// program runs in the application's own world still run.
+// never run, so no script reads a local file into it; a local page reaches no remote address,
+// shows no frame (a srcdoc frame stays empty), goes nowhere but where its owner sends it and
+// opens no windows. Which local files its pictures and styles come from is kept by the owner's
+// LocalFileGuard. Scripts the program runs in the application's own world still run.
 class SafeWebPage : public QWebEnginePage
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "publishing/PictureFolder.h"
 
+#include "core/OptionDefaults.h"
 #include "core/db/AdoConnection.h"
 #include "platform/Globals.h"
 
@@ -35,6 +36,16 @@ QString Name(const AdoConnection& connection)
 QString Path()
 {
     return QDir(gImagePath).filePath(Name(gConnection()));
+}
+
+QStringList ShownPageFolders()
+{
+    QStringList folders;
+    if (!gTempPath.isEmpty())
+        folders << gTempPath;
+    if (!gImagePath.isEmpty())
+        folders << (OptionDefaults::StoreImage() ? Path() : gImagePath);
+    return folders;
 }
 
 }  // namespace PictureFolder

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class AdoConnection;
 
@@ -14,5 +15,9 @@ namespace PictureFolder {
 QString Name(const AdoConnection& connection);
 // The open database's folder below the images folder (not created).
 QString Path();
+// The local folders whose files a page the program shows may load: the work folder its pages
+// and newly inserted pictures are written to, and the open database's picture folder; while
+// pictures are kept as files only (not stored), the images folder where they are kept.
+QStringList ShownPageFolders();
 
 }  // namespace PictureFolder

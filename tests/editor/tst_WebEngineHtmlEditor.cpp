@@ -1,5 +1,6 @@
 // The web view editor against real pages: what it keeps of a document, what it never runs, its
 // command states and commands, and its recovery from a dead renderer.
+#include "HostilePictures.h"
 #include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
 
@@ -16,6 +17,7 @@
 #include "platform/KvlError.h"
 #include "platform/Settings.h"
 #include "publishing/PictureFile.h"
+#include "publishing/PictureFolder.h"
 #include "publishing/PictureReferences.h"
 
 #include <QAction>
@@ -37,6 +39,7 @@
 
 #include <csignal>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -145,6 +148,9 @@ private slots:
     void findDialogOnePerEditor();
     void styleSheetSwapped();
     void picturesResolveInTheImagesFolder();
+    void outsidePicturesNeverShow_data();
+    void outsidePicturesNeverShow();
+    void srcdocFrameNeverShows();
     void deadRendererReloadsTheLastCopy();
 
 private:
@@ -559,9 +565,8 @@ void tst_WebEngineHtmlEditor::listenersHearOnceNoAnswerIsAwaited()
 {
     bool asking = false;
     QStringList heard;  // what the listener read, "inside" when it ran during the question
-    connect(m_editor, &HtmlEditor::DocumentComplete, this, [&] {
-        heard << (asking ? QStringLiteral("inside") : m_editor->BodyInnerHTML());
-    });
+    connect(m_editor, &HtmlEditor::DocumentComplete, this,
+            [&] { heard << (asking ? QStringLiteral("inside") : m_editor->BodyInnerHTML()); });
     m_editor->SetDocumentHTML(Page(QStringLiteral("<P>one</P>")));
     asking = true;
     QCOMPARE(m_editor->BodyInnerHTML(), QStringLiteral("<p>one</p>"));
@@ -1462,13 +1467,65 @@ void tst_WebEngineHtmlEditor::styleSheetSwapped()
 
 void tst_WebEngineHtmlEditor::picturesResolveInTheImagesFolder()
 {
-    // The view was made in this test's environment, whose images folder holds the picture.
+    // The view was made in this test's environment, whose images folder holds the database's
+    // picture folder. A loose file of the images folder is no picture of this database.
     QImage picture(7, 5, QImage::Format_RGB32);
     picture.fill(Qt::red);
-    QVERIFY(picture.save(QDir(gImagePath).filePath(QStringLiteral("shot.png"))));
-    Load(Page(QStringLiteral("<P><IMG src=\"shot.png\"> <IMG src=\"sub/none.gif\"></P>")));
-    QCOMPARE(m_editor->Images(), QStringList({QStringLiteral("shot.png"), QStringLiteral("sub/none.gif")}));
+    const QString own = QFileInfo(PictureFolder::Path()).fileName() + QStringLiteral("/shot.png");
+    QVERIFY(QDir().mkpath(PictureFolder::Path()));
+    QVERIFY(picture.save(QDir(gImagePath).filePath(own)));
+    QVERIFY(picture.save(QDir(gImagePath).filePath(QStringLiteral("loose.png"))));
+    Load(Page(QStringLiteral("<P><IMG src=\"%1\"> <IMG src=\"sub/none.gif\"> <IMG src=\"loose.png\"></P>").arg(own)));
+    QCOMPARE(m_editor->Images(), QStringList({own, QStringLiteral("sub/none.gif"), QStringLiteral("loose.png")}));
     QTRY_COMPARE(Script(QStringLiteral("document.images[0].naturalWidth")).toInt(), 7);
+    QTRY_VERIFY(Script(QStringLiteral("document.images[2].complete")).toBool());
+    QCOMPARE(Script(QStringLiteral("document.images[2].naturalWidth")).toInt(), 0);
+}
+
+void tst_WebEngineHtmlEditor::outsidePicturesNeverShow_data()
+{
+    QTest::addColumn<QString>("markup");
+    QTest::addColumn<bool>("styleSheet");
+    for (const HostilePictures::Form& form : HostilePictures::Forms())
+        QTest::newRow(form.name) << QString::fromLatin1(form.markup) << form.styleSheet;
+}
+
+// Whatever names it and however it is spelled, a file outside the database's picture folder and
+// the work folder is never shown, while the description's own picture is.
+void tst_WebEngineHtmlEditor::outsidePicturesNeverShow()
+{
+    QFETCH(QString, markup);
+    QFETCH(bool, styleSheet);
+    const QString root = m_environment->Root();
+    const QString own = QDir(PictureFolder::Path()).filePath(QStringLiteral("12.png"));
+    QVERIFY(HostilePictures::WriteOutside(root));
+    QVERIFY(HostilePictures::WriteAllowed(own));
+    Load(Page(
+        QStringLiteral("<P>Kvlvisible</P><IMG id=own src=\"%1\" width=80 height=80> %2")
+            .arg(QUrl::fromLocalFile(own).toString(), HostilePictures::Body(markup, styleSheet, root, gImagePath))));
+    QTRY_COMPARE(Script(QStringLiteral("document.getElementById('own').naturalWidth")).toInt(), 80);
+    QTest::qWait(300);
+    auto pdf = std::make_shared<std::optional<QByteArray>>();
+    m_editor->View()->page()->printToPdf([pdf](const QByteArray& bytes) { *pdf = bytes; });
+    QTRY_VERIFY_WITH_TIMEOUT(pdf->has_value(), 20000);
+    QCOMPARE(HostilePictures::Pixels(**pdf, Qt::red), 0);
+    QVERIFY(HostilePictures::Pixels(**pdf, Qt::blue) > 100);
+}
+
+// A srcdoc frame would show the page it holds without any request: it stays empty, and the
+// description keeps it as written.
+void tst_WebEngineHtmlEditor::srcdocFrameNeverShows()
+{
+    Load(Page(QStringLiteral("<P>text</P><IFRAME id=f srcdoc=\"<p>Kvlframe</p>\"></IFRAME>")));
+    QTest::qWait(1000);
+    QCOMPARE(Script(QStringLiteral("(function () { var d = document.getElementById('f').contentDocument;"
+                                   " return d && d.body ? d.body.innerText : ''; })()"))
+                 .toString(),
+             QString());
+    const QString body = m_editor->BodyInnerHTML();
+    QVERIFY2(body.contains(QLatin1String("<iframe id=\"f\" srcdoc=\"<p>Kvlframe</p>\"></iframe>")), qPrintable(body));
+    QVERIFY2(m_editor->DocumentHTML().contains(QLatin1String("srcdoc=")), qPrintable(m_editor->DocumentHTML()));
+    QVERIFY(!m_editor->IsDirty());
 }
 
 // The renderer is killed from outside, as a crash would end it.

@@ -1,4 +1,5 @@
 #include "FakeControl.h"
+#include "HostilePictures.h"
 #include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
 #include "WhileModal.h"
@@ -165,6 +166,10 @@ private slots:
     void printsTheSelection();
     void pageVisibilityKept();
     void hostilePageRunsNothing();
+    void outsidePicturesNeverPrint_data();
+    void outsidePicturesNeverPrint();
+    void framesNeverShow_data();
+    void framesNeverShow();
     void busyPageEndsWithinItsLimit();
     void deeplyNestedPagePrints();
     void hungPrinterQueue_data();
@@ -173,6 +178,8 @@ private slots:
 private:
     // Loads `html` into the engine; true when the page loaded.
     bool Load(const QString& html, int waitMs = 30000);
+    // The same, from a page in `folder`.
+    bool LoadIn(const QString& folder, const QString& html, int waitMs = 30000);
     int Print(int work = IControl::kWorkPrint);
 
     std::unique_ptr<TestEnvironment> m_environment;
@@ -220,6 +227,7 @@ void tst_PrintJob::init()
 void tst_PrintJob::cleanup()
 {
     WebPageEngine::SetWaitLimitForTests(std::nullopt);
+    WebPageEngine::SetHostFolders(nullptr);
     ChildProgram::SetWatcher(nullptr);
     ChildProgram::SetLimitForTests(std::nullopt);
     setLpProgramForTests(std::nullopt);
@@ -231,7 +239,13 @@ void tst_PrintJob::cleanup()
 
 bool tst_PrintJob::Load(const QString& html, int waitMs)
 {
-    QFile file(m_dir->filePath(QStringLiteral("page.html")));
+    return LoadIn(m_dir->path(), html, waitMs);
+}
+
+bool tst_PrintJob::LoadIn(const QString& folder, const QString& html, int waitMs)
+{
+    QDir().mkpath(folder);
+    QFile file(QDir(folder).filePath(QStringLiteral("page.html")));
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write(html.toUtf8());
@@ -626,9 +640,9 @@ void tst_PrintJob::hostilePageRunsNothing()
                           QUrl::fromLocalFile(QStringLiteral("/etc/hostname")).toString())));
     QWebEnginePage* page = static_cast<WebPageEngine*>(m_engine.get())->view()->page();
     page->setVisible(true);
-    // Pictures of the page, beside it or elsewhere on the disk, still show.
+    // Pictures beside the page still show; one elsewhere on the disk is never read.
     QCOMPARE(Ask(page, QStringLiteral("document.getElementById('near').naturalWidth")).toInt(), 40);
-    QCOMPARE(Ask(page, QStringLiteral("document.getElementById('far').naturalWidth")).toInt(), 40);
+    QCOMPARE(Ask(page, QStringLiteral("document.getElementById('far').naturalWidth")).toInt(), 0);
     // The program's own questions are answered; a click on a link of the page goes nowhere.
     Ask(page, QStringLiteral("document.getElementById('go').click()"));
     QTest::qWait(1000);
@@ -646,6 +660,72 @@ void tst_PrintJob::hostilePageRunsNothing()
         QVERIFY2(name.isEmpty() || !text.contains(name), qPrintable(text));
     }
     QCOMPARE(page->url().fileName(), QStringLiteral("page.html"));
+}
+
+void tst_PrintJob::outsidePicturesNeverPrint_data()
+{
+    QTest::addColumn<QString>("markup");
+    QTest::addColumn<bool>("styleSheet");
+    for (const HostilePictures::Form& form : HostilePictures::Forms())
+        QTest::newRow(form.name) << QString::fromLatin1(form.markup) << form.styleSheet;
+}
+
+// Whatever names it and however it is spelled, a file outside the page's folder and the host's
+// is never printed, while the host's own picture is.
+void tst_PrintJob::outsidePicturesNeverPrint()
+{
+    QFETCH(QString, markup);
+    QFETCH(bool, styleSheet);
+    const QString root = m_dir->path();
+    const QString pictures = m_dir->filePath(QStringLiteral("pictures"));
+    QVERIFY(HostilePictures::WriteOutside(root));
+    QVERIFY(HostilePictures::WriteAllowed(QDir(pictures).filePath(QStringLiteral("12.png"))));
+    WebPageEngine::SetHostFolders([pictures] { return QStringList{pictures}; });
+    const QString page = m_dir->filePath(QStringLiteral("page"));
+    const QString allowed = QUrl::fromLocalFile(QDir(pictures).filePath(QStringLiteral("12.png"))).toString();
+    QVERIFY(LoadIn(page, QStringLiteral("<html><body><p>Kvlvisible</p><img id=own src=\"%1\" width=80 height=80> %2"
+                                        "</body></html>")
+                             .arg(allowed, HostilePictures::Body(markup, styleSheet, root, page))));
+    QWebEnginePage* shown = static_cast<WebPageEngine*>(m_engine.get())->view()->page();
+    shown->setVisible(true);
+    QTRY_VERIFY_WITH_TIMEOUT(Ask(shown, QStringLiteral("document.getElementById('own').naturalWidth")).toInt() == 80,
+                             10000);
+    QCOMPARE(Print(), IControl::kDone);
+    QFile pdf(m_pdf);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    const QByteArray printed = pdf.readAll();
+    QCOMPARE(HostilePictures::Pixels(printed, Qt::red), 0);
+    QVERIFY(HostilePictures::Pixels(printed, Qt::blue) > 100);
+}
+
+void tst_PrintJob::framesNeverShow_data()
+{
+    QTest::addColumn<QString>("markup");
+    QTest::newRow("iframe srcdoc") << QStringLiteral("<iframe srcdoc=\"<p>Kvlframe</p>\"></iframe>");
+    QTest::newRow("srcdoc over a src") << QStringLiteral(
+        "<iframe src=\"inside.html\" srcdoc=\"<p>Kvlframe</p>\"></iframe>");
+    QTest::newRow("frame srcdoc in a table")
+        << QStringLiteral("<table><tr><td><iframe srcdoc='&lt;b&gt;Kvlframe&lt;/b&gt;'></iframe></td></tr></table>");
+    QTest::newRow("iframe of the page's folder") << QStringLiteral("<iframe src=\"inside.html\"></iframe>");
+    QTest::newRow("object of the page's folder")
+        << QStringLiteral("<object data=\"inside.html\" type=\"text/html\"></object>");
+    QTest::newRow("iframe of data") << QStringLiteral("<iframe src=\"data:text/html,<p>Kvlframe</p>\"></iframe>");
+}
+
+// No frame shows a page, not even one of the page's own folder or one written in the page.
+void tst_PrintJob::framesNeverShow()
+{
+    QFETCH(QString, markup);
+    QFile inside(m_dir->filePath(QStringLiteral("inside.html")));
+    QVERIFY(inside.open(QIODevice::WriteOnly));
+    inside.write("<p>Kvlframe</p>");
+    inside.close();
+    QVERIFY(Load(QStringLiteral("<html><body><p>Kvlvisible</p>%1</body></html>").arg(markup)));
+    QTest::qWait(500);
+    QCOMPARE(Print(), IControl::kDone);
+    const QString text = PageText(m_pdf, 1);
+    QVERIFY2(text.contains(QStringLiteral("Kvlvisible")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("Kvlframe")), qPrintable(text));
 }
 
 // A page that keeps Chromium busy past the limit fails the print at the limit, the user is told,
