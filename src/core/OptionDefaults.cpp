@@ -33,10 +33,10 @@ QString OptionDefaults::Get(const QString& key)
     return Settings::GetSetting(Section, key, Default(key));
 }
 
-bool OptionDefaults::StoreImage()
+bool OptionDefaults::On(const QString& key)
 {
     bool isNumber = false;
-    const double value = Get(QStringLiteral("StoreImage")).trimmed().toDouble(&isNumber);
+    const double value = Get(key).trimmed().toDouble(&isNumber);
     return isNumber && value == 1;
 }
 

@@ -8,19 +8,10 @@
 
 #include <QFileInfo>
 
-namespace {
-
-bool OptionOn(const QString& key)
-{
-    return OptionDefaults::Get(key).trimmed() == QLatin1String("1");
-}
-
-}  // namespace
-
 Publication::Generation::Generation()
     : storeImage(OptionDefaults::StoreImage()),
-      procedurePageBreak(OptionOn(QStringLiteral("ProcedurePageBreak"))),
-      subTestTemplate(OptionOn(QStringLiteral("SubTestTemplate"))),
+      procedurePageBreak(OptionDefaults::On(QStringLiteral("ProcedurePageBreak"))),
+      subTestTemplate(OptionDefaults::On(QStringLiteral("SubTestTemplate"))),
       descriptionFiles(LocalReferences::DescriptionFiles())
 {
 }

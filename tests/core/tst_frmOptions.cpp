@@ -87,6 +87,8 @@ class tst_frmOptions : public QObject
 
 private slots:
     void defaults();
+    void switchesShowWhatTheFeaturesRead_data();
+    void switchesShowWhatTheFeaturesRead();
     void userManagementBox_data();
     void userManagementBox();
     void applyAndCancel();
@@ -121,15 +123,44 @@ void tst_frmOptions::defaults()
     QCOMPARE(OptionDefaults::Default("subtest"), QStringLiteral("SubTest"));
     QVERIFY(OptionDefaults::Default("NoSuchKey").isEmpty());
 
-    // Stored values win; a check box value that is not a number reads as its default.
+    // Stored values win.
     Settings::SaveSetting("Options", "MultiPages", "0");
-    Settings::SaveSetting("Options", "StoreImage", "yes");
     Settings::SaveSetting("Options", "TestPlan", "Plan");
     frmOptions stored;
     QVERIFY(!stored.chkMultiPages->isChecked());
-    QVERIFY(stored.chkStoreImage->isChecked());
     QCOMPARE(stored.txtTesplanTemplate->text(), QStringLiteral("Plan"));
     QVERIFY(prompts.Messages().isEmpty());
+}
+
+// A switch is on only when its value reads as 1: the box must show that, whatever else was stored.
+void tst_frmOptions::switchesShowWhatTheFeaturesRead_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("on");
+    QTest::newRow("1") << "1" << true;
+    QTest::newRow("padded 1") << " 1 " << true;
+    QTest::newRow("0") << "0" << false;
+    QTest::newRow("-1") << "-1" << false;
+    QTest::newRow("2") << "2" << false;
+    QTest::newRow("True") << "True" << false;
+    QTest::newRow("yes") << "yes" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void tst_frmOptions::switchesShowWhatTheFeaturesRead()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, on);
+    TestEnvironment env;
+    ScriptedPrompts prompts;
+    for (const char* key : {"StoreImage", "SubTestTemplate", "ProcedurePageBreak"})
+        Settings::SaveSetting("Options", key, value);
+    frmOptions dialog;
+    for (QCheckBox* box : {dialog.chkStoreImage, dialog.chkUseSubTestTemplate, dialog.chkPageBreak})
+        QCOMPARE(box->isChecked(), on);
+    QCOMPARE(OptionDefaults::StoreImage(), on);
+    QCOMPARE(OptionDefaults::On("SubTestTemplate"), on);
+    QCOMPARE(OptionDefaults::On("ProcedurePageBreak"), on);
 }
 
 void tst_frmOptions::userManagementBox_data()

@@ -22,14 +22,6 @@ namespace {
 
 constexpr int kAdministrator = 4;
 
-// A stored value that is not a number counts as the key's default.
-bool Checked(const QString& key)
-{
-    bool ok = false;
-    const int value = OptionDefaults::Get(key).trimmed().toInt(&ok);
-    return ok ? value != 0 : OptionDefaults::Default(key) != QLatin1String("0");
-}
-
 void Store(const QString& key, const QString& value)
 {
     Settings::SaveSetting(OptionDefaults::Section, key, value);
@@ -57,9 +49,9 @@ void frmOptions::Form_Load()
     txtTempPath->setText(OptionDefaults::Get(QStringLiteral("TempPath")));
     txtImagePath->setText(OptionDefaults::Get(QStringLiteral("ImagePath")));
     txtHelp->setText(OptionDefaults::Get(QStringLiteral("HelpPath")));
-    chkStoreImage->setChecked(Checked(QStringLiteral("StoreImage")));
-    chkUseSubTestTemplate->setChecked(Checked(QStringLiteral("SubTestTemplate")));
-    chkPageBreak->setChecked(Checked(QStringLiteral("ProcedurePageBreak")));
+    chkStoreImage->setChecked(OptionDefaults::On(QStringLiteral("StoreImage")));
+    chkUseSubTestTemplate->setChecked(OptionDefaults::On(QStringLiteral("SubTestTemplate")));
+    chkPageBreak->setChecked(OptionDefaults::On(QStringLiteral("ProcedurePageBreak")));
     chkMultiPages->setChecked(OptionDefaults::MultiPages());
     txtCharset->setText(OptionDefaults::Get(QStringLiteral("Charset")));
     txtConfTemplate->setText(OptionDefaults::Get(QStringLiteral("Configuration")));
