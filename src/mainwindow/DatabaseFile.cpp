@@ -173,7 +173,7 @@ void DatabaseFile::Create(const QString& target)
         if (schema.AddTables(connection) != 0 || schema.AddConstraints(connection) != 0)
             throw KvlError(connection.LastErrorNumber() ? connection.LastErrorNumber() : KvlError::kGeneric,
                            QStringLiteral("The schema could not be made: ") + connection.LastErrorText());
-        // Closing folds the write-ahead log into the file.
+        // The file keeps the rollback journal until its first open as a Koravel database.
         connection.Close();
     }
     QFile::setPermissions(work.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
