@@ -194,7 +194,8 @@ bool Capture(QWebEnginePage* page, const QPageLayout& layout, CapturedPage& capt
 WebPageEngine::WebPageEngine(QWidget* parent) : m_view(new QWebEngineView(parent))
 {
     const auto folders = [this] {
-        QStringList allowed{m_pageFolder};
+        // The control's own work folder holds the selection page it lays out.
+        QStringList allowed{m_pageFolder, QFileInfo(PrintTemplatePath()).absolutePath()};
         if (HostFolders())
             allowed += HostFolders()();
         return allowed;
