@@ -30,8 +30,8 @@ public:
     QString InnerHtml(const HtmlElement& element) const;
 
     // How deep a page may nest its elements. The parser, and browsers too, slow down with the
-    // square of the depth (a minute for 100,000 levels), and the parser frees its tree by
-    // recursion; browsers stop nesting at a few hundred levels.
+    // square of the depth (a minute for 100,000 levels); browsers stop nesting at a few hundred
+    // levels.
     static constexpr int kMaxNesting = 4096;
     // True when the page cannot be shown whole: some element nests deeper than kMaxNesting, as a
     // quick scan of its tags or the parser counts, or the parser cannot build it within its budget.

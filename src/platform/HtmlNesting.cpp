@@ -246,6 +246,8 @@ public:
         size_t first = m_reopen.size();
         while (first > 0 && !m_reopen[first - 1].marker)
             --first;
+        if (first == m_reopen.size())
+            return;
         for (size_t i = first; i < m_reopen.size(); ++i)
             m_open.push_back({m_reopen[i].name, Space::Html, true, m_reopen[i].tag});
         m_reopened += m_reopen.size() - first;
