@@ -1,9 +1,16 @@
 #include "platform/HtmlDocument.h"
 
+#include "platform/HtmlNesting.h"
+
 #include <gumbo.h>
 
 #include <algorithm>
+#include <climits>
+#include <csetjmp>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -51,212 +58,98 @@ const QString& TagName(GumboTag tag)
     return names[static_cast<size_t>(tag)];
 }
 
-bool IsNameByte(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == ':';
-}
-
-bool IsLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool OneOf(const QByteArray& name, std::initializer_list<const char*> names)
-{
-    return std::any_of(names.begin(), names.end(), [&name](const char* n) { return name == n; });
-}
-
-// Elements that hold nothing.
-bool IsVoid(const QByteArray& name)
-{
-    return OneOf(name, {"area", "base", "basefont", "bgsound", "br", "col", "embed", "frame", "hr", "img", "image",
-                        "input", "keygen", "link", "meta", "param", "source", "track", "wbr"});
-}
-
-// Elements whose content is text up to their own end tag.
-bool HoldsText(const QByteArray& name)
-{
-    return OneOf(name, {"script", "style", "textarea", "title", "xmp", "iframe", "noembed", "noframes", "noscript"});
-}
-
-// Where the parser's search for an open element to end stops.
-bool IsScopeBoundary(const QByteArray& name)
-{
-    return OneOf(name,
-                 {"applet", "caption", "html", "table", "td", "th", "marquee", "object", "template", "svg", "math"});
-}
-
-// Start tags that end an open P first.
-bool EndsParagraph(const QByteArray& name)
-{
-    return OneOf(name,
-                 {"address", "article",   "aside",      "blockquote", "center",  "details", "dialog", "dir",   "div",
-                  "dl",      "fieldset",  "figcaption", "figure",     "footer",  "header",  "hgroup", "main",  "menu",
-                  "nav",     "ol",        "p",          "search",     "section", "summary", "ul",     "h1",    "h2",
-                  "h3",      "h4",        "h5",         "h6",         "pre",     "listing", "form",   "table", "hr",
-                  "xmp",     "plaintext", "li",         "dd",         "dt"});
-}
-
-// The open elements as a quick scan of the tags sees them, each marked when its tags were hidden
-// from the parser. Searches reach a few elements down only, so that the scan stays linear; where
-// it cannot tell, it keeps an element open, and so over-counts the depth rather than under-counts.
-class TagStack
+// The memory the parser takes for one page, given back all at once, and the work it may do: a
+// page it cannot build within that budget is given up midway with nothing left behind. The
+// parser builds some shapes in time or memory that grows with the square of their size (clones
+// of formatting elements reopened in every paragraph, tags that end nothing in a deep tree), so
+// the work is bounded here, where it is done, whatever the shape.
+class ParseBudget
 {
 public:
-    size_t Depth() const { return m_open.size(); }
-
-    // Ends the nearest open element that `matches`, searching down past those `passes` lets by.
-    template <typename Matches, typename Passes>
-    bool EndNearest(Matches matches, Passes passes)
+    explicit ParseBudget(qsizetype bytes)
+        : m_allocationLimit(static_cast<size_t>(bytes) * 16 + 65536),
+          m_cpuLimitNs(3'000'000'000LL + static_cast<long long>(bytes) * 2000)  // 3 s and 2 s a megabyte
     {
-        const size_t reach = std::min<size_t>(m_open.size(), 64);
-        for (size_t k = 1; k <= reach; ++k) {
-            const QByteArray& name = m_open[m_open.size() - k];
-            if (matches(name)) {
-                m_open.resize(m_open.size() - k);
-                return true;
-            }
-            if (!passes(name))
-                return false;
+        m_blocks.previous = m_blocks.next = &m_blocks;
+        m_startNs = CpuNs();
+    }
+    ~ParseBudget()
+    {
+        for (Block* block = m_blocks.next; block != &m_blocks;) {
+            Block* next = block->next;
+            std::free(block);
+            block = next;
         }
-        return false;
+    }
+    ParseBudget(const ParseBudget&) = delete;
+    ParseBudget& operator=(const ParseBudget&) = delete;
+
+    void Install(GumboOptions& options)
+    {
+        options.allocator = &ParseBudget::Allocate;
+        options.deallocator = &ParseBudget::Deallocate;
+        options.userdata = this;
     }
 
-    void Push(const QByteArray& name) { m_open.push_back(name); }
-    bool InForeign() const { return m_foreign > 0; }
-    const QByteArray* Top() const { return m_open.empty() ? nullptr : &m_open.back(); }
-    void CountForeign(const QByteArray& name, int step)
-    {
-        if (name == "svg" || name == "math")
-            m_foreign = std::max(0, m_foreign + step);
-    }
+    // Left by a jump from inside the parser when the budget is spent.
+    std::jmp_buf spent;
 
 private:
-    std::vector<QByteArray> m_open;
-    int m_foreign = 0;
+    // Keeps the blocks 16-byte aligned, as malloc gives them.
+    struct alignas(16) Block
+    {
+        Block* previous;
+        Block* next;
+    };
+
+    static long long CpuNs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
+    }
+
+    static void* Allocate(void* userdata, size_t size)
+    {
+        auto* self = static_cast<ParseBudget*>(userdata);
+        if (++self->m_allocations > self->m_allocationLimit)
+            std::longjmp(self->spent, 1);
+        if ((self->m_allocations & 1023) == 0 && CpuNs() - self->m_startNs > self->m_cpuLimitNs)
+            std::longjmp(self->spent, 1);
+        auto* block = static_cast<Block*>(std::malloc(sizeof(Block) + size));
+        if (!block)
+            std::longjmp(self->spent, 1);
+        block->previous = &self->m_blocks;
+        block->next = self->m_blocks.next;
+        block->next->previous = block;
+        self->m_blocks.next = block;
+        return block + 1;
+    }
+
+    static void Deallocate(void*, void* pointer)
+    {
+        if (!pointer)
+            return;
+        Block* block = static_cast<Block*>(pointer) - 1;
+        block->previous->next = block->next;
+        block->next->previous = block->previous;
+        std::free(block);
+    }
+
+    Block m_blocks{};
+    size_t m_allocations = 0;
+    size_t m_allocationLimit;
+    long long m_cpuLimitNs;
+    long long m_startNs = 0;
 };
 
-// The start tag's implied ends of open elements, as the parser makes them.
-void EndImplied(TagStack& open, const QByteArray& name)
+// The page's tree, its memory held by the budget; null when the budget was spent first. Nothing
+// here may need destroying: the jump passes over it.
+GumboOutput* ParseWithin(ParseBudget& budget, const GumboOptions& options, const QByteArray& utf8)
 {
-    const auto inScope = [](const QByteArray& n) { return !IsScopeBoundary(n) && n != "button"; };
-    const auto notSpecial = [](const QByteArray& n) {
-        return n == "address" || n == "div" || n == "p" ||
-               OneOf(n, {"a",     "abbr", "b",      "bdi",    "bdo",  "big", "cite", "code", "data", "dfn", "em",
-                         "font",  "i",    "kbd",    "mark",   "nobr", "q",   "rp",   "rt",   "ruby", "s",   "samp",
-                         "small", "span", "strike", "strong", "sub",  "sup", "time", "tt",   "u",    "var"});
-    };
-    if (EndsParagraph(name))
-        open.EndNearest([](const QByteArray& n) { return n == "p"; }, inScope);
-    if (name == "li")
-        open.EndNearest([](const QByteArray& n) { return n == "li"; }, notSpecial);
-    else if (name == "dd" || name == "dt")
-        open.EndNearest([](const QByteArray& n) { return n == "dd" || n == "dt"; }, notSpecial);
-    else if (name == "td" || name == "th")
-        open.EndNearest([](const QByteArray& n) { return n == "td" || n == "th"; },
-                        [](const QByteArray& n) { return n != "table" && n != "tr"; });
-    else if (name == "tr")
-        open.EndNearest([](const QByteArray& n) { return n == "tr"; },
-                        [](const QByteArray& n) { return n != "table"; });
-    else if (name == "tbody" || name == "thead" || name == "tfoot")
-        open.EndNearest([](const QByteArray& n) { return n == "tbody" || n == "thead" || n == "tfoot"; },
-                        [](const QByteArray& n) { return n != "table"; });
-    else if ((name == "option" || name == "optgroup") && open.Top() && *open.Top() == "option")
-        open.EndNearest([](const QByteArray& n) { return n == "option"; }, [](const QByteArray&) { return false; });
-    else if (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6' && open.Top() &&
-             open.Top()->size() == 2 && open.Top()->at(0) == 'h' && open.Top()->at(1) >= '1' &&
-             open.Top()->at(1) <= '6')
-        open.EndNearest([](const QByteArray&) { return true; }, [](const QByteArray&) { return false; });
-}
-
-// Where the first end tag of `name` (lower case) starts from `from` on, in any case; the end
-// when there is none.
-qsizetype EndTagOf(const QByteArray& utf8, const QByteArray& name, qsizetype from)
-{
-    for (qsizetype at = utf8.indexOf("</", from); at >= 0; at = utf8.indexOf("</", at + 2)) {
-        const qsizetype past = at + 2 + name.size();
-        if (past <= utf8.size() && qstrnicmp(utf8.constData() + at + 2, name.constData(), name.size()) == 0 &&
-            (past == utf8.size() || !IsNameByte(utf8[past])))
-            return at;
-    }
-    return utf8.size();
-}
-
-constexpr auto kMaxNesting = static_cast<size_t>(HtmlDocument::kMaxNesting);
-
-// Hands the parser no element deeper than kMaxNesting: the tags beyond it lose their "<" and read
-// as text. The bytes keep their places, so that every source position stays true. True when a tag
-// was hidden.
-bool CapNesting(QByteArray& utf8)
-{
-    if (utf8.count('<') <= static_cast<qsizetype>(kMaxNesting))
-        return false;
-    bool capped = false;
-    TagStack open;
-    const qsizetype size = utf8.size();
-    char* data = utf8.data();
-    qsizetype at = 0;
-    while (at < size) {
-        const char* found = static_cast<const char*>(memchr(data + at, '<', static_cast<size_t>(size - at)));
-        if (!found)
-            break;
-        const qsizetype tag = found - data;
-        if (tag + 3 < size && data[tag + 1] == '!' && data[tag + 2] == '-' && data[tag + 3] == '-') {
-            const qsizetype close = utf8.indexOf("-->", tag + 4);
-            at = close < 0 ? size : close + 3;
-            continue;
-        }
-        const bool isEnd = tag + 1 < size && data[tag + 1] == '/';
-        const qsizetype name = tag + (isEnd ? 2 : 1);
-        if (name >= size || !IsLetter(data[name])) {
-            at = tag + 1;
-            continue;
-        }
-        qsizetype past = name;
-        while (past < size && IsNameByte(data[past]))
-            ++past;
-        const QByteArray tagName = QByteArray(data + name, past - name).toLower();
-        // The tag ends at the first ">" outside a quoted attribute value.
-        char quote = 0;
-        qsizetype close = past;
-        for (; close < size; ++close) {
-            const char c = data[close];
-            if (quote) {
-                if (c == quote)
-                    quote = 0;
-            } else if (c == '"' || c == '\'') {
-                quote = c;
-            } else if (c == '>') {
-                break;
-            }
-        }
-        const bool selfClosed = close < size && close > past && data[close - 1] == '/';
-        at = close + 1;
-        if (IsVoid(tagName))
-            continue;
-        if (isEnd) {
-            if (open.EndNearest([&tagName](const QByteArray& n) { return n == tagName; },
-                                [](const QByteArray& n) { return !IsScopeBoundary(n); })) {
-                open.CountForeign(tagName, -1);
-                if (open.Depth() >= kMaxNesting) {  // it was beyond the limit
-                    data[tag] = ' ';
-                    capped = true;
-                }
-            }
-            continue;
-        }
-        if (selfClosed && open.InForeign())
-            continue;
-        EndImplied(open, tagName);
-        open.Push(tagName);
-        open.CountForeign(tagName, 1);
-        if (open.Depth() > kMaxNesting) {
-            data[tag] = ' ';
-            capped = true;
-        } else if (HoldsText(tagName) && !selfClosed)
-            at = EndTagOf(utf8, tagName, at);  // its text is no markup
-    }
-    return capped;
+    if (setjmp(budget.spent) != 0)
+        return nullptr;
+    return gumbo_parse_with_options(&options, utf8.constData(), static_cast<size_t>(utf8.size()));
 }
 
 struct Walker
@@ -319,6 +212,9 @@ struct Walker
         return out.size() - 1;
     }
 
+    // How many elements deep the tree goes, its root counted.
+    size_t depth = 0;
+
     // Appends the element and its descendants in document order, each with one past its last
     // source character. A stack of its own in place of the call stack, which a page nested deep
     // enough would overflow.
@@ -341,9 +237,10 @@ struct Walker
             Open& top = stack.back();
             if (top.next < top.element->children.length) {
                 const auto* child = static_cast<const GumboNode*>(top.element->children.data[top.next++]);
-                if (child->type == GUMBO_NODE_ELEMENT || child->type == GUMBO_NODE_TEMPLATE)
+                if (child->type == GUMBO_NODE_ELEMENT || child->type == GUMBO_NODE_TEMPLATE) {
                     stack.push_back(open(child->v.element));
-                else
+                    depth = std::max(depth, stack.size());
+                } else
                     top.end = qMax(top.end, LeafEnd(child));
                 continue;
             }
@@ -361,17 +258,32 @@ struct Walker
 HtmlDocument::HtmlDocument(const QString& html) : m_source(html)
 {
     QByteArray utf8 = html.toUtf8();
-    CapNesting(utf8);
+    m_complete = !HtmlNesting::Cap(utf8, static_cast<size_t>(kMaxNesting));
     GumboOptions options = kGumboDefaultOptions;
     // The parse errors are never read: a page of many megabytes may hold hundreds of thousands,
     // each recorded in an allocation of its own.
     options.max_errors = 0;
-    GumboOutput* output = gumbo_parse_with_options(&options, utf8.constData(), utf8.size());
-    // Roughly an element for every two tags written, so that the list seldom grows.
-    m_elements.reserve(utf8.count('<') / 2 + 4);
-    Walker walker{utf8, ByteToIndexMap(utf8, html.size()), m_elements};
-    walker.Walk(output->root);
-    gumbo_destroy_output(&options, output);
+    auto budget = std::make_unique<ParseBudget>(utf8.size());
+    budget->Install(options);
+    GumboOutput* output = ParseWithin(*budget, options, utf8);
+    if (!output) {
+        // What the parser could not build in time is read as text, every position kept.
+        m_complete = false;
+        utf8.replace('<', ' ');
+        budget = std::make_unique<ParseBudget>(utf8.size());
+        budget->Install(options);
+        output = ParseWithin(*budget, options, utf8);
+    }
+    if (output) {
+        // Roughly an element for every two tags written, so that the list seldom grows.
+        m_elements.reserve(utf8.count('<') / 2 + 4);
+        Walker walker{utf8, ByteToIndexMap(utf8, html.size()), m_elements};
+        walker.Walk(output->root);
+        m_depth = static_cast<int>(std::min<size_t>(walker.depth, INT_MAX));
+    }
+    // The tree goes with the budget's memory, all at once: the parser's own freeing recurses
+    // through the tree, as deep as it goes.
+    budget.reset();
     for (qsizetype i = 0; i < m_elements.size(); ++i) {
         if (m_elements[i].tag == QLatin1String("body")) {
             m_body = i;
@@ -429,8 +341,9 @@ QString HtmlDocument::InnerHtml(const HtmlElement& element) const
 
 bool HtmlDocument::NestsTooDeep(const QString& html)
 {
-    QByteArray utf8 = html.toUtf8();
-    return CapNesting(utf8);
+    const HtmlDocument document(html);
+    // html and body above the page's own elements.
+    return !document.m_complete || document.m_depth - 2 > kMaxNesting;
 }
 
 bool HtmlDocument::MayHoldImages(const QString& html)

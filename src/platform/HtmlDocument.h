@@ -8,7 +8,8 @@
 // A page parsed the way a browser parses it (HTML5 rules, any case, comments and scripts
 // understood), kept as the list of its elements in document order with their source positions.
 // Parsing is synchronous and never fails: malformed markup is repaired as browsers do. Elements
-// nested deeper than kMaxNesting are read as text.
+// nested deeper than kMaxNesting are read as text, and so is the whole page when the parser
+// cannot build it within a few seconds and a bounded memory.
 class HtmlDocument
 {
 public:
@@ -29,11 +30,11 @@ public:
     QString InnerHtml(const HtmlElement& element) const;
 
     // How deep a page may nest its elements. The parser, and browsers too, slow down with the
-    // square of the depth (a minute for 100,000 levels), and the parser frees its tree by
-    // recursion; browsers stop nesting at a few hundred levels.
+    // square of the depth (a minute for 100,000 levels); browsers stop nesting at a few hundred
+    // levels.
     static constexpr int kMaxNesting = 4096;
-    // True when some element of the page nests deeper than kMaxNesting, as a quick scan of its tags
-    // counts (which may count an unusual page deeper than it is, never shallower).
+    // True when the page cannot be shown whole: some element nests deeper than kMaxNesting, as a
+    // quick scan of its tags or the parser counts, or the parser cannot build it within its budget.
     static bool NestsTooDeep(const QString& html);
 
     // False when the text can hold no IMG element, so that it need not be parsed for pictures.
@@ -43,4 +44,6 @@ private:
     QString m_source;
     QList<HtmlElement> m_elements;
     qsizetype m_body = -1;
+    int m_depth = 0;         // of the parsed tree, its root counted
+    bool m_complete = true;  // no tag was read as text
 };

@@ -42,9 +42,27 @@ bool PictureFile::InFolder(const QString& file, const QString& folder)
     return path.startsWith(root);
 }
 
+bool PictureFile::OfImagesFolder(const QString& file)
+{
+    const QString path = QFileInfo(file).canonicalFilePath();
+    if (!InFolder(path, gImagePath))
+        return false;
+    if (!InFolder(path, gTempPath))
+        return true;
+    // One folder within the other: the inner one tells. One folder for both: the insertions lie in
+    // it, the databases' pictures in folders below.
+    const QString images = QFileInfo(gImagePath).canonicalFilePath();
+    const QString temp = QFileInfo(gTempPath).canonicalFilePath();
+    if (images != temp)
+        return images.size() > temp.size();
+    return QFileInfo(path).absolutePath() != temp;
+}
+
 PictureFile PictureFile::Read(const QFileInfo& file)
 {
     const QString path = file.canonicalFilePath();
+    if (!path.isEmpty() && OfImagesFolder(path))
+        return {QStringLiteral("it is no picture of this description"), {}};
     if (path.isEmpty() || !(InFolder(path, gImagePath) || InFolder(path, gTempPath)))
         return {QStringLiteral("it is outside the images and temporary folders"), {}};
     if (file.size() > kMaxSize)

@@ -3,6 +3,7 @@
 #include "platform/FileNames.h"
 #include "platform/HtmlDocument.h"
 
+#include <QDir>
 #include <QUrl>
 
 #include <algorithm>
@@ -41,14 +42,28 @@ QString PictureReferences::Rewritten() const
 
 QString PictureReferences::FileName(const QString& source)
 {
-    return FileNames::LastPart(source);
+    return FileNames::LastPart(IsLocal(source) ? LocalFile(source) : source);
 }
 
 QString PictureReferences::LocalFile(const QString& source)
 {
-    if (source.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
-        return QUrl(source).toLocalFile();
-    return source;
+    if (!IsLocal(source))
+        return {};
+    // Read as the browser reads it: blanks around and tabs or line breaks within dropped, "\" a
+    // separator, escapes decoded, then "." and ".." resolved, so that no spelling names a file
+    // other than the one the page shows.
+    QString text = source.trimmed();
+    text.remove(QLatin1Char('\t')).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+    text.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QUrl url(text);
+    QString path;
+    if (url.scheme().size() == 1)  // a drive letter
+        path = QUrl::fromPercentEncoding(text.toUtf8());
+    else if (url.scheme().isEmpty())
+        path = url.path(QUrl::FullyDecoded);
+    else
+        path = url.toLocalFile();
+    return path.isEmpty() ? path : QDir::cleanPath(path);
 }
 
 QString PictureReferences::ReferenceTo(const QString& localFile)

@@ -23,9 +23,11 @@ public:
     bool HasReplacements() const { return !m_replacements.isEmpty(); }
     QString Rewritten() const;
 
-    // The file name of a reference: the part after its last folder separator.
+    // The file name of a reference: the part after its last folder separator, of the file it
+    // names when it is local.
     static QString FileName(const QString& source);
-    // The local file a reference names (a path or a file: URL).
+    // The local file a reference names (a path, relative or absolute, or a file URL), decoded as
+    // the browser decodes it; "" for a reference that is not local.
     static QString LocalFile(const QString& source);
     // The reference to a local file: a file URL, which a browser reads as that file whatever the
     // path holds, where a bare path holding "#", "?" or "%" would name another file.

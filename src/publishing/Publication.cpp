@@ -61,6 +61,16 @@ void WriteFile(const QString& path, const QByteArray& bytes)
         throw KvlError(75, QStringLiteral("Path/File access error: '%1'").arg(path));
 }
 
+// The local file a reference names; a relative one is read where the editor resolves it: in the
+// images folder. "" for a reference that names no local file.
+QString ReferencedFile(const QString& source)
+{
+    const QString local = PictureReferences::LocalFile(source);
+    if (local.isEmpty() || !QDir::isRelativePath(local))
+        return local;
+    return QDir::cleanPath(QDir(gImagePath).filePath(local));
+}
+
 void RefusePicture(const QString& source, const QString& refusal)
 {
     LogError(QStringLiteral("Error_SavePicture : "), 75,
@@ -97,10 +107,9 @@ struct PictureStore
 
     QString StoreFile(const QString& source)
     {
-        // A relative reference is read where the editor resolves it: in the images folder.
-        const QString local = PictureReferences::LocalFile(source);
-        const QFileInfo file(QDir::isRelativePath(local) ? QDir(gImagePath).filePath(local) : local);
-        if (!file.isFile())
+        const QString local = ReferencedFile(source);
+        const QFileInfo file(local);
+        if (local.isEmpty() || !file.isFile())
             return {};
         // Files are typed by a short extension, as FILETYPE holds at most three characters.
         const QString suffix = file.suffix();
@@ -155,8 +164,13 @@ QVariant Publication::DownLoadPicture(QString& strHTML, const QString& strIdItem
         const QString owner = QLatin1Char('/') + QString::number(intIcon) + QLatin1Char('/') + strIdItem;
         for (const PictureReferences::Reference& reference : page.References()) {
             int number = 0;
-            if (!PictureReferences::PictureNumber(PictureReferences::FileName(reference.source), number))
+            if (!PictureReferences::PictureNumber(PictureReferences::FileName(reference.source), number)) {
+                // Whatever its name, a file of the images folder is some database's picture.
+                if (PictureReferences::IsLocal(reference.source) &&
+                    PictureFile::OfImagesFolder(ReferencedFile(reference.source)))
+                    page.Replace(reference, QString());
                 continue;
+            }
             const QString key = QString::number(number) + owner;
             if (!written.contains(key)) {
                 QSqlQuery row =

@@ -415,7 +415,9 @@ private:
         if (HtmlDocument::NestsTooDeep(html))
             m_cursor.Refuse(
                 name, line,
-                QStringLiteral("its elements are nested deeper than %1 levels").arg(HtmlDocument::kMaxNesting));
+                QStringLiteral("its elements are nested deeper than %1 levels, or too intricately to be read "
+                               "in a few seconds")
+                    .arg(HtmlDocument::kMaxNesting));
         return html;
     }
 

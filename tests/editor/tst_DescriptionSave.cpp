@@ -5,6 +5,7 @@
 #include "TreeFixture.h"
 
 #include "core/db/AdoConnection.h"
+#include "core/db/kvlDatabase.h"
 #include "core/KeyHelpers.h"
 #include "core/services/ExplorerNode.h"
 #include "core/services/ExplorerNodes.h"
@@ -13,9 +14,12 @@
 #include "editor/DescriptionSave.h"
 #include "model/DbValues.h"
 #include "platform/Globals.h"
+#include "platform/HtmlDocument.h"
 #include "platform/Settings.h"
 #include "publishing/PictureFolder.h"
+#include "publishing/Publication.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -29,8 +33,11 @@ namespace {
 
 // The stored tree's items are dated 2024-03-05; a stamped item carries today's date.
 const QDate kTreeDay(2024, 3, 5);
-const QString kDescription = "<P>new <B>description</B><IMG src=\"shot.png\"></P>";
-const QString kResult = "<P>new result<IMG src=\"shot.png\"></P>";
+// The picture as the editor names one just inserted: in the temporary folder, seen from the images
+// folder where relative references are read.
+const QString kShot = "../Temp/shot.png";
+const QString kDescription = "<P>new <B>description</B><IMG src=\"" + kShot + "\"></P>";
+const QString kResult = "<P>new result<IMG src=\"" + kShot + "\"></P>";
 const QStringList kTables{"CONFIGURATION", "TESTPLAN", "SUBTEST", "PROCEDURES"};
 const QString kBlank = QString(" \t\n") + QChar(0x3000);
 
@@ -124,8 +131,8 @@ QStringList AllPictures()
 QString WithStoredPicture(const QString& body, int picture)
 {
     return QString(body).replace(
-        "shot.png", QUrl::fromLocalFile(QDir(PictureFolder::Path()).filePath(QString::number(picture) + ".png"))
-                        .toString(QUrl::FullyEncoded));
+        kShot, QUrl::fromLocalFile(QDir(PictureFolder::Path()).filePath(QString::number(picture) + ".png"))
+                   .toString(QUrl::FullyEncoded));
 }
 
 // The keys of the explorer's nodes of an item, in tree order. `image` 4 stands for every sub-test
@@ -196,6 +203,8 @@ private slots:
     void idsThatAreNoNumberFail_data();
     void idsThatAreNoNumberFail();
     void anotherUsersSaveIsNeverOverwritten();
+    void anotherDatabasesPictureIsNeverTaken_data();
+    void anotherDatabasesPictureIsNeverTaken();
 
 private:
     // A window on the item with both panes set; the snapshots read "stale" until a save.
@@ -250,7 +259,7 @@ void tst_DescriptionSave::init()
             {id, kind, item, QByteArray("old")});
     QImage picture(2, 2, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
-    QVERIFY(picture.save(QDir(gImagePath).filePath("shot.png")));
+    QVERIFY(picture.save(QDir(gTempPath).filePath("shot.png")));
     TreeFixture::FillExplorer();
     gPropertyGrid().SetRows(1);
     gPropertyGrid().SetTextMatrix(0, PropertyGrid::kValueCol, "sentinel");
@@ -635,6 +644,131 @@ void tst_DescriptionSave::anotherUsersSaveIsNeverOverwritten()
     QCOMPARE(DescriptionSave(*first).SaveDescription(), 0L);
     QCOMPARE(Column("PROCEDURES", "RESULT", "30").toString(), QString("<P>first result</P>"));
     QVERIFY(first->mstrSaveError.isEmpty());
+}
+
+void tst_DescriptionSave::anotherDatabasesPictureIsNeverTaken_data()
+{
+    // {A} and {B} stand for the two databases' picture folders, {b} for B's folder name, {images}
+    // and {temp} for the images and temporary folders.
+    QTest::addColumn<QString>("source");  // the reference as A's page writes it
+    QTest::addColumn<QString>("made");    // "link:path" or "copy:path" to B's picture, "new:path" a picture
+    QTest::addColumn<bool>("taken");      // A stores it as a new picture
+    QTest::addColumn<bool>("shown");      // A's description shows it when opened
+    const auto row = [](const char* name, const QString& source, const QString& made = {}, bool taken = false,
+                        bool shown = false) { QTest::newRow(name) << source << made << taken << shown; };
+    row("name percent-encoded", "{B}/%31%32.png");
+    row("file URL, name percent-encoded", "file://{B}/%31%32.png");
+    row("name as character references", "{B}/&#49;&#50;.png");
+    row("..%2F out of A's folder", "{A}/..%2F{b}/12.png");
+    row("%2E%2E segment, file URL in capitals", "FILE://{A}/%2E%2e/{b}/12.png");
+    row("backslashes", "{A}\\..\\{b}\\12.png");
+    row("relative to the images folder, encoded", "{b}/%31%32.png");
+    row("upper-case file type", "{B}/12.PNG");
+    row("link in the temporary folder", "{temp}/mine.png", "link:{temp}/mine.png");
+    row("copy under another name in the images folder", "{images}/mine.png", "copy:{images}/mine.png");
+    row("A's own picture, name percent-encoded", "{A}/%37.png", {}, false, true);
+    row("a picture inserted now", "{temp}/picture-Xy12Zq.png", "new:{temp}/picture-Xy12Zq.png", true, true);
+}
+
+// A page of database A naming, in any spelling, the picture that database B wrote out for its own
+// description: A's save stores none of it, and A's description does not show it.
+void tst_DescriptionSave::anotherDatabasesPictureIsNeverTaken()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, made);
+    QFETCH(bool, taken);
+    QFETCH(bool, shown);
+    if (m_db->IsPostgres())
+        QSKIP("Two database files.");
+    const auto picture = [](Qt::GlobalColor colour) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        QImage image(3, 3, QImage::Format_RGB32);
+        image.fill(colour);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "png");
+        return bytes;
+    };
+    const QString file = gConnection().Dialect().Quote("FILE");
+    const QString insert =
+        "INSERT INTO IMAGEFILE (ID, ITEM, ID_ITEM, " + file + ", FILETYPE) VALUES (?, ?, ?, ?, 'png')";
+    // A's own picture 7 of configuration 1, written out as opening the description writes it.
+    Run(insert, {7, 2, "1", picture(Qt::green)});
+    QString opened = "<IMG src=\"7.png\">";
+    Publication().DownLoadPicture(opened, "1", 2);
+    const QString folderA = PictureFolder::Path();
+    QVERIFY(QFile::exists(folderA + "/7.png"));
+
+    // B's private picture 12, written out in B's folder when B's user opened its description.
+    const QByteArray secret = picture(Qt::red);
+    QString folderB;
+    {
+        TestDatabase b("sqlite");
+        QVERIFY2(b.Open(), qPrintable(b.Error()));
+        QCOMPARE(kvlDatabase().AddTables(gConnection()), 0);
+        Run(insert, {12, 2, "1", secret});
+        QString page = "<IMG src=\"12.png\">";
+        Publication().DownLoadPicture(page, "1", 2);
+        folderB = PictureFolder::Path();
+    }
+    QVERIFY(gConnection().OpenAccess(m_db->FilePath()));
+    QCOMPARE(PictureFolder::Path(), folderA);
+    const QString pictureB = folderB + "/12.png";
+    QFile readB(pictureB);
+    QVERIFY(readB.open(QIODevice::ReadOnly));
+    QCOMPARE(readB.readAll(), secret);
+
+    const auto expand = [&](QString text) {
+        return text.replace("{A}", folderA)
+            .replace("{B}", folderB)
+            .replace("{b}", QFileInfo(folderB).fileName())
+            .replace("{images}", gImagePath)
+            .replace("{temp}", gTempPath);
+    };
+    const QString how = made.section(':', 0, 0);
+    const QString at = expand(made.section(':', 1));
+    if (how == "link")
+        QVERIFY(QFile::link(pictureB, at));
+    else if (how == "copy")
+        QVERIFY(QFile::copy(pictureB, at));
+    else if (how == "new") {
+        QFile inserted(at);
+        QVERIFY(inserted.open(QIODevice::WriteOnly));
+        inserted.write(picture(Qt::blue));
+    }
+
+    const QString reference = expand(source);
+    FakeDescriptionForm& form = Open(Title("Configuration", "1"), "Eqpt1",
+                                     "<P><IMG src=\"" + folderA + "/7.png\"><IMG src=\"" + reference + "\"></P>", true);
+    QCOMPARE(DescriptionSave(form).SaveDescription(), 0L);
+
+    const QList<int> rows = Pictures(2, "1");
+    QCOMPARE(rows.size(), taken ? 2 : 1);
+    QCOMPARE(rows.first(), 7);
+    QSqlQuery bytes = gConnection().Query("SELECT " + file + " FROM IMAGEFILE");
+    while (bytes.next())
+        QVERIFY(bytes.value(0).toByteArray() != secret);
+    if (taken || shown) {
+        QCOMPARE(m_env->BugLogEntries(), 0);
+    } else {
+        // The user is told as for any picture a save leaves out.
+        QVERIFY2(m_env->BugLog().contains("Picture not stored: '") &&
+                     m_env->BugLog().contains("': it is no picture of this description."),
+                 qPrintable(m_env->BugLog()));
+    }
+
+    // Opened again, the description shows its own pictures and nothing of B's.
+    QString stored = Column("CONFIGURATION", "DESCRIPTION", "1").toString();
+    Publication().DownLoadPicture(stored, "1", 2);
+    const HtmlDocument page(stored);
+    const QList<HtmlElement> images = page.ElementsByTag("img");
+    QCOMPARE(images.size(), 2);
+    QCOMPARE(QUrl(images[0].Attribute("src")).toLocalFile(), folderA + "/7.png");
+    const QString second = images[1].Attribute("src");
+    if (shown)
+        QCOMPARE(QFileInfo(QUrl(second).toLocalFile()).absolutePath(), folderA);
+    else
+        QCOMPARE(second, QString());
 }
 
 QTEST_GUILESS_MAIN(tst_DescriptionSave)

@@ -96,6 +96,58 @@ private slots:
             QVERIFY(!document.ElementsByTag(QStringLiteral("img")).isEmpty());
     }
 
+    // Shapes that the parser nests deeper, or rebuilds at every paragraph, than a count of their
+    // start and end tags tells: each is found too deep at once and parsed without freezing, the
+    // page before it kept; pages as deep or as sloppy as real ones pass whole.
+    void nestingAsTheParserBuildsIt_data()
+    {
+        QTest::addColumn<QString>("unit");  // repeated, "=n" numbered
+        QTest::addColumn<int>("times");
+        QTest::addColumn<bool>("tooDeep");
+        QTest::addColumn<bool>("startKept");  // the page before the repeated part is parsed as markup
+        const auto row = [](const char* name, const QString& unit, int times, bool tooDeep, bool startKept = true) {
+            QTest::newRow(name) << unit << times << tooDeep << startKept;
+        };
+        row("plain nesting", "<div>", 60000, true);
+        row("tag names with _", "<x_y><div></x_y>", 60000, true);
+        row("quote in an unquoted value", "<div a=b\"c>", 60000, true);
+        row("empty comments", "<!--><div>", 60000, true);
+        row("noscript", "<noscript><div>", 60000, true);
+        row("svg content", "<svg><source>", 60000, true);
+        row("svg left by </p>, then self-closed", "<svg></p><div/>", 60000, true);
+        row("formatting reopened at each paragraph", "<b id=n>x<p>", 60000, true);
+        row("formatting ended over a block", "<b><div></b>", 60000, true);
+        row("list item ended over a list", "<li><ul></li>", 60000, true);
+        row("form ended over a block", "<form><div></form>", 60000, true);
+        row("span ended over a block", "<span><div></span>", 60000, true);
+        row("cells without rows", "<table><td>", 60000, true);
+        row("formatting reopened, too few tags to scan", "<b id=n>x<p>", 1300, true, false);
+
+        row("3,000 levels", "<div class=x>", 3000, false);
+        row("unclosed bold in every paragraph", "<p><b>bold", 30000, false);
+        row("unclosed font in every paragraph", "<p><font face=Arial size=2>text", 30000, false);
+        row("bold around paragraphs", "<b><p>x", 30000, false);
+        row("tables of cells", "<table><tr><td>a<td>b</table>", 20000, false);
+        row("lists", "<ul><li>one<li>two</ul>", 30000, false);
+        row("pictures in svg", "<svg><path d='M0 0'/><image href='a.png'/></svg>", 20000, false);
+    }
+
+    void nestingAsTheParserBuildsIt()
+    {
+        QFETCH(QString, unit);
+        QFETCH(int, times);
+        QFETCH(bool, tooDeep);
+        QFETCH(bool, startKept);
+        QString html = QStringLiteral("<p>before</p>");
+        for (int i = 0; i < times; ++i)
+            html += QString(unit).replace(QLatin1String("=n"), QLatin1Char('=') + QString::number(i));
+        html += QStringLiteral("Kvlend");
+        QCOMPARE(HtmlDocument::NestsTooDeep(html), tooDeep);
+        const HtmlDocument document(html);
+        QCOMPARE(document.Body().tag, QStringLiteral("body"));
+        QCOMPARE(document.ElementsByTag(QStringLiteral("p")).isEmpty(), !startKept);
+    }
+
     // Markup where a quick count of tags would see deep nesting that is not there: nothing is
     // lost.
     void flatPagesKeptWhole()

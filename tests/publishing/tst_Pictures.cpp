@@ -223,8 +223,8 @@ private slots:
 
     void relativeReferenceIsInTheImagesFolder()
     {
-        WriteFile(QDir(gImagePath).filePath("logo.png"), Picture("png", "logo"));
-        QString html = "<IMG src=\"logo.png\">";
+        WriteFile(QDir(gTempPath).filePath("logo.png"), Picture("png", "logo"));
+        QString html = "<IMG src=\"../" + QFileInfo(gTempPath).fileName() + "/logo.png\">";
         QCOMPARE(Publication().SavePicture(html, "1", ImageItemKind::Configuration), 0L);
         QCOMPARE(html, "<IMG src=\"" + Url(m_images.filePath("1.png")) + "\">");
         QCOMPARE(StoredBytes(1), Picture("png", "logo"));
@@ -272,17 +272,18 @@ private slots:
         const QString outside = "it is outside the images and temporary folders";
         const QString notPicture = "it is not a PNG, JPEG, GIF or BMP picture";
         const QString tooLarge = "it is larger than 20 MB";
+        const QString notOurs = "it is no picture of this description";
         const qint64 limit = 20 * 1024 * 1024;
         auto row = [](const char* name, const QString& file, const QByteArray& content, const QString& source,
                       const QString& refusal, qint64 size = 0, const QString& link = {}) {
             QTest::newRow(name) << file << content << size << link << source << refusal;
         };
-        row("png of the images folder", "{images}/in.png", png, "{images}/in.png", "");
+        row("png of the temp folder", "{temp}/in.png", png, "{temp}/in.png", "");
         row("jpeg of the temp folder by file URL", "{temp}/shot.jpeg", Picture("jpg", "j"), "file://{temp}/shot.jpeg",
             "");
         row("bmp in a sub-folder of the temp folder", "{temp}/pasted/b.bmp", Picture("bmp", "b"), "{temp}/pasted/b.bmp",
             "");
-        row("gif named .png, judged by its content", "{images}/g.png", Picture("gif", "g"), "{images}/g.png", "");
+        row("gif named .png, judged by its content", "{temp}/g.png", Picture("gif", "g"), "{temp}/g.png", "");
         row("exactly 20 MB", "{temp}/full.png", png, "{temp}/full.png", "", limit);
         row("link inside to a picture of the temp folder", "{temp}/t.gif", Picture("gif", "t"), "{images}/t.gif", "", 0,
             "{images}/t.gif");
@@ -295,13 +296,16 @@ private slots:
             "{root}/.config/Koravel.conf", outside);
         row("folder sharing the images folder's name", "{images}2/x.png", png, "{images}2/x.png", outside);
         row("link inside to a file outside", secret, png, "{images}/link.png", outside, 0, "{images}/link.png");
-        row("text named .png", "{images}/notes.png", "Password=secret\n", "{images}/notes.png", notPicture);
-        row("svg", "{images}/drawing.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1\" height=\"1\"/>",
-            "{images}/drawing.svg", notPicture);
-        row("readable picture of another format", "{images}/raw.ppm", Picture("ppm", "r"), "{images}/raw.ppm",
-            notPicture);
+        row("text named .png", "{temp}/notes.png", "Password=secret\n", "{temp}/notes.png", notPicture);
+        row("svg", "{temp}/drawing.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1\" height=\"1\"/>",
+            "{temp}/drawing.svg", notPicture);
+        row("readable picture of another format", "{temp}/raw.ppm", Picture("ppm", "r"), "{temp}/raw.ppm", notPicture);
         row("over 20 MB", "{temp}/big.png", png, "{temp}/big.png", tooLarge, limit + 1);
-        row("no plain file type", "{images}/noext", png, "{images}/noext", "its name has no plain file type");
+        row("no plain file type", "{temp}/noext", png, "{temp}/noext", "its name has no plain file type");
+        // The images folder holds every database's pictures written out: none is taken as new.
+        row("png of the images folder", "{images}/in.png", png, "{images}/in.png", notOurs);
+        row("link outside to a picture of the images folder", "{images}/in.png", png, "{temp}/in.png", notOurs, 0,
+            "{temp}/in.png");
     }
     void onlyPicturesOfOurFoldersAreStored()
     {

@@ -184,25 +184,44 @@ QTEST_GUILESS_MAIN(tst_XmlRoundTrip)
 #include "tst_XmlRoundTrip.moc"
 
 // A description nested 200,000 levels deep, as a hostile file may carry, is refused with the
-// reason: the parser and Chromium would take minutes over every page of it. One within the limit
-// is imported as written and its plan is published.
+// reason: the parser and Chromium would take minutes over every page of it, whatever tags build
+// the levels. One within the limit is imported as written and its plan is published.
 void tst_XmlRoundTrip::deeplyNestedDescription_data()
 {
+    QTest::addColumn<QString>("open");   // written `levels` times before the text
+    QTest::addColumn<QString>("close");  // and after it
     QTest::addColumn<int>("levels");
     QTest::addColumn<bool>("imported");
-    QTest::newRow("200,000 levels") << 200000 << false;
-    QTest::newRow("4,000 levels") << 4000 << true;
+    QTest::newRow("200,000 levels") << "<DIV>"
+                                    << "</DIV>" << 200000 << false;
+    QTest::newRow("4,000 levels") << "<DIV>"
+                                  << "</DIV>" << 4000 << true;
+    QTest::newRow("tag names with _") << "<x_y><div></x_y>"
+                                      << "" << 60000 << false;
+    QTest::newRow("quote in an unquoted value") << "<div a=b\"c>"
+                                                << "" << 60000 << false;
+    QTest::newRow("empty comments") << "<!--><div>"
+                                    << "" << 60000 << false;
+    QTest::newRow("noscript") << "<noscript><div>"
+                              << "" << 60000 << false;
+    QTest::newRow("svg content") << "<svg><source>"
+                                 << "" << 60000 << false;
+    QTest::newRow("formatting reopened at each paragraph") << "<b id=n>x<p>"
+                                                           << "" << 60000 << false;
 }
 
 void tst_XmlRoundTrip::deeplyNestedDescription()
 {
+    QFETCH(QString, open);
+    QFETCH(QString, close);
     QFETCH(int, levels);
     QFETCH(bool, imported);
     TestEnvironment env;
     const QString exchange = env.Path("deep.xml");
-    const QString description = QStringLiteral("<DIV>").repeated(levels) +
-                                QStringLiteral("Kvldeep <IMG src=\"missing.png\">") +
-                                QStringLiteral("</DIV>").repeated(levels);
+    QString opening;
+    for (int level = 0; level < levels; ++level)
+        opening += QString(open).replace("=n", "=" + QString::number(level));
+    const QString description = opening + QStringLiteral("Kvldeep <IMG src=\"missing.png\">") + close.repeated(levels);
     {
         TestDatabase db("sqlite");
         KORAVEL_REQUIRE_BACKEND(db);
