@@ -341,9 +341,13 @@ QString HtmlDocument::InnerHtml(const HtmlElement& element) const
 
 bool HtmlDocument::NestsTooDeep(const QString& html)
 {
-    const HtmlDocument document(html);
+    return HtmlDocument(html).TooDeep();
+}
+
+bool HtmlDocument::TooDeep() const
+{
     // html and body above the page's own elements.
-    return !document.m_complete || document.m_depth - 2 > kMaxNesting;
+    return !m_complete || m_depth - 2 > kMaxNesting;
 }
 
 bool HtmlDocument::MayHoldImages(const QString& html)

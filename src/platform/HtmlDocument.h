@@ -36,6 +36,8 @@ public:
     // True when the page cannot be shown whole: some element nests deeper than kMaxNesting, as a
     // quick scan of its tags or the parser counts, or the parser cannot build it within its budget.
     static bool NestsTooDeep(const QString& html);
+    // The same for this document, already parsed.
+    bool TooDeep() const;
 
     // False when the text can hold no IMG element, so that it need not be parsed for pictures.
     static bool MayHoldImages(const QString& html);

@@ -52,7 +52,7 @@ private:
         qsizetype start = -1;
         bool urlStrings = false;  // its strings are addresses
         bool url = false;         // url("..."): dropped whole
-        bool drop = false;
+        bool drop = false;        // dropped whole at its end
     };
 
     QChar Peek(qsizetype ahead) const { return m_at + ahead < m_css.size() ? m_css[m_at + ahead] : QChar(); }
@@ -182,6 +182,14 @@ private:
             Judge(address, start, m_at);
             return;
         }
+        // A value put in later (a custom property, an attribute) cannot be judged here: an image
+        // set holding one goes whole.
+        if (name == QLatin1String("var") || name == QLatin1String("env") || name == QLatin1String("attr")) {
+            for (Open& open : m_open) {
+                if (open.urlStrings)
+                    open.drop = true;
+            }
+        }
         static const QStringList images{QStringLiteral("image-set"),  QStringLiteral("-webkit-image-set"),
                                         QStringLiteral("image"),      QStringLiteral("src"),
                                         QStringLiteral("cross-fade"), QStringLiteral("-webkit-cross-fade")};
@@ -214,7 +222,7 @@ private:
         if (m_open.isEmpty())
             return;
         const Open open = m_open.takeLast();
-        if (open.url && open.drop)
+        if (open.drop)
             Drop(open.start, end);
     }
 

@@ -20,18 +20,24 @@ const QSet<QString> kStyleAttributes{
     QStringLiteral("filter"),     QStringLiteral("clip-path"),    QStringLiteral("mask"),
     QStringLiteral("marker"),     QStringLiteral("marker-start"), QStringLiteral("marker-mid"),
     QStringLiteral("marker-end"), QStringLiteral("cursor"),       QStringLiteral("color-profile")};
+// Elements whose content an HTML reader takes as text, but which within SVG or MathML hold markup.
+// (STYLE is read as a style sheet on its own.)
+const QSet<QString> kRawTextTags{QStringLiteral("textarea"), QStringLiteral("title"),    QStringLiteral("xmp"),
+                                 QStringLiteral("noembed"),  QStringLiteral("noframes"), QStringLiteral("plaintext"),
+                                 QStringLiteral("script")};
 // Parameters of a plug-in object that name its content.
 const QSet<QString> kAddressParameters{QStringLiteral("movie"), QStringLiteral("src"),      QStringLiteral("url"),
                                        QStringLiteral("data"),  QStringLiteral("filename"), QStringLiteral("href"),
                                        QStringLiteral("code"),  QStringLiteral("codebase")};
 
 // Words one of which a page must hold to make any reference: attribute names cannot be spelled
-// with entities, and CSS spells url() and @import otherwise only with escapes.
+// with entities, CSS spells url() and @import otherwise only with escapes, and an attribute's value
+// may spell any word with entities.
 bool MayHoldReferences(const QString& html)
 {
-    static const char* const words[] = {"src",     "href",    "data",     "background", "poster", "code",
-                                        "archive", "classid", "manifest", "profile",    "icon",   "refresh",
-                                        "param",   "frame",   "url",      "import",     "image",  "\\"};
+    static const char* const words[] = {"src",     "href",     "data",    "background", "poster",  "code",  "archive",
+                                        "classid", "manifest", "profile", "icon",       "refresh", "param", "frame",
+                                        "url",     "import",   "image",   "script",     "\\",      "&"};
     for (const char* word : words) {
         if (html.contains(QLatin1String(word), Qt::CaseInsensitive))
             return true;
@@ -63,6 +69,20 @@ public:
                 if (tag == QLatin1String("iframe") || tag == QLatin1String("frame") ||
                     tag == QLatin1String("frameset")) {
                     // No frame is shown: what it would show is no part of the page.
+                    Drop(element.start, element.end - element.start, QString());
+                    continue;
+                }
+                // Read here as markup, by a browser running scripts as text and by the word
+                // processor as it will: what was judged is not what is shown, so it goes.
+                if (tag == QLatin1String("noscript") ||
+                    (element.start < foreignEnd && kRawTextTags.contains(tag) && RawTextHoldsMarkup(element))) {
+                    Drop(element.start, element.end - element.start, QString());
+                    continue;
+                }
+                // An SVG animation sets the attribute it names to its own values.
+                if ((tag == QLatin1String("set") || tag.startsWith(QLatin1String("animate"))) &&
+                    element.start < foreignEnd &&
+                    LoadsSomething(element, element.Attribute(QStringLiteral("attributename")).trimmed().toLower())) {
                     Drop(element.start, element.end - element.start, QString());
                     continue;
                 }
@@ -190,11 +210,17 @@ private:
                 .trimmed()
                 .compare(QLatin1String("refresh"), Qt::CaseInsensitive) != 0)
             return;
+        // The delay, then a semicolon, a comma or only white space before the address.
         const QString& value = attribute.value;
         qsizetype at = 0;
-        while (at < value.size() && value[at] != QLatin1Char(';') && value[at] != QLatin1Char(','))
+        while (at < value.size() && IsHtmlSpace(value[at]))
             ++at;
-        QString address = value.mid(at + 1).trimmed();
+        while (at < value.size() && (value[at].isDigit() || value[at] == QLatin1Char('.')))
+            ++at;
+        while (at < value.size() &&
+               (IsHtmlSpace(value[at]) || value[at] == QLatin1Char(';') || value[at] == QLatin1Char(',')))
+            ++at;
+        QString address = value.mid(at).trimmed();
         if (address.startsWith(QLatin1String("url"), Qt::CaseInsensitive)) {
             const QString rest = address.mid(3).trimmed();
             if (rest.startsWith(QLatin1Char('=')))
@@ -204,16 +230,30 @@ private:
             const qsizetype close = address.indexOf(address[0], 1);
             address = address.mid(1, close < 0 ? -1 : close - 1);
         }
-        if (at < value.size() && !LocalReferences::IsAllowed(address, m_allowed))
+        if (!LocalReferences::IsAllowed(address, m_allowed))
             DropValue(attribute);
     }
 
+    // The source between an element's tags.
+    QString Content(const HtmlElement& element, qsizetype* from = nullptr, qsizetype* to = nullptr) const
+    {
+        const qsizetype start = element.start + element.startTagLength;
+        const qsizetype end =
+            element.HasEndTag() && element.endTagStart >= start ? element.endTagStart : qMax(start, element.end);
+        if (from)
+            *from = start;
+        if (to)
+            *to = end;
+        return m_source.mid(start, end - start);
+    }
+
+    bool RawTextHoldsMarkup(const HtmlElement& element) const { return Content(element).contains(QLatin1Char('<')); }
+
     void StyleBlock(const HtmlElement& element, bool foreign)
     {
-        const qsizetype from = element.start + element.startTagLength;
-        const qsizetype to =
-            element.HasEndTag() && element.endTagStart >= from ? element.endTagStart : qMax(from, element.end);
-        const QString css = m_source.mid(from, to - from);
+        qsizetype from = 0;
+        qsizetype to = 0;
+        const QString css = Content(element, &from, &to);
         // Within SVG the block's text is markup, its entities decoded: not read as written.
         if (foreign && (css.contains(QLatin1Char('&')) || css.contains(QLatin1Char('<')))) {
             Drop(from, to - from, QString());
@@ -285,14 +325,14 @@ QString LocalReferences::Clean(const QString& html, const Allowed& allowed, int*
 {
     if (!MayHoldReferences(html))
         return html;
-    if (HtmlDocument::NestsTooDeep(html)) {
+    const HtmlDocument document(html);
+    if (document.TooDeep()) {
         // Elements past the parser's depth would be read as text here and as elements by a
         // browser: the whole is shown as text.
         if (dropped)
             ++*dropped;
         return html.toHtmlEscaped();
     }
-    const HtmlDocument document(html);
     HtmlScan scan(document, allowed);
     const QList<SourceEdit> edits = scan.Run();
     if (dropped)

@@ -41,9 +41,17 @@ const QList<Form> kForms{
     {"link href", 'H', "<link rel=stylesheet href=\"%1\">"},
     {"base href", 'H', "<base href=\"%1\">"},
     {"meta refresh", 'H', "<meta http-equiv=\"Refresh\" content=\"0; URL=%1\">"},
+    {"meta refresh after white space", 'H', "<meta http-equiv=\"refresh\" content=\"0 %1\">"},
+    {"meta refresh spelled with entities", 'H', "<meta http-equiv=\"&#82;efresh\" content=\"0,%1\">"},
+    {"noscript read as text by a browser", 'H', "<noscript><p title=\"</noscript><img src=%1>\"></p></noscript>"},
+    {"svg textarea read as text elsewhere", 'H',
+     "<svg><textarea><a title=\"</textarea><img src=%1>\"></a></textarea></svg>"},
+    {"svg animation of href", 'H',
+     "<svg><image width=9 height=9><set attributeName=\"href\" to=\"%1\"/></image></svg>"},
     {"second src", 'H', "<img src=\"http://web/a.png\" SRC=\"%1\">"},
     {"style url()", 'C', "<p style=\"background: url(%1)\">x</p>"},
     {"style url('')", 'C', "<p style=\"background-image: URL('%1')\">x</p>"},
+    {"style url() spelled with entities", 'C', "<li style=\"list-style: &#117;rl(%1)\">x</li>"},
     {"style escaped url()", 'C', "<p style=\"background: u\\72l(%1)\">x</p>"},
     {"style image-set()", 'C', "<p style=\"background-image: image-set('%1' 1x)\">x</p>"},
     {"style block url()", 'B', "<style>p { background: url(%1) }</style>"},
@@ -174,6 +182,8 @@ void tst_LocalReferences::ownFilesAndWebAddressesStay_data()
             QTest::addRow("%s, %s", form, name) << QString::fromUtf8(html).arg(reference);
     }
     QTest::newRow("links are no loads") << "<a href=\"file:///etc/x.png\">x</a><area href=\"/etc/x\">";
+    QTest::newRow("refresh without an address") << "<meta http-equiv=\"refresh\" content=\"30\">";
+    QTest::newRow("svg title as text") << "<svg><title>Tip &amp; more</title><set attributeName=\"x\" to=\"9\"/></svg>";
 }
 
 void tst_LocalReferences::ownFilesAndWebAddressesStay()
@@ -199,6 +209,13 @@ void tst_LocalReferences::importAllowsNoLocalFile()
         LocalReferences::CleanCss("@import 'x.css'; body { background: url(/etc/a.png) url(data:,x) }", {}, &dropped),
         QString("@import none; body { background: none url(data:,x) }"));
     QCOMPARE(dropped, 2);
+    // A value put in later cannot be judged: the image set that takes it goes.
+    dropped = 0;
+    QCOMPARE(LocalReferences::CleanCss("p { --x: '/etc/a.png'; background-image: image-set(var(--x) 1x) }"
+                                       " b { background-image: -webkit-image-set(url(data:,x) 1x, attr(title) 2x) }",
+                                       {}, &dropped),
+             QString("p { --x: '/etc/a.png'; background-image: none } b { background-image: none }"));
+    QVERIFY(dropped >= 2);
 }
 
 // Pictures kept as files are named where the user put them: their IMG src stays, nothing else.
