@@ -78,16 +78,6 @@ bool PictureReferences::IsLocal(const QString& source)
     return scheme.isEmpty() || scheme.size() == 1 || scheme.compare(QLatin1String("file"), Qt::CaseInsensitive) == 0;
 }
 
-QString PictureReferences::WithoutLocalPictures(const QString& html)
-{
-    PictureReferences page(html);
-    for (const Reference& reference : page.References()) {
-        if (IsLocal(reference.source))
-            page.Replace(reference, QString());
-    }
-    return page.HasReplacements() ? page.Rewritten() : html;
-}
-
 bool PictureReferences::PictureNumber(const QString& fileName, int& number)
 {
     const qsizetype dot = fileName.indexOf(QLatin1Char('.'));

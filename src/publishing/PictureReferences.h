@@ -35,9 +35,6 @@ public:
     // True for a reference the browser reads from this computer: a path, relative or absolute,
     // or a file URL. A web address or embedded data is not.
     static bool IsLocal(const QString& source);
-    // The page with every local picture reference emptied: what a page from elsewhere names on
-    // this computer is never read, shown or stored.
-    static QString WithoutLocalPictures(const QString& html);
     // The picture number of a file name such as "12.gif"; false when it has no "." or its base
     // is not a number.
     static bool PictureNumber(const QString& fileName, int& number);
