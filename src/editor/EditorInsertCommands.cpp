@@ -3,6 +3,7 @@
 #include "core/DecmdCommands.h"
 #include "core/EditorWindows.h"
 #include "core/HtmlEditor.h"
+#include "core/OptionDefaults.h"
 #include "editor/EditorCommands.h"
 #include "editor/frmTable.h"
 #include "platform/BugLog.h"
@@ -10,7 +11,6 @@
 #include "platform/HtmlDocument.h"
 #include "platform/KvlError.h"
 #include "platform/Prompts.h"
-#include "platform/Settings.h"
 
 #include <QDir>
 #include <QTemporaryFile>
@@ -91,8 +91,7 @@ void EditorCommands::mnuInsertScreenShot_Click()
             return;
         }
         QString file;
-        if (Settings::GetSetting(QStringLiteral("Options"), QStringLiteral("StoreImage"), QStringLiteral("1"))
-                .toInt() == 0) {
+        if (!OptionDefaults::StoreImage()) {
             file = prompts().SaveFile(QStringLiteral("Save screen shot in bitmap file"), QString(),
                                       QStringLiteral("Bitmap (*.bmp)"));
             if (file.isEmpty())

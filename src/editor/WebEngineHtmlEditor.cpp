@@ -1,5 +1,6 @@
 #include "editor/WebEngineHtmlEditor.h"
 
+#include "core/OptionDefaults.h"
 #include "editor/EditorBridge.h"
 #include "editor/EditorWebPage.h"
 #include "editor/FindDialog.h"
@@ -10,7 +11,6 @@
 #include "platform/KvlError.h"
 #include "platform/LocalFileGuard.h"
 #include "platform/Prompts.h"
-#include "platform/Settings.h"
 #include "publishing/PictureFolder.h"
 
 #include <QDir>
@@ -233,6 +233,7 @@ void WebEngineHtmlEditor::BlankPageLoaded(bool ok)
 
 void WebEngineHtmlEditor::SetDocumentHTML(const QString& html)
 {
+    AllowLinkedPictures(html);
     m_setDocument = html;
     m_copy = html;
     m_copyTimer.stop();
@@ -244,6 +245,7 @@ void WebEngineHtmlEditor::SetDocumentHTML(const QString& html)
 
 void WebEngineHtmlEditor::ReloadDocumentHTML(const QString& html)
 {
+    AllowLinkedPictures(html);
     // The document last set stays what the user's edits are measured against.
     m_copy = html;
     m_copyTimer.stop();
@@ -253,6 +255,14 @@ void WebEngineHtmlEditor::ReloadDocumentHTML(const QString& html)
         Place(html, m_setDocument);
     else
         m_reloadCopy = true;
+}
+
+void WebEngineHtmlEditor::AllowLinkedPictures(const QString& html)
+{
+    for (const QString& file : PictureFolder::LinkedPictures(html)) {
+        if (!m_linkedPictures.contains(file))
+            m_linkedPictures.append(file);
+    }
 }
 
 void WebEngineHtmlEditor::Place(const QString& html, const QString& setBody)
@@ -538,8 +548,8 @@ QString WebEngineHtmlEditor::AskPicture() const
     if (picked.isEmpty())
         throw Cancelled();
     const QFileInfo file(picked);
-    if (gTempPath.isEmpty() || Settings::GetSetting(QStringLiteral("Options"), QStringLiteral("StoreImage"),
-                                                    QStringLiteral("1")) == QLatin1String("0")) {
+    // The save reads the same switch: a copy it would not store is lost with the temp folder.
+    if (gTempPath.isEmpty() || !OptionDefaults::StoreImage()) {
         // Linked where it is, as the user chose it.
         m_linkedPictures.append(file.absoluteFilePath());
         return file.absoluteFilePath();
@@ -622,12 +632,14 @@ bool WebEngineHtmlEditor::IsDirty() const
 
 void WebEngineHtmlEditor::PasteHTML(const QString& html)
 {
+    AllowLinkedPictures(html);
     TakeState(Call(QStringLiteral("paste"), Literal(html)));
     RestartCopyTimer();
 }
 
 void WebEngineHtmlEditor::InsertHTMLAtSelectionStart(const QString& html)
 {
+    AllowLinkedPictures(html);
     TakeState(Call(QStringLiteral("insertAtStart"), Literal(html)));
     RestartCopyTimer();
 }

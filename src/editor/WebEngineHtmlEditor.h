@@ -71,6 +71,8 @@ private:
     // Places the text in the page; `setBody` is the document whose BODY counts as unchanged,
     // or a null text for this one.
     void Place(const QString& html, const QString& setBody);
+    // With pictures kept as files, those the HTML's IMG elements name may show.
+    void AllowLinkedPictures(const QString& html);
     void Reported(const QVariantMap& state, bool typed);
     void EmitLater(void (HtmlEditor::*event)());
     void Post(void (HtmlEditor::*event)(), int placing);
@@ -118,7 +120,7 @@ private:
     mutable QHash<int, QVariantMap> m_answers;
     QTimer m_copyTimer;
     QPointer<FindDialog> m_find;
-    // The pictures the user linked in place, from wherever they are, which the page may show.
+    // The pictures linked in place, from wherever they are, which the page may show.
     mutable QStringList m_linkedPictures;
     mutable QList<QEventLoop*> m_loops;
     // The events that came while some editor waited for its page, told once none waits, each

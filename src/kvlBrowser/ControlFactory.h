@@ -24,11 +24,11 @@ public:
     // The host's questions and messages: the library holds its own copy of the platform layer,
     // whose prompts would otherwise answer nobody. `host` must outlive every control.
     virtual void SetPrompts(Prompts* host) = 0;
-    // The host's folders whose files a shown page may load besides those of the page's own
-    // folder, asked for at each load of a file; the library's copy of the platform layer knows
-    // none of the host's settings.
-    virtual void SetPageFolders(std::function<QStringList()> host) = 0;
+    // The host's folders and files that a shown page may load besides those of the page's own
+    // folder, asked for at each load with the page's file ("" for none); the library's copy of the
+    // platform layer knows none of the host's settings.
+    virtual void SetPageFolders(std::function<QStringList(const QString& pageFile)> host) = 0;
 };
 
-#define ControlFactory_iid "org.koravel.kvlBrowser.ControlFactory/1.1"
+#define ControlFactory_iid "org.koravel.kvlBrowser.ControlFactory/1.2"
 Q_DECLARE_INTERFACE(ControlFactory, ControlFactory_iid)

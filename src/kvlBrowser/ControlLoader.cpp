@@ -169,7 +169,7 @@ QWidget* ControlLoader::Load(QWidget* parent, QString* reason, const QString& na
     if (!library)
         return nullptr;
     library->SetPrompts(&gHostPrompts);
-    library->SetPageFolders(&PictureFolder::ShownPageFolders);
+    library->SetPageFolders(&PictureFolder::ShownPageFiles);
     QWidget* control = library->create(parent, classId);
     if (!control)
         Failed(reason, QStringLiteral("The print and preview control library %1 does not create %2.")

@@ -45,7 +45,7 @@ void KvlBrowserPlugin::SetPrompts(Prompts* host)
     InstallChildProgramDialog();
 }
 
-void KvlBrowserPlugin::SetPageFolders(std::function<QStringList()> host)
+void KvlBrowserPlugin::SetPageFolders(std::function<QStringList(const QString& pageFile)> host)
 {
     WebPageEngine::SetHostFolders(std::move(host));
 }

@@ -15,7 +15,7 @@ public:
     QWidget* create(QWidget* parent, const QString& progIdOrClassId) override;
     void LockServer(bool lock) override;
     void SetPrompts(Prompts* host) override;
-    void SetPageFolders(std::function<QStringList()> host) override;
+    void SetPageFolders(std::function<QStringList(const QString& pageFile)> host) override;
 };
 
 // The library's entry points, in the roles of an in-process server's: status 0 (S_OK) done,

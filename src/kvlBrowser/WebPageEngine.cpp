@@ -27,9 +27,9 @@ namespace {
 
 std::optional<int> waitLimitForTests;
 
-std::function<QStringList()>& HostFolders()
+std::function<QStringList(const QString&)>& HostFolders()
 {
-    static std::function<QStringList()> folders;
+    static std::function<QStringList(const QString&)> folders;
     return folders;
 }
 
@@ -195,10 +195,7 @@ WebPageEngine::WebPageEngine(QWidget* parent) : m_view(new QWebEngineView(parent
 {
     const auto folders = [this] {
         // The control's own work folder holds the selection page it lays out.
-        QStringList allowed{m_pageFolder, QFileInfo(PrintTemplatePath()).absolutePath()};
-        if (HostFolders())
-            allowed += HostFolders()();
-        return allowed;
+        return QStringList{m_pageFolder, QFileInfo(PrintTemplatePath()).absolutePath()} + m_hostAllowed;
     };
     QWebEngineProfile* profile = GuardedProfile(folders);
     m_page = new SafeWebPage(profile, m_view);
@@ -225,7 +222,9 @@ void WebPageEngine::load(const QUrl& url)
     if (!m_view)
         return;
     m_page->SetOpen(true);
-    m_pageFolder = url.isLocalFile() ? QFileInfo(url.toLocalFile()).absolutePath() : QString();
+    const QString pageFile = url.isLocalFile() ? url.toLocalFile() : QString();
+    m_pageFolder = pageFile.isEmpty() ? QString() : QFileInfo(pageFile).absolutePath();
+    m_hostAllowed = HostFolders() ? HostFolders()(pageFile) : QStringList();
     m_view->load(url);
 }
 
@@ -321,7 +320,7 @@ void WebPageEngine::SetWaitLimitForTests(std::optional<int> milliseconds)
     waitLimitForTests = milliseconds;
 }
 
-void WebPageEngine::SetHostFolders(std::function<QStringList()> folders)
+void WebPageEngine::SetHostFolders(std::function<QStringList(const QString& pageFile)> folders)
 {
     HostFolders() = std::move(folders);
 }

@@ -39,7 +39,7 @@ public:
     static void SetWaitLimitForTests(std::optional<int> milliseconds);
     // The host's folders whose files every page may load besides those of its own folder (the
     // host's work and picture folders), asked for at each request; empty: none.
-    static void SetHostFolders(std::function<QStringList()> folders);
+    static void SetHostFolders(std::function<QStringList(const QString& pageFile)> folders);
 
 private:
     int printPage(int work, const PrintTemplateValues& values, QWidget* dialogParent);
@@ -48,7 +48,8 @@ private:
 
     QPointer<QWebEngineView> m_view;
     QPointer<SafeWebPage> m_page;
-    QString m_pageFolder;  // the folder of the page the control was sent to
+    QString m_pageFolder;       // the folder of the page the control was sent to
+    QStringList m_hostAllowed;  // what the host allows that page besides
     bool m_loading = false;
     bool m_hasDocument = false;
     bool m_printing = false;

@@ -3,10 +3,14 @@
 #include "core/OptionDefaults.h"
 #include "core/db/AdoConnection.h"
 #include "platform/Globals.h"
+#include "platform/HtmlDocument.h"
+#include "publishing/PictureReferences.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QRegularExpression>
 
 namespace PictureFolder {
@@ -46,6 +50,36 @@ QStringList ShownPageFolders()
     if (!gImagePath.isEmpty())
         folders << (OptionDefaults::StoreImage() ? Path() : gImagePath);
     return folders;
+}
+
+QStringList LinkedPictures(const QString& html)
+{
+    QStringList files;
+    if (OptionDefaults::StoreImage() || !HtmlDocument::MayHoldImages(html))
+        return files;
+    const PictureReferences page(html);
+    for (const PictureReferences::Reference& reference : page.References()) {
+        // A relative one lies in the page's own folder, which is allowed whole.
+        const QString file = PictureReferences::LocalFile(reference.source);
+        if (QDir::isAbsolutePath(file) && !files.contains(file))
+            files << file;
+    }
+    return files;
+}
+
+QStringList ShownPageFiles(const QString& pageFile)
+{
+    QStringList allowed = ShownPageFolders();
+    if (pageFile.isEmpty() || OptionDefaults::StoreImage())
+        return allowed;
+    QFile file(pageFile);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        // The page's own declaration of its character set, or UTF-8.
+        QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
+        allowed += LinkedPictures(decoder.isValid() ? decoder.decode(bytes) : QString::fromUtf8(bytes));
+    }
+    return allowed;
 }
 
 }  // namespace PictureFolder

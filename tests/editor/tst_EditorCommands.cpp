@@ -306,6 +306,14 @@ void tst_EditorCommands::screenShots()
              QString("<P><IMG  src=\"%1\" align=baseline border=0 width =\"100%\"></P>").arg(named.toHtmlEscaped()));
     QVERIFY(QFile::exists(named));
     QVERIFY(m_fixture->Prompts.Messages().isEmpty());
+    // A value the save does not read as "stored" names a file too: a temporary copy would be lost.
+    Settings::SaveSetting("Options", "StoreImage", "-1");
+    const QString second = m_fixture->Environment.Path("second shot.bmp");
+    m_fixture->Prompts.Push(second);
+    m_window->RunCommand("mnuInsertScreenShot");
+    QCOMPARE(editor->Pasted().size(), 4);
+    QVERIFY(editor->Pasted().last().contains(second.toHtmlEscaped()));
+    QVERIFY(QFile::exists(second));
 
     // A temp folder that cannot take the file.
     Settings::SaveSetting("Options", "StoreImage", "1");
@@ -314,7 +322,7 @@ void tst_EditorCommands::screenShots()
     m_window->RunCommand("mnuInsertScreenShot");
     gTempPath = temp;
     QCOMPARE(m_fixture->Prompts.Messages(), QStringList{"Can't insert screen shot."});
-    QCOMPARE(editor->Pasted().size(), 3);
+    QCOMPARE(editor->Pasted().size(), 4);
 }
 
 void tst_EditorCommands::cancelledAndFailedDialogs_data()

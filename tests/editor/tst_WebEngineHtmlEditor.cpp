@@ -150,6 +150,7 @@ private slots:
     void picturesResolveInTheImagesFolder();
     void outsidePicturesNeverShow_data();
     void outsidePicturesNeverShow();
+    void picturesKeptAsFilesShow();
     void srcdocFrameNeverShows();
     void deadRendererReloadsTheLastCopy();
 
@@ -169,6 +170,8 @@ private:
     static QString Parsed(const QString& html);
     // Elements with their attributes and text, as the browser parses `html` inside a BODY.
     QString Shape(const QString& html);
+    // The page as Chromium prints it to PDF; empty when it did not answer.
+    QByteArray PagePdf() const;
 
     std::unique_ptr<TestEnvironment> m_environment;
     std::unique_ptr<ScriptedPrompts> m_prompts;
@@ -1317,14 +1320,19 @@ void tst_WebEngineHtmlEditor::hyperlinkAskedFor()
 void tst_WebEngineHtmlEditor::pictureAskedFor_data()
 {
     QTest::addColumn<QString>("storeImage");
-    QTest::newRow("stored: a copy in the temporary folder") << QStringLiteral("1");
-    QTest::newRow("not stored: the file itself") << QStringLiteral("0");
+    QTest::addColumn<bool>("linked");
+    QTest::newRow("stored: a copy in the temporary folder") << QStringLiteral("1") << false;
+    QTest::newRow("not stored: the file itself") << QStringLiteral("0") << true;
+    // Read as the save reads them, which would not store a temporary copy.
+    QTest::newRow("-1: the file itself") << QStringLiteral("-1") << true;
+    QTest::newRow("True: the file itself") << QStringLiteral("True") << true;
 }
 
 // The picture shows, and a save stores it, whatever its path holds.
 void tst_WebEngineHtmlEditor::pictureAskedFor()
 {
     QFETCH(QString, storeImage);
+    QFETCH(bool, linked);
     Settings::SaveSetting(QStringLiteral("Options"), QStringLiteral("StoreImage"), storeImage);
     const QString folder = m_environment->Path(QStringLiteral("pictures d'\u00e9t\u00e9"));
     QVERIFY(QDir().mkpath(folder));
@@ -1346,7 +1354,7 @@ void tst_WebEngineHtmlEditor::pictureAskedFor()
     const QStringList images = m_editor->Images();
     QCOMPARE(images.size(), 1);
     const QString source = images[0];
-    if (storeImage == QLatin1String("0")) {
+    if (linked) {
         QCOMPARE(source, file);
     } else {
         QCOMPARE(QFileInfo(source).absolutePath(), QDir(gTempPath).absolutePath());
@@ -1363,7 +1371,7 @@ void tst_WebEngineHtmlEditor::pictureAskedFor()
     QCOMPARE(references.References().size(), 1);
     QCOMPARE(PictureReferences::LocalFile(references.References()[0].source), source);
     const PictureFile stored = PictureFile::Read(QFileInfo(source));
-    if (storeImage == QLatin1String("0"))
+    if (linked)
         QVERIFY(!stored.refusal.isEmpty());
     else
         QVERIFY2(stored.refusal.isEmpty(), qPrintable(stored.refusal));
@@ -1505,11 +1513,40 @@ void tst_WebEngineHtmlEditor::outsidePicturesNeverShow()
             .arg(QUrl::fromLocalFile(own).toString(), HostilePictures::Body(markup, styleSheet, root, gImagePath))));
     QTRY_COMPARE(Script(QStringLiteral("document.getElementById('own').naturalWidth")).toInt(), 80);
     QTest::qWait(300);
+    const QByteArray pdf = PagePdf();
+    QVERIFY(!pdf.isEmpty());
+    QCOMPARE(HostilePictures::Pixels(pdf, Qt::red), 0);
+    QVERIFY(HostilePictures::Pixels(pdf, Qt::blue) > 100);
+}
+
+QByteArray tst_WebEngineHtmlEditor::PagePdf() const
+{
     auto pdf = std::make_shared<std::optional<QByteArray>>();
     m_editor->View()->page()->printToPdf([pdf](const QByteArray& bytes) { *pdf = bytes; });
-    QTRY_VERIFY_WITH_TIMEOUT(pdf->has_value(), 20000);
-    QCOMPARE(HostilePictures::Pixels(**pdf, Qt::red), 0);
-    QVERIFY(HostilePictures::Pixels(**pdf, Qt::blue) > 100);
+    QTest::qWaitFor([pdf] { return pdf->has_value(); }, 20000);
+    return pdf->value_or(QByteArray());
+}
+
+// With pictures kept as files, a description's pictures show from wherever the user keeps them,
+// when it is opened again as when they were inserted; nothing else of their folders does.
+void tst_WebEngineHtmlEditor::picturesKeptAsFilesShow()
+{
+    Settings::SaveSetting(QStringLiteral("Options"), QStringLiteral("StoreImage"), QStringLiteral("0"));
+    const QString root = m_environment->Root();
+    const QString kept = QDir(root).filePath(QStringLiteral("kept \u00e9/linked #1.png"));
+    QVERIFY(QDir().mkpath(QFileInfo(kept).absolutePath()));
+    QVERIFY(HostilePictures::WriteAllowed(kept));
+    QVERIFY(HostilePictures::WriteOutside(root));
+    const QString red = QDir(root).filePath(QStringLiteral("outside/red.png"));
+    Load(Page(QStringLiteral("<P>Kvlvisible</P><IMG id=kept src=\"%1\" width=80 height=80>"
+                             "<DIV style=\"width:80px;height:80px;background:url(%2)\"></DIV>")
+                  .arg(QUrl::fromLocalFile(kept).toString(QUrl::FullyEncoded), QUrl::fromLocalFile(red).toString())));
+    QTRY_COMPARE(Script(QStringLiteral("document.getElementById('kept').naturalWidth")).toInt(), 80);
+    QTest::qWait(300);
+    const QByteArray pdf = PagePdf();
+    QVERIFY(!pdf.isEmpty());
+    QCOMPARE(HostilePictures::Pixels(pdf, Qt::red), 0);
+    QVERIFY(HostilePictures::Pixels(pdf, Qt::blue) > 100);
 }
 
 // A srcdoc frame would show the page it holds without any request: it stays empty, and the

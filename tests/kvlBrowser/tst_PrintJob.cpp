@@ -168,6 +168,7 @@ private slots:
     void hostilePageRunsNothing();
     void outsidePicturesNeverPrint_data();
     void outsidePicturesNeverPrint();
+    void hostAllowsThePagesOwnFiles();
     void framesNeverShow_data();
     void framesNeverShow();
     void busyPageEndsWithinItsLimit();
@@ -181,6 +182,8 @@ private:
     // The same, from a page in `folder`.
     bool LoadIn(const QString& folder, const QString& html, int waitMs = 30000);
     int Print(int work = IControl::kWorkPrint);
+    // The PDF of a print that went through; empty when it failed.
+    QByteArray Printed();
 
     std::unique_ptr<TestEnvironment> m_environment;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -258,6 +261,12 @@ bool tst_PrintJob::LoadIn(const QString& folder, const QString& html, int waitMs
 int tst_PrintJob::Print(int work)
 {
     return m_engine->print(work, m_fields, nullptr);
+}
+
+QByteArray tst_PrintJob::Printed()
+{
+    QFile pdf(m_pdf);
+    return Print() == IControl::kDone && pdf.open(QIODevice::ReadOnly) ? pdf.readAll() : QByteArray();
 }
 
 void tst_PrintJob::printsEveryPageWithHeaderAndFooter()
@@ -680,7 +689,7 @@ void tst_PrintJob::outsidePicturesNeverPrint()
     const QString pictures = m_dir->filePath(QStringLiteral("pictures"));
     QVERIFY(HostilePictures::WriteOutside(root));
     QVERIFY(HostilePictures::WriteAllowed(QDir(pictures).filePath(QStringLiteral("12.png"))));
-    WebPageEngine::SetHostFolders([pictures] { return QStringList{pictures}; });
+    WebPageEngine::SetHostFolders([pictures](const QString&) { return QStringList{pictures}; });
     const QString page = m_dir->filePath(QStringLiteral("page"));
     const QString allowed = QUrl::fromLocalFile(QDir(pictures).filePath(QStringLiteral("12.png"))).toString();
     QVERIFY(LoadIn(page, QStringLiteral("<html><body><p>Kvlvisible</p><img id=own src=\"%1\" width=80 height=80> %2"
@@ -690,10 +699,39 @@ void tst_PrintJob::outsidePicturesNeverPrint()
     shown->setVisible(true);
     QTRY_VERIFY_WITH_TIMEOUT(Ask(shown, QStringLiteral("document.getElementById('own').naturalWidth")).toInt() == 80,
                              10000);
-    QCOMPARE(Print(), IControl::kDone);
-    QFile pdf(m_pdf);
-    QVERIFY(pdf.open(QIODevice::ReadOnly));
-    const QByteArray printed = pdf.readAll();
+    const QByteArray printed = Printed();
+    QVERIFY(!printed.isEmpty());
+    QCOMPARE(HostilePictures::Pixels(printed, Qt::red), 0);
+    QVERIFY(HostilePictures::Pixels(printed, Qt::blue) > 100);
+}
+
+// The host is asked, with the page's file, what that page may load: a single file it names (a
+// picture linked where the user keeps it) shows and prints, beside nothing else of its folder.
+void tst_PrintJob::hostAllowsThePagesOwnFiles()
+{
+    const QString linked = m_dir->filePath(QStringLiteral("kept/linked.png"));
+    QVERIFY(QDir().mkpath(QFileInfo(linked).absolutePath()));
+    QVERIFY(HostilePictures::WriteAllowed(linked));
+    QVERIFY(HostilePictures::WriteOutside(m_dir->filePath(QStringLiteral("kept"))));
+    QString asked;
+    WebPageEngine::SetHostFolders([&asked, linked](const QString& pageFile) {
+        asked = pageFile;
+        return QStringList{linked};
+    });
+    const QString page = m_dir->filePath(QStringLiteral("page"));
+    const QString other = m_dir->filePath(QStringLiteral("kept/outside/red.png"));
+    QVERIFY(QFile::exists(other));
+    QVERIFY(LoadIn(page, QStringLiteral("<html><body><img id=linked src=\"%1\" width=80 height=80>"
+                                        "<img id=other src=\"%2\" width=80 height=80></body></html>")
+                             .arg(QUrl::fromLocalFile(linked).toString(), QUrl::fromLocalFile(other).toString())));
+    QCOMPARE(asked, QDir(page).filePath(QStringLiteral("page.html")));
+    QWebEnginePage* shown = static_cast<WebPageEngine*>(m_engine.get())->view()->page();
+    shown->setVisible(true);
+    QTRY_VERIFY_WITH_TIMEOUT(Ask(shown, QStringLiteral("document.getElementById('linked').naturalWidth")).toInt() == 80,
+                             10000);
+    QCOMPARE(Ask(shown, QStringLiteral("document.getElementById('other').naturalWidth")).toInt(), 0);
+    const QByteArray printed = Printed();
+    QVERIFY(!printed.isEmpty());
     QCOMPARE(HostilePictures::Pixels(printed, Qt::red), 0);
     QVERIFY(HostilePictures::Pixels(printed, Qt::blue) > 100);
 }

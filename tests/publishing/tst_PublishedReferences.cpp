@@ -57,6 +57,7 @@ private slots:
     void sharedDatabase();
     void importedPlan_data();
     void importedPlan();
+    void picturesKeptAsFilesShow();
 
 private:
     // Publishes the plan `id` as a page or a site into `folder`; its pages.
@@ -179,6 +180,28 @@ void tst_PublishedReferences::importedPlan()
         QVERIFY2(!text.contains("red.png"), qPrintable(page));
         QVERIFY2(!text.contains("elsewhere"), qPrintable(page));
     }
+}
+
+// With pictures kept as files, a published page names them where the user keeps them, and the
+// views that show the page (print, preview) are allowed those files: its IMG sources, nothing else.
+void tst_PublishedReferences::picturesKeptAsFilesShow()
+{
+    Settings::SaveSetting("Options", "StoreImage", "0");
+    const QString kept = m_env->Path("my pictures \u00e9t\u00e9/kept #1.png");
+    QVERIFY(QDir().mkpath(QFileInfo(kept).absolutePath()));
+    QFile picture(kept);
+    QVERIFY(picture.open(QIODevice::WriteOnly));
+    picture.write("a kept picture");
+    picture.close();
+    ModelFixture::Run("UPDATE TESTPLAN SET DESCRIPTION = ?",
+                      {"<P>Kept</P><IMG src=\"" + QUrl::fromLocalFile(kept).toString(QUrl::FullyEncoded) +
+                       "\"><P style=\"background: url(" + m_other + "/red.png)\">x</P>"});
+    const QStringList pages = Publish(TestPlanIdFromKey(m_planKey), false, m_out);
+    QCOMPARE(pages.size(), 1);
+    QCOMPARE(PictureFolder::ShownPageFiles(pages[0]), PictureFolder::ShownPageFolders() + QStringList{kept});
+
+    Settings::SaveSetting("Options", "StoreImage", "1");
+    QCOMPARE(PictureFolder::ShownPageFiles(pages[0]), PictureFolder::ShownPageFolders());
 }
 
 QTEST_GUILESS_MAIN(tst_PublishedReferences)
