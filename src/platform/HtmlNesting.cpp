@@ -163,15 +163,9 @@ public:
             return Space::Either;
         return top.space;
     }
-    bool InSelect() const
-    {
-        const size_t reach = std::min(m_open.size(), kReach);
-        for (size_t k = 1; k <= reach; ++k) {
-            if (m_open[m_open.size() - k].name == "select")
-                return true;
-        }
-        return false;
-    }
+    // Counted, not searched for: elements the parser ignores in a select stay open here.
+    bool InSelect() const { return m_selects > 0; }
+    bool InForeignNode() const { return !m_open.empty() && m_open.back().space == Space::Foreign; }
     const QByteArray* Top() const { return m_open.empty() ? nullptr : &m_open.back().name; }
 
     void Push(const QByteArray& name, Space space, const QByteArray& tag = {})
@@ -181,6 +175,8 @@ public:
             LimitIdentical(tag);
             open.tag = tag;
         }
+        if (space == Space::Html && name == "select")
+            ++m_selects;
         m_open.push_back(std::move(open));
         if (space == Space::Html && SetsMarker(name))
             m_reopen.push_back({{}, {}, true});
@@ -272,6 +268,8 @@ private:
                 m_reopen.push_back({open.name, open.tag, false});
             if (open.space == Space::Html && SetsMarker(open.name))
                 ClearToMarker();
+            if (open.space == Space::Html && open.name == "select")
+                --m_selects;
             m_open.pop_back();
         }
         // A page that keeps so many open is refused anyway; the scan stops reopening them.
@@ -325,6 +323,7 @@ private:
     size_t m_maxReopened;
     size_t m_reopened = 0;
     size_t m_skips;
+    size_t m_selects = 0;
     std::vector<Open> m_open;
     std::vector<ToReopen> m_reopen;
 };
@@ -422,7 +421,7 @@ bool Cap(QByteArray& utf8, size_t maxDepth)
         utf8[tag.start] = ' ';
         hidden = true;
     };
-    for (qsizetype at = 0; reader.Next(at, tag, text); at = tag.end) {
+    for (qsizetype at = 0; reader.Next(at, tag, text, model.InForeignNode()); at = tag.end) {
         if (model.overflowed) {
             // The rest of the page reads as text, so that nothing is reopened again.
             hide();

@@ -83,7 +83,7 @@ qsizetype HtmlTagReader::ReadAttributes(qsizetype at, bool& selfClosing) const
     return size;
 }
 
-bool HtmlTagReader::Next(qsizetype from, Tag& tag, bool& textBefore) const
+bool HtmlTagReader::Next(qsizetype from, Tag& tag, bool& textBefore, bool foreign) const
 {
     const qsizetype size = m_data.size();
     const char* data = m_data.constData();
@@ -97,7 +97,11 @@ bool HtmlTagReader::Next(qsizetype from, Tag& tag, bool& textBefore) const
         textBefore = textBefore || open > at;
         const char next = open + 1 < size ? data[open + 1] : '\0';
         if (next == '!') {
-            if (open + 3 < size && data[open + 2] == '-' && data[open + 3] == '-') {
+            if (foreign && StartsAt(open, "<![CDATA[")) {
+                const qsizetype close = m_data.indexOf("]]>", open + 9);
+                textBefore = true;
+                at = close < 0 ? size : close + 3;
+            } else if (open + 3 < size && data[open + 2] == '-' && data[open + 3] == '-') {
                 at = CommentEnd(open + 4);
             } else {
                 // A doctype, or a bogus comment up to the first ">".
@@ -137,8 +141,76 @@ bool HtmlTagReader::Next(qsizetype from, Tag& tag, bool& textBefore) const
     return false;
 }
 
+bool HtmlTagReader::StartsAt(qsizetype at, const char* text) const
+{
+    const auto length = static_cast<qsizetype>(strlen(text));
+    return at + length <= m_data.size() && memcmp(m_data.constData() + at, text, static_cast<size_t>(length)) == 0;
+}
+
+bool HtmlTagReader::NameAt(qsizetype at, const char* name) const
+{
+    const auto length = static_cast<qsizetype>(strlen(name));
+    const qsizetype past = at + length;
+    const qsizetype size = m_data.size();
+    return past <= size && qstrnicmp(m_data.constData() + at, name, length) == 0 &&
+           (past == size || IsBlank(m_data[past]) || m_data[past] == '/' || m_data[past] == '>');
+}
+
+qsizetype HtmlTagReader::EndOfScript(qsizetype from) const
+{
+    // The tokenizer's script states: "<!--" escapes, within which "<script" escapes twice and
+    // "</script" steps back; "-->" ends both; "</script" outside the double escape ends the text.
+    enum { Data, Escaped, Double } state = Data;
+    int dashes = 0;
+    const qsizetype size = m_data.size();
+    const char* data = m_data.constData();
+    for (qsizetype at = from; at < size;) {
+        const char c = data[at];
+        if (state == Data) {
+            if (StartsAt(at, "<!--")) {
+                state = Escaped;
+                dashes = 2;
+                at += 4;
+                continue;
+            }
+            if (c == '<' && at + 1 < size && data[at + 1] == '/' && NameAt(at + 2, "script"))
+                return at;
+            ++at;
+            continue;
+        }
+        if (c == '-') {
+            ++dashes;
+            ++at;
+            continue;
+        }
+        if (c == '>' && dashes >= 2) {
+            state = Data;
+            dashes = 0;
+            ++at;
+            continue;
+        }
+        dashes = 0;
+        if (c == '<' && at + 1 < size && data[at + 1] == '/' && NameAt(at + 2, "script")) {
+            if (state == Escaped)
+                return at;
+            state = Escaped;
+            at += 8;
+            continue;
+        }
+        if (state == Escaped && c == '<' && NameAt(at + 1, "script")) {
+            state = Double;
+            at += 7;
+            continue;
+        }
+        ++at;
+    }
+    return size;
+}
+
 qsizetype HtmlTagReader::EndOfText(const QByteArray& name, qsizetype from) const
 {
+    if (name == "script")
+        return EndOfScript(from);
     const qsizetype size = m_data.size();
     for (qsizetype at = m_data.indexOf("</", from); at >= 0; at = m_data.indexOf("</", at + 2)) {
         const qsizetype past = at + 2 + name.size();

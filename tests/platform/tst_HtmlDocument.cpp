@@ -1,4 +1,5 @@
 #include "platform/HtmlDocument.h"
+#include "platform/HtmlNesting.h"
 
 #include <QtTest>
 
@@ -146,6 +147,35 @@ private slots:
         const HtmlDocument document(html);
         QCOMPARE(document.Body().tag, QStringLiteral("body"));
         QCOMPARE(document.ElementsByTag(QStringLiteral("p")).isEmpty(), !startKept);
+    }
+
+    // Text that a simpler reading takes for tags (an end tag in a CDATA section, in an escaped
+    // script, a select's content past many ignored elements): the scan before the parse sees the
+    // depth the parser builds, so that no page reaches the parser's slow depths.
+    void scanSeesTextAsTheParserReadsIt_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("CDATA in svg") << "<svg>"
+                                      << "<g><![CDATA[></g>]]>"
+                                      << "";
+        QTest::newRow("escaped script") << ""
+                                        << "<div><script><!--<script></script></div></script>"
+                                        << "";
+        QTest::newRow("select past many elements")
+            << "<select>" + QStringLiteral("<div>").repeated(70) + "<style><input>"
+            << "<div>"
+            << "</style>";
+    }
+
+    void scanSeesTextAsTheParserReadsIt()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, unit);
+        QFETCH(QString, after);
+        QByteArray page = (before + unit.repeated(20000) + after + "Kvlend").toUtf8();
+        QVERIFY(HtmlNesting::Cap(page, HtmlDocument::kMaxNesting));
     }
 
     // Markup where a quick count of tags would see deep nesting that is not there: nothing is
