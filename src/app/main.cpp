@@ -1,6 +1,7 @@
 #include "core/AppShell.h"
 #include "core/db/AdoConnection.h"
 #include "core/Startup.h"
+#include "core/ui/FileDialogs.h"
 #include "core/ui/WidgetPrompts.h"
 #include "mainwindow/MainWindowShell.h"
 #include "platform/ChildProgramDialog.h"
@@ -20,6 +21,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Koravel"));
 
+    // The print dialog's file chooser too: no dialog reads the open database's file.
+    FileDialogs::GuardAll(app);
     WidgetPrompts widgetPrompts;
     setPrompts(&widgetPrompts);
     InstallChildProgramDialog();

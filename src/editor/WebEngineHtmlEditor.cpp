@@ -7,6 +7,7 @@
 #include "editor/FontDialog.h"
 #include "platform/AppFolders.h"
 #include "platform/BugLog.h"
+#include "platform/DatabaseFiles.h"
 #include "platform/Globals.h"
 #include "platform/KvlError.h"
 #include "platform/LocalFileGuard.h"
@@ -118,6 +119,7 @@ QString TemporaryCopy(const QFileInfo& file)
 {
     const QString suffix = file.suffix().isEmpty() ? QString() : QLatin1Char('.') + file.suffix();
     QTemporaryFile copy(QDir(gTempPath).filePath(QStringLiteral("picture-XXXXXX") + suffix));
+    DatabaseFiles::RefuseToOpen(file.absoluteFilePath());
     copy.setAutoRemove(false);
     QFile source(file.absoluteFilePath());
     if (!source.open(QIODevice::ReadOnly) || !copy.open() || copy.write(source.readAll()) != source.size()) {

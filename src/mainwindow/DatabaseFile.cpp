@@ -4,6 +4,7 @@
 #include "core/db/kvlDatabase.h"
 #include "core/db/SqliteFile.h"
 #include "platform/ChildProgram.h"
+#include "platform/DatabaseFiles.h"
 #include "platform/KvlError.h"
 
 #include <QDir>
@@ -46,6 +47,11 @@ void RefuseTarget(const QString& target, const QString& openFile)
     if (!openFile.isEmpty() && info.exists() &&
         std::filesystem::equivalent(NativePath(target), NativePath(openFile), error))
         throw KvlError(kFileAlreadyOpen, QStringLiteral("%1 is the open database.").arg(target));
+    // Its side files too: replacing its write-ahead log would lose the changes it holds. (Held
+    // while a name made from it is not: a side file, not a database.)
+    const QString sideOfTarget = info.dir().filePath(info.fileName() + QStringLiteral("-wal"));
+    if (!openFile.isEmpty() && DatabaseFiles::IsHeld(target) && !DatabaseFiles::IsHeld(sideOfTarget))
+        throw KvlError(kFileAlreadyOpen, QStringLiteral("%1 is a file of the open database.").arg(target));
     // Writes of the program holding it would go on into the file that the rename takes away.
     if (SqliteFile::IsHeldOpen(target))
         throw KvlError(kFileAlreadyOpen,

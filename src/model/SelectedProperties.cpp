@@ -11,6 +11,7 @@
 #include "model/TestPlan.h"
 #include "platform/AppFolders.h"
 #include "platform/BugLog.h"
+#include "platform/DatabaseFiles.h"
 #include "platform/KvlError.h"
 #include "platform/Prompts.h"
 
@@ -90,6 +91,8 @@ std::optional<QByteArray> ReadTemplateFile(const QString& fileName)
         problem = QStringLiteral("The file %1 does not exist.");
     } else if (!info.isFile()) {
         problem = QStringLiteral("%1 is not a file.");
+    } else if (DatabaseFiles::IsHeld(fileName)) {
+        problem = QStringLiteral("%1 is the open database.");
     } else if (info.size() > kMaxWordTemplateBytes) {
         problem = QStringLiteral("The file %1 is larger than 32 MB.");
     } else {

@@ -1,4 +1,5 @@
 #include "platform/LocalFileGuard.h"
+#include "platform/DatabaseFiles.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -16,7 +17,8 @@ bool LocalFileGuard::Allows(const QUrl& url, const QStringList& folders)
     if (!url.host().isEmpty() && url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0)
         return false;
     const QString file = QFileInfo(url.toLocalFile()).canonicalFilePath();
-    if (file.isEmpty())
+    // The browser engine reads files in this process: its close would drop SQLite's locks.
+    if (file.isEmpty() || DatabaseFiles::IsHeld(file))
         return false;
     for (const QString& folder : folders) {
         if (folder.isEmpty())

@@ -1,5 +1,6 @@
 #include "publishing/PictureFile.h"
 
+#include "platform/DatabaseFiles.h"
 #include "platform/Globals.h"
 #include "platform/KvlError.h"
 
@@ -61,6 +62,8 @@ bool PictureFile::OfImagesFolder(const QString& file)
 PictureFile PictureFile::Read(const QFileInfo& file)
 {
     const QString path = file.canonicalFilePath();
+    if (DatabaseFiles::IsHeld(file.absoluteFilePath()))
+        return {QStringLiteral("it is the open database"), {}};
     if (!path.isEmpty() && OfImagesFolder(path))
         return {QStringLiteral("it is no picture of this description"), {}};
     if (path.isEmpty() || !(InFolder(path, gImagePath) || InFolder(path, gTempPath)))

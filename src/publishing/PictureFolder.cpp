@@ -2,6 +2,7 @@
 
 #include "core/OptionDefaults.h"
 #include "core/db/AdoConnection.h"
+#include "platform/DatabaseFiles.h"
 #include "platform/Globals.h"
 #include "platform/HtmlDocument.h"
 #include "publishing/PictureReferences.h"
@@ -70,7 +71,7 @@ QStringList LinkedPictures(const QString& html)
 QStringList ShownPageFiles(const QString& pageFile)
 {
     QStringList allowed = ShownPageFolders();
-    if (pageFile.isEmpty() || OptionDefaults::StoreImage())
+    if (pageFile.isEmpty() || OptionDefaults::StoreImage() || DatabaseFiles::IsHeld(pageFile))
         return allowed;
     QFile file(pageFile);
     if (file.open(QIODevice::ReadOnly)) {

@@ -11,6 +11,7 @@
 #include "model/ExplorerFill.h"
 #include "model/TestPlan.h"
 #include "platform/BugLog.h"
+#include "platform/DatabaseFiles.h"
 #include "platform/KvlError.h"
 #include "publishing/XmlPlan.h"
 #include "publishing/XmlPlanReader.h"
@@ -65,6 +66,8 @@ int XMLFile::Import()
 {
     m_importedTestPlanId.clear();
     QString reason;
+    if (DatabaseFiles::IsHeld(m_fileName))
+        return ImportFailed(55, QStringLiteral("%1 is the open database.").arg(m_fileName));
     // Read and checked whole before anything is stored.
     const std::optional<XmlPlan::Plan> plan = XmlPlanReader::Read(m_fileName, &reason);
     if (!plan)

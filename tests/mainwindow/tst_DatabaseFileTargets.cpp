@@ -42,6 +42,8 @@ private slots:
     void overStaleLog();
     void overDatabaseHeldOpen_data();
     void overDatabaseHeldOpen();
+    void overOpenDatabaseSideFile_data();
+    void overOpenDatabaseSideFile();
 
 private:
     // A database of ours with one configuration, open on gConnection(), for Back Up.
@@ -120,6 +122,38 @@ void tst_DatabaseFileTargets::overDatabaseHeldOpen()
     other.Close();
     QVERIFY(!SqliteFile::IsHeldOpen(target));
     QCOMPARE(QDir(m_env->Path(".")).entryList({".target.db.*"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+void tst_DatabaseFileTargets::overOpenDatabaseSideFile_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("backUp");
+    QTest::newRow("create over its log") << "-wal" << false;
+    QTest::newRow("back up over its log") << "-wal" << true;
+    QTest::newRow("back up over its index") << "-shm" << true;
+}
+
+// Its write-ahead log holds the changes not yet in the file: replaced, they would be lost.
+void tst_DatabaseFileTargets::overOpenDatabaseSideFile()
+{
+    QFETCH(QString, suffix);
+    QFETCH(bool, backUp);
+    const QString source = OpenSource();
+    QVERIFY(!source.isEmpty());
+    const QString target = source + suffix;
+    QVERIFY(QFile::exists(target));
+    try {
+        if (backUp)
+            DatabaseFile::BackUp(gConnection(), target);
+        else
+            DatabaseFile::Create(target);
+        QFAIL("A file of the open database was replaced.");
+    } catch (const KvlError& error) {
+        QVERIFY2(error.Description().contains("of the open database"), qPrintable(error.Description()));
+    }
+    gConnection().Run("INSERT INTO CONFIGURATION (ID, NAME) VALUES (2, 'Second')");
+    QCOMPARE(gConnection().Scalar("SELECT COUNT(*) FROM CONFIGURATION").toInt(), 2);
+    QCOMPARE(gConnection().Scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
 }
 
 QTEST_MAIN(tst_DatabaseFileTargets)

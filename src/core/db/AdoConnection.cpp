@@ -2,6 +2,7 @@
 
 #include "core/db/kvlDatabase.h"
 #include "platform/BugLog.h"
+#include "platform/DatabaseFiles.h"
 #include "platform/KvlError.h"
 
 #include <QFileInfo>
@@ -96,6 +97,8 @@ void AdoConnection::Close()
             db.close();
     }
     QSqlDatabase::removeDatabase(m_connectionName);
+    DatabaseFiles::Release(m_heldFile);
+    m_heldFile.clear();
     m_transactionDepth = 0;
     m_rollbackOnly = false;
     m_dialect = SqlDialect();
@@ -166,10 +169,15 @@ bool AdoConnection::DataOpen()
             db.setUserName(UserID);
             db.setPassword(Password);
         }
-        if (db.open())
+        if (db.open()) {
             m_dialect = SqlDialect::ForDatabase(db);
-        else
+            if (driver == QLatin1String("QSQLITE")) {
+                m_heldFile = DataSource;
+                DatabaseFiles::Hold(m_heldFile);
+            }
+        } else {
             openError = ErrorText(db.lastError());
+        }
     }
     // Only once the handle above is gone can the failed connection be removed cleanly.
     if (!openError.isEmpty())

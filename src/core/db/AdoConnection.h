@@ -123,6 +123,8 @@ private:
     mutable quint64 m_preparedUses = 0;
     mutable int m_readers = 0;
     bool m_writeAheadLog = false;
+    // The SQLite file this connection holds open, known to DatabaseFiles while it is.
+    QString m_heldFile;
 };
 
 // Commits on Commit(), rolls back when it goes out of scope without one.

@@ -1,5 +1,6 @@
 #include "core/db/SqliteFile.h"
 
+#include "platform/DatabaseFiles.h"
 #include "platform/KvlError.h"
 
 #include <QFile>
@@ -25,6 +26,9 @@ const char* const kSideSuffixes[] = {"-wal", "-shm", "-journal"};
 // the probe also sees another connection of the program itself.
 bool HasLock(const QString& path)
 {
+    // Ours: closing a descriptor of it would drop every lock this process holds on it.
+    if (DatabaseFiles::IsHeld(path))
+        return true;
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;

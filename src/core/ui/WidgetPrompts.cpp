@@ -1,8 +1,10 @@
 #include "core/ui/WidgetPrompts.h"
 
+#include "core/ui/FileDialogs.h"
 #include "core/ui/TextLimit.h"
 
 #include "core/ui/frmInputText.h"
+#include "platform/DatabaseFiles.h"
 #include "platform/FileNames.h"
 
 #include <QColorDialog>
@@ -164,27 +166,45 @@ std::optional<QString> WidgetPrompts::InputText(const QString& caption, const QS
 
 QString WidgetPrompts::OpenFile(const QString& caption, const QString& folder, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(m_parent, caption, folder, filter);
+    const auto dialog = FileDialogs::Make(m_parent, caption, folder, filter);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    return Chosen(*dialog);
 }
 
 QString WidgetPrompts::SaveFile(const QString& caption, const QString& folder, const QString& filter,
                                 const QString& fileName)
 {
-    QFileDialog dialog(m_parent, caption, folder, filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    const auto dialog = FileDialogs::Make(m_parent, caption, folder, filter);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
     // A name typed without extension gets the filter's, and the overwrite question asks about
     // the file that will really be written.
-    dialog.setDefaultSuffix(FileNames::FilterSuffix(filter));
+    dialog->setDefaultSuffix(FileNames::FilterSuffix(filter));
     if (!fileName.isEmpty())
-        dialog.selectFile(QDir(folder).filePath(fileName));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+        dialog->selectFile(QDir(dialog->directory()).filePath(fileName));
+    for (;;) {
+        const QString chosen = Chosen(*dialog);
+        // Written over, the open database would be lost with every change made since it opened.
+        if (chosen.isEmpty() || !DatabaseFiles::IsHeld(chosen))
+            return chosen;
+        Message(QStringLiteral("%1 is the open database.").arg(QDir::toNativeSeparators(chosen)), QString(),
+                Icon::Exclamation, Buttons::Ok, Answer::Ok);
+    }
 }
 
 QString WidgetPrompts::Folder(const QString& caption, const QString& folder)
 {
-    return QFileDialog::getExistingDirectory(m_parent, caption, folder);
+    const auto dialog = FileDialogs::Make(m_parent, caption, folder, QString());
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    return Chosen(*dialog);
+}
+
+QString WidgetPrompts::Chosen(QFileDialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    FileDialogs::Accepted(dialog);
+    return dialog.selectedFiles().constFirst();
 }
 
 std::optional<QColor> WidgetPrompts::Colour(const QColor& initial)

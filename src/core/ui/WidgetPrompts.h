@@ -2,6 +2,7 @@
 
 #include "platform/Prompts.h"
 
+class QFileDialog;
 class QWidget;
 
 // Prompts shown with Qt's message boxes and common dialogs, parented to the main window.
@@ -24,5 +25,8 @@ public:
     std::optional<QFont> Font(const QFont& initial) override;
 
 private:
+    // The file the user chose, "" when the dialog was cancelled.
+    static QString Chosen(QFileDialog& dialog);
+
     QWidget* m_parent;
 };
