@@ -159,6 +159,8 @@ void CssDeclaration::Take(const Token& token)
 
 void CssDeclaration::TakeValue(const Token& token)
 {
+    if (TakeNumberOrSeparator(token))
+        return;
     const QStringView value = m_tokens.Value(token);
     switch (token.type) {
         case CssTokenizer::Whitespace:
@@ -167,12 +169,6 @@ void CssDeclaration::TakeValue(const Token& token)
             if (token.escaped || !IsPlainName(value))
                 break;
             Add(value.toString());
-            return;
-        case CssTokenizer::Number:
-        case CssTokenizer::Percentage:
-        case CssTokenizer::Dimension:
-            if (!TakeNumeric(token))
-                break;
             return;
         case CssTokenizer::Hash:
             if (token.escaped || !IsHexColour(value))
@@ -189,14 +185,7 @@ void CssDeclaration::TakeValue(const Token& token)
                 break;
             AddUrl(value, token.escaped);
             return;
-        case CssTokenizer::Comma:
-            Separator(QLatin1Char(','));
-            return;
         case CssTokenizer::Delim:
-            if (token.delim == QLatin1Char('/')) {
-                Separator(QLatin1Char('/'));
-                return;
-            }
             if (token.delim == QLatin1Char('!') && !m_afterSeparator) {
                 m_state = State::Important;
                 return;
@@ -229,32 +218,12 @@ void CssDeclaration::TakeValue(const Token& token)
 // A colour function's arguments: numbers, percentages, angles, "," and "/", to its ")".
 void CssDeclaration::TakeColourArgument(const Token& token)
 {
-    switch (token.type) {
-        case CssTokenizer::Whitespace:
-            return;
-        case CssTokenizer::Number:
-        case CssTokenizer::Percentage:
-        case CssTokenizer::Dimension:
-            if (TakeNumeric(token))
-                return;
-            break;
-        case CssTokenizer::Comma:
-            Separator(QLatin1Char(','));
-            return;
-        case CssTokenizer::Delim:
-            if (token.delim == QLatin1Char('/')) {
-                Separator(QLatin1Char('/'));
-                return;
-            }
-            break;
-        case CssTokenizer::CloseParen:
-            if (m_afterSeparator)
-                break;
-            m_value += QLatin1Char(')');
-            m_state = State::Value;
-            return;
-        default:
-            break;
+    if (token.type == CssTokenizer::Whitespace || TakeNumberOrSeparator(token))
+        return;
+    if (token.type == CssTokenizer::CloseParen && !m_afterSeparator) {
+        m_value += QLatin1Char(')');
+        m_state = State::Value;
+        return;
     }
     m_state = State::Bad;
 }
@@ -279,19 +248,34 @@ void CssDeclaration::TakeUrlArgument(const Token& token)
     m_state = State::Bad;
 }
 
-bool CssDeclaration::TakeNumeric(const Token& token)
+// Numbers, percentages, lengths, "," and "/", alike in a value and in a colour function. False for
+// any other token.
+bool CssDeclaration::TakeNumberOrSeparator(const Token& token)
 {
-    QString text = m_tokens.NumberText(token).toString();
-    if (token.type == CssTokenizer::Percentage) {
-        text += QLatin1Char('%');
-    } else if (token.type == CssTokenizer::Dimension) {
-        const QStringView unit = m_tokens.Value(token);
-        if (token.escaped || !IsPlainName(unit))
+    switch (token.type) {
+        case CssTokenizer::Comma:
+            Separator(QLatin1Char(','));
+            return true;
+        case CssTokenizer::Delim:
+            if (token.delim != QLatin1Char('/'))
+                return false;
+            Separator(QLatin1Char('/'));
+            return true;
+        case CssTokenizer::Number:
+            Add(m_tokens.NumberText(token).toString());
+            return true;
+        case CssTokenizer::Percentage:
+            Add(m_tokens.NumberText(token).toString() + QLatin1Char('%'));
+            return true;
+        case CssTokenizer::Dimension:
+            if (token.escaped || !IsPlainName(m_tokens.Value(token)))
+                m_state = State::Bad;
+            else
+                Add(m_tokens.NumberText(token).toString() + m_tokens.Value(token).toString());
+            return true;
+        default:
             return false;
-        text += unit;
     }
-    Add(text);
-    return true;
 }
 
 void CssDeclaration::Separator(QLatin1Char separator)

@@ -31,7 +31,7 @@ private:
     void TakeValue(const CssTokenizer::Token& token);
     void TakeColourArgument(const CssTokenizer::Token& token);
     void TakeUrlArgument(const CssTokenizer::Token& token);
-    bool TakeNumeric(const CssTokenizer::Token& token);
+    bool TakeNumberOrSeparator(const CssTokenizer::Token& token);
     void Separator(QLatin1Char separator);
     void Add(const QString& component);
     void AddUrl(QStringView address, bool escaped);

@@ -27,6 +27,23 @@ private:
         QVERIFY2(!withoutAllowed.contains(QLatin1String("@import"), Qt::CaseInsensitive), qPrintable(css));
     }
 
+    // The row's text gives the expected text with as many left out; the result, read again, is
+    // kept whole.
+    static void VerifyRow(QString (*sanitize)(const QString&, const CssSanitizer::UrlPolicy&, int*))
+    {
+        QFETCH(QString, css);
+        QFETCH(QString, expected);
+        QFETCH(int, dropped);
+        int count = 0;
+        const QString out = sanitize(css, OnTheWeb, &count);
+        QCOMPARE(out, expected);
+        QCOMPARE(count, dropped);
+        VerifyPlain(out);
+        count = 0;
+        QCOMPARE(sanitize(out, OnTheWeb, &count), out);
+        QCOMPARE(count, 0);
+    }
+
     static void AddColumns()
     {
         QTest::addColumn<QString>("css");
@@ -144,20 +161,7 @@ private slots:
                                    << "" << 5;
     }
 
-    void declarations()
-    {
-        QFETCH(QString, css);
-        QFETCH(QString, expected);
-        QFETCH(int, dropped);
-        int count = 0;
-        const QString out = CssSanitizer::Declarations(css, OnTheWeb, &count);
-        QCOMPARE(out, expected);
-        QCOMPARE(count, dropped);
-        VerifyPlain(out);
-        count = 0;
-        QCOMPARE(CssSanitizer::Declarations(out, OnTheWeb, &count), out);
-        QCOMPARE(count, 0);
-    }
+    void declarations() { VerifyRow(CssSanitizer::Declarations); }
 
     // Without a policy no address stays, not even one the web policy takes.
     void noPolicyNoUrl()
@@ -229,20 +233,7 @@ private slots:
                                        << "" << 0;
     }
 
-    void styleSheet()
-    {
-        QFETCH(QString, css);
-        QFETCH(QString, expected);
-        QFETCH(int, dropped);
-        int count = 0;
-        const QString out = CssSanitizer::StyleSheet(css, OnTheWeb, &count);
-        QCOMPARE(out, expected);
-        QCOMPARE(count, dropped);
-        VerifyPlain(out);
-        count = 0;
-        QCOMPARE(CssSanitizer::StyleSheet(out, OnTheWeb, &count), out);
-        QCOMPARE(count, 0);
-    }
+    void styleSheet() { VerifyRow(CssSanitizer::StyleSheet); }
 
     // Hostile texts that made the reading go back over the text again and again are read in one
     // pass: each within a bound far above what a linear reading takes.
