@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Description HTML (a fragment of a page's body, from the database or an exchange file) made safe
+// to put in any output. Parsed once as a browser parses it, within a time and memory budget; only
+// the elements, attributes, addresses and style declarations a description needs are kept; and
+// the tree is written back as canonical HTML (every element closed, attributes quoted, text
+// escaped, no comments), so that every other reader reads exactly what was judged and a fragment
+// cannot join the markup around it.
+namespace HtmlSanitizer {
+
+struct Policy
+{
+    // Whether a picture address (an IMG's src, a url() in a style) may stay, given the address
+    // with entities decoded. Embedded raster pictures (data: png, jpeg, gif, bmp, by content) are
+    // always kept and never asked about. Unset: no other picture is kept.
+    std::function<bool(const QString& address)> picture;
+};
+
+struct Result
+{
+    QString html;
+    // Elements, attributes and declarations left out.
+    int dropped = 0;
+    // The fragment nests deeper than HtmlDocument::kMaxNesting or could not be parsed within its
+    // budget: `html` is then its text, escaped, shown as written.
+    bool refused = false;
+};
+
+Result Fragment(const QString& html, const Policy& policy = {});
+
+// True for a data: URI whose content is a PNG, JPEG, GIF or BMP picture.
+bool IsRasterData(const QString& address);
+
+}  // namespace HtmlSanitizer
