@@ -84,6 +84,11 @@ frmExplorer::frmExplorer(frmMdi* main, QWidget* parent)
     setObjectName(QStringLiteral("frmExplorer"));
     setWindowTitle(QStringLiteral("Test Plan Explorer"));
     BuildToolBox();
+    // Counted before the view hears of a removal: the view and its selection model move the
+    // current row off a node that goes as they hear of it, onto a neighbour whose key the change
+    // may have made stale; following that node would show, and make a result row for, a place
+    // that no longer exists.
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { ++m_rowsGoing; });
     m_tree->setModel(m_model);
     m_model->SetFiller([this](ExplorerNode* plan) { FillPlan(plan); });
     auto* layout = new QVBoxLayout(this);
@@ -109,7 +114,6 @@ frmExplorer::frmExplorer(frmMdi* main, QWidget* parent)
         }
         FollowCurrent(current);
     });
-    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { ++m_rowsGoing; });
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] {
         if (--m_rowsGoing > 0 || !m_followPending)
             return;

@@ -115,10 +115,13 @@ void frmMdi::SelectLastNode()
 {
     if (Settings::GetSetting(kSection, QStringLiteral("ExplorerVisible"), QStringLiteral("-1")) != QLatin1String("-1"))
         return;
-    // A key that names nothing leaves the build's selection.
+    if (!m_explorer)
+        return;
+    // No key, or one that names nothing, leaves the node the build made current, which is then
+    // shown as the saved one would be: highlighted and named in the status bar.
     const QString key = Settings::GetSetting(kSection, QStringLiteral("LastNode"));
-    if (!key.isEmpty() && m_explorer)
-        m_explorer->SelectNode(key);
+    if (key.isEmpty() || !m_explorer->SelectNode(key))
+        m_explorer->SelectNode(SelectedNodeKey());
 }
 
 void frmMdi::ApplySideWidths()

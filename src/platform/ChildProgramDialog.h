@@ -4,3 +4,6 @@
 // bar and Cancel: the other windows keep painting but take no command meanwhile, also before it
 // shows.
 void InstallChildProgramDialog();
+
+// How long a run goes before its window shows.
+constexpr int kChildProgramShowDelayMs = 500;

@@ -235,11 +235,12 @@ private slots:
         QTest::newRow("configuration") << "Eqpt1"
                                        << "Eqpt1"
                                        << "";
+        // The root the build made current is shown as the saved node would be.
         QTest::newRow("names nothing") << K(kOther) << "Root"
-                                       << "Current test plan";
+                                       << "";
         QTest::newRow("malformed") << "~~|x$"
                                    << "Root"
-                                   << "Current test plan";
+                                   << "";
     }
 
     void lastNodeIsSelectedAtLoad()
@@ -255,10 +256,8 @@ private slots:
         QVERIFY(window);
         QCOMPARE(SelectedNodeKey(), selected);
         QCOMPARE(window->PanelText(3), plan);
-        if (selected != "Root") {
-            QCOMPARE(window->PanelText(4), gSelectedNode()->Text());
-            QCOMPARE(Explorer(fixture)->DropHighlight(), gSelectedNode());
-        }
+        QCOMPARE(window->PanelText(4), gSelectedNode()->Text());
+        QCOMPARE(Explorer(fixture)->DropHighlight(), gSelectedNode());
         QCOMPARE(fixture.Environment.BugLogEntries(), 0);
     }
 

@@ -105,6 +105,8 @@ private slots:
     void moves();
     void deletions_data();
     void deletions();
+    void deletionLeavesResultsOfLivingPlaces_data();
+    void deletionLeavesResultsOfLivingPlaces();
     void initialize();
     void dragEventsOnTheViewport();
 };
@@ -558,6 +560,81 @@ void tst_ItemCommands::deletions()
     QCOMPARE(window.Current(), current);
     QCOMPARE(window.LogEntries(), entries);
     QVERIFY(!Hourglass::IsSet());
+}
+
+void tst_ItemCommands::deletionLeavesResultsOfLivingPlaces_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("shown");  // the window on screen, its tree following the selection
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QStringList>("before");  // the played occurrences
+    QTest::addColumn<QStringList>("after");
+    const QString again = "Eqpt1~10~10|20|1~20|21|2";
+    const QString boot = kTwice + "~21|31|1$";
+    const QStringList played = {kPower, boot, kTwice + "~21|32|2$", again + "~21|31|1$", again + "~21|32|2$"};
+    // Boot goes from both places of the sub-test; Reset moves up to order 1 in both.
+    const QStringList deleted = {kPower, kTwice + "~21|32|1$", again + "~21|32|1$"};
+    QTest::newRow("delete, yes") << "delete"
+                                 << "yes" << false << boot << played << deleted;
+    QTest::newRow("delete, no") << "delete"
+                                << "no" << false << boot << played << played;
+    QTest::newRow("delete, yes, window shown") << "delete"
+                                               << "yes" << true << boot << played << deleted;
+    QTest::newRow("delete, no, window shown") << "delete"
+                                              << "no" << true << boot << played << played;
+    // The middle of three going down: the last one's node, followed as the nodes are redrawn, has
+    // an order that has gone.
+    QTest::newRow("move down, window shown")
+        << "move down"
+        << "-" << true << kTwice + "~21|32|2$" << QStringList{boot, kTwice + "~21|32|2$", kTwice + "~21|30|3$"}
+        << QStringList{boot, kTwice + "~21|32|3$", kTwice + "~21|30|2$"};
+}
+
+// A command that redraws the nodes of a sub-test shown twice, its procedures played: the results
+// follow their places' new orders, and no row is made for a place that has gone.
+void tst_ItemCommands::deletionLeavesResultsOfLivingPlaces()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, answer);
+    QFETCH(bool, shown);
+    QFETCH(QString, selected);
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    Window window;
+    QVERIFY2(window.Open([] {
+        Run("INSERT INTO PROCEDURE_LINKS (ID_SUBTEST, ID_PROCEDURE, ORDER_PROCEDURE) VALUES (21, 30, 3)");
+    }),
+             qPrintable(window.fixture.Error()));
+    if (shown) {
+        window.fixture.Window().resize(1000, 700);
+        window.fixture.Window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window.fixture.Window()));
+    }
+    window.Select(selected);
+    // Showing the node's properties made its row: the results are stored afresh.
+    Run("DELETE FROM RESULT");
+    for (const QString& key : before)
+        Run("INSERT INTO RESULT (ID_PROCEDURE, KEY_NODE, STATUS, ID_TESTPLAN, ITERATION, DATE_CREATION, DATE_UPDATE) "
+            "VALUES (?, ?, 0, 10, 1, '2024-03-05', '2024-03-05')",
+            {key.section('~', -1).section('|', 1, 1).toInt(), K(key)});
+    if (command == "delete") {
+        window.fixture.Prompts.Push(answer == "yes" ? Prompts::Answer::Yes : Prompts::Answer::No);
+        window.fixture.Window().mnuItemDelete_Click();
+        QCOMPARE(window.Messages(), QStringList{"Do you really want to delete definitively the procedure ?"});
+    } else {
+        window.fixture.Window().mnuItemDown_Click();
+        QVERIFY(window.Messages().isEmpty());
+    }
+    // What the tree does once the command has ended has run too.
+    QTest::qWait(50);
+    QStringList stored;
+    QSqlQuery rows = gConnection().Query("SELECT KEY_NODE FROM RESULT ORDER BY KEY_NODE");
+    while (rows.next())
+        stored << rows.value(0).toString().replace(NodeKey::kSeparator, '~');
+    after.sort();
+    QCOMPARE(stored, after);
+    QCOMPARE(window.LogEntries(), 0);
 }
 
 void tst_ItemCommands::initialize()

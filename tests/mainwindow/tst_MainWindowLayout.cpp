@@ -77,7 +77,8 @@ private slots:
         QVERIFY(window->Action("Properties")->isChecked());
         // Panes never float.
         QVERIFY(!(window->Pane("frmExplorer")->features() & QDockWidget::DockWidgetFloatable));
-        QCOMPARE(window->PanelText(3), QString("Current test plan"));
+        // The root, current once the tree is built, names no test plan.
+        QCOMPARE(window->PanelText(3), QString());
         QCOMPARE(fixture.Environment.BugLogEntries(), 0);
         // Editing commands are off until a description opens.
         QVERIFY(!window->Action("mnuEditCut")->isEnabled());

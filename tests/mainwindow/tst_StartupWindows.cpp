@@ -1,8 +1,13 @@
 #include "core/db/AdoConnection.h"
 #include "core/db/kvlDatabase.h"
+#include "core/NodeKey.h"
+#include "core/services/ExplorerNode.h"
 #include "core/Startup.h"
 #include "core/ui/frmConnection.h"
 #include "core/ui/frmLogin.h"
+#include "mainwindow/ExplorerTreeModel.h"
+#include "mainwindow/ExplorerTreeView.h"
+#include "mainwindow/frmExplorer.h"
 #include "mainwindow/frmMdi.h"
 #include "mainwindow/MainWindowShell.h"
 #include "platform/AppFolders.h"
@@ -15,6 +20,7 @@
 #include "WhileModal.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTimer>
 #include <QtTest>
@@ -30,6 +36,8 @@ private slots:
     void loginLeadsToMainWindowOnDatabase();
     void cancelledLoginLeavesNoWindow();
     void unusableDatabaseOpensConnectionDialog();
+    void statusBarNamesTheCurrentNode_data();
+    void statusBarNamesTheCurrentNode();
 
 private:
     // A sample whose users must log in, with the Admin account.
@@ -131,6 +139,85 @@ void tst_StartupWindows::unusableDatabaseOpensConnectionDialog()
     QVERIFY(WhileModal<frmConnection>([] { QTest::qWait(200); },
                                       [&](frmConnection* dialog) { shown = dialog->txtDatabase->text(); }));
     QCOMPARE(shown, chosen);
+}
+
+void tst_StartupWindows::statusBarNamesTheCurrentNode_data()
+{
+    QTest::addColumn<QString>("lastNode");  // "~" for the separator; "-" when none was saved
+    QTest::addColumn<QString>("explorerVisible");
+    QTest::addColumn<QString>("plan");  // panel 3
+    QTest::addColumn<QString>("item");  // panel 4; "(root)" for the database's node
+    QTest::newRow("first start") << "-"
+                                 << "-1"
+                                 << ""
+                                 << "(root)";
+    QTest::newRow("no node saved") << ""
+                                   << "-1"
+                                   << ""
+                                   << "(root)";
+    QTest::newRow("a test plan") << "Eqpt1~10"
+                                 << "-1"
+                                 << "Plan A"
+                                 << "Plan A";
+    QTest::newRow("a sub-test, its plan read first") << "Eqpt1~10~10|20|1"
+                                                     << "-1"
+                                                     << "Plan A"
+                                                     << "Checks";
+    QTest::newRow("a configuration") << "Eqpt1"
+                                     << "-1"
+                                     << ""
+                                     << "Bench";
+    QTest::newRow("a node gone since") << "Eqpt1~77"
+                                       << "-1"
+                                       << ""
+                                       << "(root)";
+    // With the explorer hidden no node is shown highlighted, and the panels name their contents.
+    QTest::newRow("explorer hidden") << "Eqpt1~10"
+                                     << "0"
+                                     << "Current test plan"
+                                     << "Current test plan item";
+}
+
+// Started as the program starts, on a database holding a plan: the status bar names the node the
+// explorer shows highlighted, as every command that selects one does.
+void tst_StartupWindows::statusBarNamesTheCurrentNode()
+{
+    QFETCH(QString, lastNode);
+    QFETCH(QString, explorerVisible);
+    QFETCH(QString, plan);
+    QFETCH(QString, item);
+    Startup startup;
+    startup.SampleDatabasePath =
+        MakeSchemaFile(m_env->Path("sample.db"),
+                       {"INSERT INTO CONFIGURATION (ID, NAME, TITLE, DATE_CREATION, DATE_UPDATE) "
+                        "VALUES (1, 'Bench', 'Bench', '2024-03-05', '2024-03-05')",
+                        "INSERT INTO TESTPLAN (ID, NAME, TITLE, ID_CONFIGURATION, DATE_CREATION, DATE_UPDATE) "
+                        "VALUES (10, 'Plan A', 'Plan A', 1, '2024-03-05', '2024-03-05')",
+                        "INSERT INTO CONFIGURATION_LINKS (ID_TESTPLAN, ID_CONFIGURATION) VALUES (10, 1)",
+                        "INSERT INTO SUBTEST (ID, NAME, TITLE, DATE_CREATION, DATE_UPDATE) "
+                        "VALUES (20, 'Checks', 'Checks', '2024-03-05', '2024-03-05')",
+                        "INSERT INTO TESTPLAN_LINKS (ID_TESTPLAN, ID_SUBTEST, ORDER_SUBTEST) VALUES (10, 20, 1)"});
+    QVERIFY(!startup.SampleDatabasePath.isEmpty());
+    if (lastNode != "-")
+        Settings::SaveSetting("Settings", "LastNode", QString(lastNode).replace('~', NodeKey::kSeparator));
+    Settings::SaveSetting("Settings", "ExplorerVisible", explorerVisible);
+
+    QCOMPARE(startup.Main(), StartupState::Connected);
+
+    frmMdi* window = m_shell->MainWindow();
+    QVERIFY(window);
+    if (item == "(root)")
+        item = QFileInfo(AppFolders::DefaultDatabasePath()).fileName();
+    QCOMPARE(window->PanelText(3), plan);
+    QCOMPARE(window->PanelText(4), item);
+    if (explorerVisible == "-1") {
+        // The panels and the tree's highlight name one node.
+        const frmExplorer* explorer = window->Explorer();
+        const ExplorerNode* shown = explorer->Model()->NodeAt(explorer->tvTestPlan()->currentIndex());
+        QVERIFY(shown);
+        QCOMPARE(shown->Text(), item);
+    }
+    QVERIFY(m_prompts->History().isEmpty());
 }
 
 QTEST_MAIN(tst_StartupWindows)

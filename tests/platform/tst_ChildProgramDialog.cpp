@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -59,6 +60,7 @@ class tst_ChildProgramDialog : public QObject
 private slots:
     void typedAheadCommandsDoNotRunInside_data();
     void typedAheadCommandsDoNotRunInside();
+    void noWindowOutlivesTheRun();
     void cancelEndsTheRun()
     {
         InstallChildProgramDialog();
@@ -174,6 +176,46 @@ void tst_ChildProgramDialog::typedAheadCommandsDoNotRunInside()
     QCOMPARE(outcome.end, ChildProgram::End::Cancelled);
     QVERIFY2(inside.isEmpty(), qPrintable(inside.join(", ")));
     QVERIFY(window.isVisible());
+    ChildProgram::SetWatcher(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Runs that end before, about when or after their window is due: once a run is over its window
+// never comes up, neither on the delay nor on the dialog's own timer, and the message that a
+// command shows next is the window that takes the input. The command runs inside the event loop,
+// as a menu command does, so that the message box is a loop nested in it.
+void tst_ChildProgramDialog::noWindowOutlivesTheRun()
+{
+    InstallChildProgramDialog();
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QStringList faults;
+    QEventLoop program;
+    QTimer::singleShot(0, &window, [&] {
+        // Together the runs outlast the dialog's own four-second delay.
+        const QList<double> lengths = {0.5, 1.0, 1.0, 1.0, 1.4, 1.0};
+        for (int run = 1; run <= lengths.size(); ++run) {
+            const QString seconds = QString::number(lengths[run - 1] * kChildProgramShowDelayMs / 1000.0);
+            ChildProgram child(QStringLiteral("Writing the document with LibreOffice"), 20'000);
+            if (!child.Run(QStringLiteral("sleep"), {seconds}).Succeeded())
+                faults << QStringLiteral("run %1 failed").arg(run);
+            QMessageBox message(QMessageBox::Information, QStringLiteral("Koravel"),
+                                QStringLiteral("The word generation is realized successfully."), QMessageBox::Ok,
+                                &window);
+            QTimer::singleShot(kChildProgramShowDelayMs + 400, &message, [&faults, &message, run] {
+                if (ShownDialog())
+                    faults << QStringLiteral("run %1: a progress window is shown").arg(run);
+                if (QApplication::activeModalWidget() != &message)
+                    faults << QStringLiteral("run %1: the message does not take the input").arg(run);
+                message.accept();
+            });
+            message.exec();
+        }
+        program.quit();
+    });
+    program.exec();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     ChildProgram::SetWatcher(nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
