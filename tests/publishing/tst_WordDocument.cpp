@@ -6,6 +6,7 @@
 #include "model/TestPlan.h"
 #include "platform/ChildProgram.h"
 #include "platform/Globals.h"
+#include "platform/HtmlFile.h"
 #include "platform/OfficeDocument.h"
 #include "platform/Settings.h"
 #include "publishing/PageFiles.h"
@@ -366,6 +367,13 @@ void tst_WordDocument::pastedMarkup_data()
         << QByteArray("<META CHARSET=UTF-8><meta name=\"viewport\" content=\"width=device-width\">") << QByteArray()
         << QString();
     QTest::newRow("meta charset in the body") << utf8 << QByteArray("<meta charset=\"iso-8859-1\">") << QString();
+    QTest::newRow("two charsets in the head, the content type last")
+        << QByteArray(
+               "<meta charset=\"utf-8\"><meta http-equiv=\"Content-Type\" content=\"text/html; "
+               "charset=windows-1252\">")
+        << QByteArray() << QString();
+    QTest::newRow("two charsets in the head, the charset attribute last")
+        << utf8 + "<meta charset=\"iso-8859-1\">" << QByteArray() << QString();
     QTest::newRow("noembed") << utf8 << QByteArray("<NOEMBED>No plug-in.</NOEMBED>") << QString();
     QTest::newRow("word processor's conditional comment and o:p")
         << utf8 + "<!--[if gte mso 9]><xml><o:OfficeDocumentSettings></o:OfficeDocumentSettings></xml><![endif]-->"
@@ -383,9 +391,11 @@ void tst_WordDocument::pastedMarkup()
     if (!wordTemplate.isEmpty())
         ModelFixture::Run("UPDATE TESTPLAN SET WORDTEMPLATE = ?", {Read(wordTemplate)});
     QTemporaryDir folder;
-    Write(folder.filePath("page.htm"), "<HTML><HEAD>" + head +
-                                           "<TITLE>Plan</TITLE></HEAD><BODY><H1>Été</H1><P>Before</P>" + body +
-                                           "<P>After</P></BODY></HTML>");
+    // Written as the export writes its pages.
+    WriteHtmlFile(
+        folder.filePath("page.htm"),
+        QString::fromUtf8("<HTML><HEAD>" + head + "<TITLE>Plan</TITLE></HEAD><BODY><H1>Été</H1><P>Before</P>" + body +
+                          "<P>After</P></BODY></HTML>"));
     Publication publication;
     publication.SetIdTestPlan(TestPlanIdFromKey(m_planKey));
     publication.SetFileName(folder.filePath("page.htm"));
