@@ -3,15 +3,16 @@
 #
 # Koravel writes this file into its temp folder and runs it with an argument list. The office runs
 # on a profile and a pipe of its own, so that an office the user has open never takes the work
-# over, and it is always ended before the script exits. Exit code 0: done. Otherwise the last line
-# on stderr is "<number> <reason>", the number being the error number Koravel logs.
+# over, and it is always ended before the script exits. The document is written into a folder of
+# Koravel's own, never beside the user's file: Koravel moves it there once it is complete. Exit
+# code 0: done. Otherwise the last line on stderr is "<number> <reason>", the number being the
+# error number Koravel logs.
 
 import argparse
 import os
 import re
 import subprocess
 import sys
-import tempfile
 import time
 
 def die_with_parent():
@@ -27,7 +28,6 @@ def die_with_parent():
 # Error numbers, as Koravel logs them.
 NO_OFFICE = 429  # the office cannot be started
 FILE_NOT_FOUND = 53
-PATH_NOT_FOUND = 76
 FILE_ACCESS = 75  # a file that cannot be read or written
 BAD_FILE = 321  # a file that is not what it should be
 NO_BOOKMARK = 5941  # the table of contents has no place
@@ -207,14 +207,43 @@ class Office:
         return self.context.ServiceManager.createInstanceWithContext(name, self.context)
 
     def load(self, path, **values):
+        """The document alone, without a window: the import may make comments of the page's markup
+        (see drop_comments), and a window shown with a comment aborts the office."""
+        document = self.service("com.sun.star.text.TextDocument")
         try:
-            document = self.desktop.loadComponentFromURL(url(path), "_blank", 0, props(Hidden=True, **values))
+            document.load(props(URL=url(path), **values))
         except Exception as error:
-            raise Failure(BAD_FILE, "'%s' could not be opened: %s" % (path, error_text(error)))
-        if document is None or not document.supportsService("com.sun.star.text.TextDocument"):
             discard(document)
-            raise Failure(BAD_FILE, "'%s' could not be opened as a text document." % path)
+            raise Failure(BAD_FILE, "'%s' could not be opened: %s" % (path, error_text(error)))
         return document
+
+    def show(self, document):
+        """A hidden window for the document, which lays it out: the table of contents needs its
+        page numbers."""
+        try:
+            shown = self.desktop.loadComponentFromURL("private:object", "_blank", 0,
+                                                      props(Model=document, Hidden=True))
+        except Exception as error:
+            raise Failure(OFFICE_FAILED, "The document could not be laid out: %s" % error_text(error))
+        if shown is None:
+            raise Failure(OFFICE_FAILED, "The document could not be laid out.")
+
+    def filter_of(self, path):
+        """The import filter the office would choose for the file, "" when it knows none."""
+        detection = self.service("com.sun.star.document.TypeDetection")
+        try:
+            kind, descriptor = detection.queryTypeByDescriptor(props(URL=url(path)), True)
+        except Exception:
+            return ""
+        for value in descriptor:
+            if value.Name == "FilterName" and value.Value:
+                return value.Value
+        if not kind or not detection.hasByName(kind):
+            return ""
+        for value in detection.getByName(kind):
+            if value.Name == "PreferredFilter":
+                return value.Value or ""
+        return ""
 
 
 def discard(document):
@@ -232,35 +261,51 @@ def error_text(error):
     return text.strip().splitlines()[0] if text.strip() else type(error).__name__
 
 
-def filter_name(document):
-    for arg in document.getArgs():
-        if arg.Name == "FilterName":
-            return arg.Value
-    return ""
+def drop_comments(document):
+    """The office's HTML import keeps markup it cannot show as comments ("HTML: <noscript>", a
+    <meta http-equiv> other than the content type, <noembed>...), and a template may hold comments
+    of its own. A window shown with a comment aborts the office: its comment window is not part of
+    the packages it runs from. A test plan's document has no use for either."""
+    fields = document.getTextFields().createEnumeration()
+    comments = []
+    while fields.hasMoreElements():
+        field = fields.nextElement()
+        if field.supportsService("com.sun.star.text.textfield.Annotation"):
+            comments.append(field)
+    for comment in comments:
+        comment.dispose()
 
 
 def open_document(office, html, template):
-    """The template as a new document with the page appended, or the page alone."""
+    """The template as a new document with the page appended, or the page alone; shown in a hidden
+    window once nothing in it can abort the office."""
     if not template:
-        return office.load(html, FilterName=HTML_FILTER)
-    document = office.load(template, AsTemplate=True)
-    if not filter_name(document).startswith(TEMPLATE_FILTERS):
-        discard(document)
-        raise Failure(BAD_FILE, "'%s' is not a Word template." % template)
-    cursor = document.Text.createTextCursor()
-    cursor.gotoEnd(False)
-    # The page starts a paragraph of its own: merged into the template's last one, its first
-    # heading would lose its style and its place in the table of contents.
-    cursor.gotoStartOfParagraph(True)
-    if cursor.getString():
-        cursor.gotoEnd(False)
-        document.Text.insertControlCharacter(cursor, PARAGRAPH_BREAK, False)
-    cursor.gotoEnd(False)
+        document = office.load(html, FilterName=HTML_FILTER)
+    else:
+        kind = office.filter_of(template)
+        if not kind.startswith(TEMPLATE_FILTERS):
+            raise Failure(BAD_FILE, "'%s' is not a Word template." % template)
+        document = office.load(template, FilterName=kind, AsTemplate=True)
     try:
-        cursor.insertDocumentFromURL(url(html), props(FilterName=HTML_FILTER))
-    except Exception as error:
+        if template:
+            cursor = document.Text.createTextCursor()
+            cursor.gotoEnd(False)
+            # The page starts a paragraph of its own: merged into the template's last one, its first
+            # heading would lose its style and its place in the table of contents.
+            cursor.gotoStartOfParagraph(True)
+            if cursor.getString():
+                cursor.gotoEnd(False)
+                document.Text.insertControlCharacter(cursor, PARAGRAPH_BREAK, False)
+            cursor.gotoEnd(False)
+            try:
+                cursor.insertDocumentFromURL(url(html), props(FilterName=HTML_FILTER))
+            except Exception as error:
+                raise Failure(BAD_FILE, "'%s' could not be inserted: %s" % (html, error_text(error)))
+        drop_comments(document)
+        office.show(document)
+    except BaseException:
         discard(document)
-        raise Failure(BAD_FILE, "'%s' could not be inserted: %s" % (html, error_text(error)))
+        raise
     return document
 
 
@@ -314,50 +359,29 @@ def embed_pictures(office, document):
             frame.Graphic = read[origin]
 
 
-def store(document, target, word, work):
-    """Written first to a hidden work file beside the target, then moved over it. Koravel names the
-    work file and removes it after any end, as this script cannot clean up when it is killed."""
-    folder = os.path.dirname(os.path.abspath(target))
-    if os.path.exists(target) and not os.access(target, os.W_OK):
-        raise Failure(FILE_ACCESS, "Path/File access error: '%s' is read-only." % target)
+def store(document, path, word):
+    """Written into Koravel's own folder, where the office leaves its work files too."""
     try:
-        if work:
-            os.close(os.open(work, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600))
-        else:
-            handle, work = tempfile.mkstemp(dir=folder, prefix="." + os.path.basename(target) + ".",
-                                            suffix=".tmp")
-            os.close(handle)
-    except OSError as error:
-        raise Failure(FILE_ACCESS, "Path/File access error: '%s': %s." % (folder, error.strerror))
+        document.storeToURL(url(path), props(FilterName="MS Word 97" if word else "Rich Text Format",
+                                             Overwrite=True))
+    except Exception as error:
+        raise Failure(FILE_ACCESS, "Path/File access error: '%s' could not be written: %s"
+                      % (path, error_text(error)))
     try:
-        try:
-            document.storeToURL(url(work), props(FilterName="MS Word 97" if word else "Rich Text Format",
-                                                 Overwrite=True))
-        except Exception as error:
-            raise Failure(FILE_ACCESS, "Path/File access error: '%s' could not be written: %s"
-                          % (target, error_text(error)))
-        if os.path.getsize(work) == 0:
-            raise Failure(FILE_ACCESS, "Path/File access error: '%s' could not be written." % target)
+        if os.path.getsize(path) == 0:
+            raise Failure(FILE_ACCESS, "Path/File access error: '%s' could not be written." % path)
+        # The office's work files are private; the document gets the mode of any new file.
         mask = os.umask(0)
         os.umask(mask)
-        mode = os.stat(target).st_mode & 0o7777 if os.path.exists(target) else 0o666 & ~mask
-        os.chmod(work, mode)
-        os.replace(work, target)
+        os.chmod(path, 0o666 & ~mask)
     except OSError as error:
-        raise Failure(FILE_ACCESS, "Path/File access error: '%s': %s." % (target, error.strerror))
-    finally:
-        if os.path.exists(work):
-            os.remove(work)
+        raise Failure(FILE_ACCESS, "Path/File access error: '%s': %s." % (path, error.strerror))
 
 
 def convert(arguments):
     for path in (arguments.html, arguments.template):
         if path and not os.path.isfile(path):
             raise Failure(FILE_NOT_FOUND, "File not found: '%s'." % path)
-    # Known before the office is started for nothing.
-    folder = os.path.dirname(os.path.abspath(arguments.target))
-    if not os.path.isdir(folder):
-        raise Failure(PATH_NOT_FOUND, "Path not found: '%s'." % folder)
     office = Office(arguments.soffice, arguments.profile, arguments.pipe)
     try:
         document = open_document(office, arguments.html, arguments.template)
@@ -365,7 +389,7 @@ def convert(arguments):
             embed_pictures(office, document)
             if arguments.toc:
                 insert_table_of_contents(document)
-            store(document, arguments.target, arguments.format == "doc", arguments.work)
+            store(document, arguments.document, arguments.format == "doc")
         finally:
             discard(document)
     finally:
@@ -381,8 +405,8 @@ def main():
     parser.add_argument("--template", default="")
     parser.add_argument("--toc", action="store_true")
     parser.add_argument("--format", choices=("doc", "rtf"), required=True)
-    parser.add_argument("--target", required=True)
-    parser.add_argument("--work", default="")
+    # Where the document is written, in a folder of Koravel's own.
+    parser.add_argument("--document", required=True)
     arguments = parser.parse_args()
     try:
         convert(arguments)

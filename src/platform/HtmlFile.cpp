@@ -33,7 +33,8 @@ struct CharsetDeclaration
     std::function<QString(const QString&)> Naming;
 };
 
-std::optional<CharsetDeclaration> FindDeclaration(const QString& html)
+// Every META line of the page's head that names a charset, in order: browsers go by the first.
+std::vector<CharsetDeclaration> FindDeclarations(const QString& html)
 {
     static const QRegularExpression inContent(QStringLiteral("charset\\s*=\\s*[\"']?([^\\s\"';]+)"),
                                               QRegularExpression::CaseInsensitiveOption);
@@ -44,11 +45,14 @@ std::optional<CharsetDeclaration> FindDeclaration(const QString& html)
     const auto quoted = [](const QString& value) {
         return QLatin1Char('"') + value.toHtmlEscaped() + QLatin1Char('"');
     };
+    std::vector<CharsetDeclaration> found;
     for (const HtmlElement& meta : HtmlDocument(head.toString()).ElementsByTag(QStringLiteral("meta"))) {
         if (const HtmlAttribute* attribute = meta.FindAttribute(QStringLiteral("charset"))) {
-            if (!attribute->value.trimmed().isEmpty())
-                return CharsetDeclaration{attribute->value.trimmed(), attribute->valueStart, attribute->valueLength,
-                                          quoted};
+            if (!attribute->value.trimmed().isEmpty()) {
+                found.push_back(CharsetDeclaration{attribute->value.trimmed(), attribute->valueStart,
+                                                   attribute->valueLength, quoted});
+                continue;
+            }
         }
         if (meta.Attribute(QStringLiteral("http-equiv"))
                 .trimmed()
@@ -61,10 +65,22 @@ std::optional<CharsetDeclaration> FindDeclaration(const QString& html)
             const auto naming = [=](const QString& charset) {
                 return quoted(QString(value).replace(match.capturedStart(1), match.capturedLength(1), charset));
             };
-            return CharsetDeclaration{match.captured(1), content->valueStart, content->valueLength, naming};
+            found.push_back(CharsetDeclaration{match.captured(1), content->valueStart, content->valueLength, naming});
         }
     }
-    return std::nullopt;
+    return found;
+}
+
+// The page with every declaration of its head naming `charset`, the one it is written in: the word
+// processor's import goes by the last declaration, and a page must not claim another charset.
+QString Declaring(const QString& html, const std::vector<CharsetDeclaration>& declarations, const QString& charset)
+{
+    QString page = html;
+    for (auto declaration = declarations.rbegin(); declaration != declarations.rend(); ++declaration) {
+        if (declaration->charset.compare(charset, Qt::CaseInsensitive) != 0)
+            page.replace(declaration->valueStart, declaration->valueLength, declaration->Naming(charset));
+    }
+    return page;
 }
 
 // The page with every character that `charset` lacks written as a numeric character reference,
@@ -159,24 +175,20 @@ void WriteBytes(const QString& path, const QByteArray& bytes, HtmlWriteMode mode
 
 QString DeclaredCharset(const QString& html)
 {
-    const std::optional<CharsetDeclaration> declaration = FindDeclaration(html);
-    return declaration ? declaration->charset : QString();
+    const std::vector<CharsetDeclaration> declarations = FindDeclarations(html);
+    return declarations.empty() ? QString() : declarations.front().charset;
 }
 
 void WriteHtmlFile(const QString& path, const QString& html, HtmlWriteMode mode, const QString& undeclaredCharset)
 {
-    const std::optional<CharsetDeclaration> declaration = FindDeclaration(html);
-    QString charset = declaration ? declaration->charset : undeclaredCharset.trimmed();
+    const std::vector<CharsetDeclaration> declarations = FindDeclarations(html);
+    QString charset = declarations.empty() ? undeclaredCharset.trimmed() : declarations.front().charset;
     if (charset.isEmpty())
         charset = kUtf8;
-    if (QStringEncoder(charset.toLatin1().constData()).isValid())
-        return WriteBytes(path, Encode(html, charset.toLatin1(), declaration.has_value()), mode);
-    LogError(QStringLiteral("Error_WriteHtmlFile : "), KvlError::kGeneric,
-             QStringLiteral("Unknown character set \"%1\": %2 is written in UTF-8").arg(charset, path));
-    if (!declaration)
-        return WriteBytes(path, Encode(html, kUtf8.toLatin1(), false), mode);
-    // The page must not claim the charset it is not written in.
-    QString page = html;
-    page.replace(declaration->valueStart, declaration->valueLength, declaration->Naming(kUtf8));
-    WriteBytes(path, Encode(page, kUtf8.toLatin1(), true), mode);
+    if (!QStringEncoder(charset.toLatin1().constData()).isValid()) {
+        LogError(QStringLiteral("Error_WriteHtmlFile : "), KvlError::kGeneric,
+                 QStringLiteral("Unknown character set \"%1\": %2 is written in UTF-8").arg(charset, path));
+        charset = kUtf8;
+    }
+    WriteBytes(path, Encode(Declaring(html, declarations, charset), charset.toLatin1(), !declarations.empty()), mode);
 }

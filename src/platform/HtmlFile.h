@@ -17,8 +17,10 @@ enum class HtmlWriteMode {
 // a Content-Type http-equiv); "" when it declares none. Only the head is read, as a browser does.
 QString DeclaredCharset(const QString& html);
 
-// Writes the page to `path` in the charset its META line declares; a character that charset lacks
-// is written as a numeric character reference. A page without META line is written in
+// Writes the page to `path` in the charset its META line declares (the first of its head, as
+// browsers read it; any later one naming another charset is rewritten to name that one, since the
+// word processor's import goes by the last); a character that charset lacks is written as a
+// numeric character reference. A page without META line is written in
 // `undeclaredCharset` ("" reads as UTF-8), with a byte-order mark where a browser could not read
 // the bytes as ASCII otherwise (UTF-8 with a character beyond ASCII, UTF-16, UTF-32). A charset
 // no converter knows gives UTF-8, the META line rewritten to say so and one error-log entry.

@@ -10,9 +10,14 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 const QString OfficeDocument::kMissingOffice = QStringLiteral(
     "LibreOffice is needed to write Word and RTF documents: install the packages "
@@ -55,7 +60,10 @@ QString WriteScript(const QDir& folder)
     return path;
 }
 
-// A hidden name beside `target` that no file holds yet, as the script's own work file would have.
+// The per-run folders of the office's work, in Koravel's temp folder.
+const QString kWorkFolderPrefix = QStringLiteral("OfficeWork-");
+
+// A hidden name beside `target` that no file holds yet.
 QString WorkFileName(const QString& target)
 {
     const QFileInfo info(target);
@@ -66,6 +74,73 @@ QString WorkFileName(const QString& target)
                 .arg(info.fileName(), QString::number(QRandomGenerator::system()->generate64(), 36)));
     } while (QFileInfo(name).exists() || QFileInfo(name).isSymLink());
     return name;
+}
+
+OfficeDocument::Outcome AccessError(const QString& path, const QString& reason)
+{
+    return {75, QStringLiteral("Path/File access error: '%1': %2.").arg(path, reason)};
+}
+
+QString SystemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+bool Rename(const QString& from, const QString& to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Another file system: the document is copied to a hidden file of ours beside the target, which
+// then replaces it; the hidden file is removed on any failure.
+OfficeDocument::Outcome CopyOver(const QString& document, const QString& target)
+{
+    QFile source(document);
+    QFile copy(WorkFileName(target));
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return AccessError(target, copy.errorString());
+    QString failure;
+    if (!source.open(QIODevice::ReadOnly) || !copy.setPermissions(source.permissions()))
+        failure = source.isOpen() ? copy.errorString() : source.errorString();
+    while (failure.isEmpty() && !source.atEnd()) {
+        const QByteArray block = source.read(1 << 20);
+        if (block.isEmpty() || copy.write(block) != block.size())
+            failure = block.isEmpty() ? source.errorString() : copy.errorString();
+    }
+    if (failure.isEmpty() && !copy.flush())
+        failure = copy.errorString();
+    if (failure.isEmpty() && ::fsync(copy.handle()) != 0)
+        failure = SystemError();
+    copy.close();
+    if (failure.isEmpty() && !Rename(copy.fileName(), target))
+        failure = SystemError();
+    if (failure.isEmpty())
+        return {};
+    copy.remove();
+    return AccessError(target, failure);
+}
+
+// Only the finished document reaches the target's folder, in one step where it can.
+OfficeDocument::Outcome Place(const QString& document, const QString& target)
+{
+    if (QFileInfo(document).size() <= 0)
+        return {75, QStringLiteral("Path/File access error: '%1' could not be written.").arg(target)};
+    // A document written again keeps the mode of the one it replaces.
+    if (QFileInfo::exists(target))
+        QFile::setPermissions(document, QFile::permissions(target));
+    if (Rename(document, target))
+        return {};
+    if (errno == EXDEV)
+        return CopyOver(document, target);
+    return AccessError(target, SystemError());
+}
+
+// The work folders of a Koravel that was killed during a run: none is in use while the profile's
+// lock is held.
+void RemoveLeftWorkFolders(const QDir& folder)
+{
+    for (const QString& name : folder.entryList({kWorkFolderPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden))
+        QDir(folder.filePath(name)).removeRecursively();
 }
 
 // "<number> <reason>" on the script's last line of error output.
@@ -110,6 +185,12 @@ OfficeDocument::Outcome OfficeDocument::Write(const Request& request, const QStr
     const QStringList interpreters = Interpreters(soffice);
     if (soffice.isEmpty() || interpreters.isEmpty())
         return {kNoOffice, kMissingOffice};
+    // Known before the office is started for nothing.
+    const QFileInfo target(request.target);
+    if (!target.absoluteDir().exists())
+        return {76, QStringLiteral("Path not found: '%1'.").arg(target.absolutePath())};
+    if (target.exists() && ::access(QFile::encodeName(request.target).constData(), W_OK) != 0)
+        return {75, QStringLiteral("Path/File access error: '%1' is read-only.").arg(request.target)};
     if (workFolder.isEmpty() || !QDir().mkpath(workFolder))
         return {75, QStringLiteral("Path not found: '%1'").arg(workFolder)};
     const QDir folder(workFolder);
@@ -127,6 +208,15 @@ OfficeDocument::Outcome OfficeDocument::Write(const Request& request, const QStr
     if (!profileLock.tryLock(timeOut))
         return {kFailed, QStringLiteral("LibreOffice is busy with another document of Koravel.")};
 
+    // The office saves into a folder of this run, where it also leaves its own work files and
+    // lock files when it is ended while saving; removed after any end of the run.
+    RemoveLeftWorkFolders(folder);
+    QTemporaryDir work(folder.filePath(kWorkFolderPrefix + QStringLiteral("XXXXXX")));
+    if (!work.isValid())
+        return AccessError(workFolder, work.errorString());
+    const QString document = work.filePath(request.format == Format::Word97 ? QStringLiteral("document.doc")
+                                                                            : QStringLiteral("document.rtf"));
+
     // Options joined with their values, so that no path is ever taken for an option.
     QStringList arguments{script,
                           QStringLiteral("--soffice=") + soffice,
@@ -135,22 +225,17 @@ OfficeDocument::Outcome OfficeDocument::Write(const Request& request, const QStr
                           QStringLiteral("--html=") + request.html,
                           QStringLiteral("--format=") +
                               (request.format == Format::Word97 ? QStringLiteral("doc") : QStringLiteral("rtf")),
-                          QStringLiteral("--target=") + request.target};
+                          QStringLiteral("--document=") + document};
     if (!request.wordTemplate.isEmpty())
         arguments << QStringLiteral("--template=") + request.wordTemplate;
     if (request.tableOfContents)
         arguments << QStringLiteral("--toc");
-    // The script writes the document there before it replaces the target. Removed here after
-    // any end: a script killed by Cancel or its time limit cleans nothing up.
-    const QString work = WorkFileName(request.target);
-    arguments << QStringLiteral("--work=") + work;
 
     for (const QString& interpreter : interpreters) {
         ChildProgram script(QStringLiteral("Writing the document with LibreOffice"), timeOut);
         QElapsedTimer clock;
         clock.start();
         const ChildProgram::Outcome run = script.Run(interpreter, arguments);
-        QFile::remove(work);
         if (run.end == ChildProgram::End::NotStarted)
             continue;
         Outcome outcome;
@@ -164,6 +249,8 @@ OfficeDocument::Outcome OfficeDocument::Write(const Request& request, const QStr
             continue;
         else if (!run.Succeeded())
             outcome = ReadFailure(run.errors, run.exitCode);
+        else
+            outcome = Place(document, request.target);
         outcome.officeMs = clock.elapsed();
         return outcome;
     }

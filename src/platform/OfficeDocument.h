@@ -30,7 +30,8 @@ public:
         bool Done() const { return number == 0; }
     };
 
-    // Writes the document; the script and the office's profile live in `workFolder`.
+    // Writes the document; the script, the office's profile and the folder each run saves into
+    // live in `workFolder`. Nothing but the finished document ever reaches the target's folder.
     static Outcome Write(const Request& request, const QString& workFolder);
 
     // Time allowed for a page of `htmlBytes` bytes (and a template of `templateBytes`).

@@ -125,6 +125,20 @@ void tst_PageWriter::charsets_data()
                                          << 0;
     QTest::newRow("no META, unknown setting: UTF-8 marked")
         << QString("x-klingon") << Head("") + body << kBom + (Head("") + body).toUtf8() << 1;
+    // Every META line of the head names the charset the page is written in, whatever it said; one
+    // naming it in other letters is left as it is.
+    const auto three = [](const char* first, const char* second, const char* third) {
+        return Head(QStringLiteral("<meta charset=\"%1\"><META http-equiv=\"Content-Type\" "
+                                   "content=\"text/html; charset=%2\"><meta charset='%3'>")
+                        .arg(first, second, third));
+    };
+    QTest::newRow("later declarations rewritten") << QString() << three("ISO-8859-1", "UTF-8", "iso-8859-1") + body
+                                                  << three("ISO-8859-1", "ISO-8859-1", "iso-8859-1").toLatin1() +
+                                                         "<BODY>\xE9t\xE9 &#8364;\r\nline\n</BODY></HTML>\r\n"
+                                                  << 0;
+    QTest::newRow("unknown declared: every declaration rewritten")
+        << QString() << three("x-klingon", "ISO-8859-1", "utf-8") + body
+        << (three("UTF-8", "UTF-8", "utf-8") + body).toUtf8() << 1;
     // A META line inside the body is content, not the page's declaration.
     const QString lateMeta = QStringLiteral("<BODY><meta charset=\"ISO-8859-1\">\u00e9</BODY>");
     QTest::newRow("META in the body ignored")

@@ -6,6 +6,7 @@
 #include "model/TestPlan.h"
 #include "platform/ChildProgram.h"
 #include "platform/Globals.h"
+#include "platform/HtmlFile.h"
 #include "platform/OfficeDocument.h"
 #include "platform/Settings.h"
 #include "publishing/PageFiles.h"
@@ -23,6 +24,7 @@
 
 #include <csignal>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace PublicationFixture;
@@ -124,6 +126,10 @@ private slots:
     void template_();
     void pictures();
     void foreignPicturesStayOut();
+    void pastedMarkup_data();
+    void pastedMarkup();
+    void targetFolder_data();
+    void targetFolder();
     void lockLeftByAnEndedOffice();
     void officeEndsWithItsScript();
     void noOffice_data();
@@ -161,12 +167,15 @@ void tst_WordDocument::cleanup()
 {
     qputenv("PATH", m_path);
     qunsetenv("PYTHONPATH");
+    qunsetenv("KVL_SAVING");
     OfficeDocument::SetTimeOutForTests(std::nullopt);
     ChildProgram::SetWatcher(nullptr);
     ModelFixture::Run("UPDATE TESTPLAN SET WORDTEMPLATE = NULL");
     Settings::SaveSetting("Options", "StoreImage", "0");
     m_env->ClearBugLog();
     QVERIFY2(OfficesLeft().isEmpty(), qPrintable(OfficesLeft().join(' ')));
+    // The folder each run's office saves into goes with the run, however it ended.
+    QCOMPARE(QDir(gTempPath).entryList({"OfficeWork-*"}, QDir::Dirs | QDir::Hidden), QStringList());
 }
 
 std::unique_ptr<Publication> tst_WordDocument::PlanPage(bool word)
@@ -191,12 +200,17 @@ void tst_WordDocument::planDocuments()
     QTemporaryDir out;
     const QString rtf = out.filePath("plan.rtf");
     const QString doc = out.filePath("plan.doc");
+    // What a Koravel killed during a run leaves in its temp folder: gone with the next run.
+    const QString left = QDir(gTempPath).filePath("OfficeWork-left");
+    QVERIFY(QDir().mkpath(left));
+    Write(left + "/lu1234.tmp", "part of a document");
     gProgressBar().SetValue(0);
     QCOMPARE(publication->ConvertWord("rtf", rtf), 0);
     QCOMPARE(gProgressBar().Value(), 90);
     QCOMPARE(publication->ConvertWord("doc", doc), 0);
     QCOMPARE(m_env->BugLogEntries(), 0);
     QCOMPARE(publication->ErrorDescription(), QString());
+    QVERIFY(!QFileInfo::exists(left));
     // The page stays in the temp folder, and nothing else is left beside the documents.
     QVERIFY(QFile::exists(publication->FileName()));
     QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"plan.doc", "plan.rtf"}));
@@ -330,6 +344,106 @@ void tst_WordDocument::foreignPicturesStayOut()
     QVERIFY(!bytes.contains("red.png"));
 }
 
+// Markup pasted from web pages into a page's templates: the office keeps what it cannot show as
+// comments, and must neither abort on them nor carry them into the document.
+void tst_WordDocument::pastedMarkup_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("wordTemplate");
+    const QByteArray utf8 = "<META http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">";
+    QTest::newRow("stray </noscript>") << utf8 << QByteArray("<P>Pasted</noscript> text</P>") << QString();
+    QTest::newRow("noscript element") << utf8 << QByteArray("<NOSCRIPT><P>Scripts are off.</P></NOSCRIPT>")
+                                      << QString();
+    QTest::newRow("X-UA-Compatible in the body")
+        << utf8 << QByteArray("<meta http-equiv=\"X-UA-Compatible\" content=\"IE=edge\">") << QString();
+    QTest::newRow("X-UA-Compatible in the head")
+        << utf8 + "<meta http-equiv=\"X-UA-Compatible\" content=\"IE=edge\">" << QByteArray() << QString();
+    QTest::newRow("Content-Security-Policy in the head")
+        << utf8 + "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'self'\">" << QByteArray()
+        << QString();
+    QTest::newRow("meta charset alone") << QByteArray("<meta charset=\"utf-8\">") << QByteArray() << QString();
+    QTest::newRow("meta charset unquoted, with a viewport")
+        << QByteArray("<META CHARSET=UTF-8><meta name=\"viewport\" content=\"width=device-width\">") << QByteArray()
+        << QString();
+    QTest::newRow("meta charset in the body") << utf8 << QByteArray("<meta charset=\"iso-8859-1\">") << QString();
+    QTest::newRow("two charsets in the head, the content type last")
+        << QByteArray(
+               "<meta charset=\"utf-8\"><meta http-equiv=\"Content-Type\" content=\"text/html; "
+               "charset=windows-1252\">")
+        << QByteArray() << QString();
+    QTest::newRow("two charsets in the head, the charset attribute last")
+        << utf8 + "<meta charset=\"iso-8859-1\">" << QByteArray() << QString();
+    QTest::newRow("noembed") << utf8 << QByteArray("<NOEMBED>No plug-in.</NOEMBED>") << QString();
+    QTest::newRow("word processor's conditional comment and o:p")
+        << utf8 + "<!--[if gte mso 9]><xml><o:OfficeDocumentSettings></o:OfficeDocumentSettings></xml><![endif]-->"
+        << QByteArray("<P class=MsoNormal>Pasted<o:p></o:p></P>") << QString();
+    QTest::newRow("Word template holding a comment")
+        << utf8 + "<meta http-equiv=\"X-UA-Compatible\" content=\"IE=edge\">" << QByteArray()
+        << QStringLiteral(KORAVEL_WORD_DIR "/commented-template.dot");
+}
+
+void tst_WordDocument::pastedMarkup()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, wordTemplate);
+    if (!wordTemplate.isEmpty())
+        ModelFixture::Run("UPDATE TESTPLAN SET WORDTEMPLATE = ?", {Read(wordTemplate)});
+    QTemporaryDir folder;
+    // Written as the export writes its pages.
+    WriteHtmlFile(
+        folder.filePath("page.htm"),
+        QString::fromUtf8("<HTML><HEAD>" + head + "<TITLE>Plan</TITLE></HEAD><BODY><H1>Été</H1><P>Before</P>" + body +
+                          "<P>After</P></BODY></HTML>"));
+    Publication publication;
+    publication.SetIdTestPlan(TestPlanIdFromKey(m_planKey));
+    publication.SetFileName(folder.filePath("page.htm"));
+    const QString rtf = Target("pasted.rtf");
+    QCOMPARE(publication.ConvertWord("rtf", rtf), 0);
+    QCOMPARE(publication.ErrorDescription(), QString());
+    QCOMPARE(m_env->BugLogEntries(), 0);
+    const QByteArray bytes = Read(rtf);
+    QVERIFY(bytes.startsWith("{\\rtf"));
+    QVERIFY(!bytes.contains("\\annotation"));
+    const QString text = ReadBack({rtf}).value(rtf);
+    const qsizetype heading = text.indexOf("Été\nBefore\n");
+    QVERIFY2(heading >= 0 && text.indexOf("After", heading) > heading, qPrintable(text));
+    if (!wordTemplate.isEmpty())
+        QVERIFY2(text.startsWith("Template of the bench test department\n"), qPrintable(text.left(200)));
+}
+
+// Only the finished document reaches the target's folder: moved there in one step on the same file
+// system, copied and then moved on another; a document written again keeps the mode of the old one.
+void tst_WordDocument::targetFolder_data()
+{
+    QTest::addColumn<QString>("parent");
+    QTest::newRow("the temp folder's file system") << QString();
+    QTest::newRow("another file system") << "/dev/shm";
+}
+
+void tst_WordDocument::targetFolder()
+{
+    QFETCH(QString, parent);
+    struct stat temp = {}, other = {};
+    if (!parent.isEmpty() && (::stat(QFile::encodeName(gTempPath), &temp) != 0 ||
+                              ::stat(QFile::encodeName(parent), &other) != 0 || temp.st_dev == other.st_dev))
+        QSKIP("No other file system to write to.");
+    QTemporaryDir folder((parent.isEmpty() ? gTempPath : parent) + "/target-XXXXXX");
+    const QString target = folder.filePath("plan.rtf");
+    Write(target, kPrevious);
+    const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    QVERIFY(QFile::setPermissions(target, mode));
+    const auto publication = PlanPage();
+    QVERIFY(publication);
+    QCOMPARE(publication->ConvertWord("rtf", target), 0);
+    QCOMPARE(m_env->BugLogEntries(), 0);
+    QVERIFY(Read(target).startsWith("{\\rtf"));
+    QCOMPARE(QFile::permissions(target) & ~(QFile::ReadUser | QFile::WriteUser), mode);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
+             QStringList({"plan.rtf"}));
+}
+
 void tst_WordDocument::lockLeftByAnEndedOffice()
 {
     const auto publication = PlanPage();
@@ -362,7 +476,7 @@ void tst_WordDocument::officeEndsWithItsScript()
     python.start("/usr/bin/python3",
                  {script, "--soffice=" + QStandardPaths::findExecutable("soffice"), "--profile=" + ProfileFolder(),
                   "--pipe=koravel_killed_script", "--html=" + folder.filePath("busy.htm"), "--format=rtf",
-                  "--target=" + Target("killed.rtf")});
+                  "--document=" + Target("killed.rtf")});
     QVERIFY(python.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(!OfficeProcess("soffice.bin").isEmpty(), 30000);
     // Well into its work, past its start.
@@ -419,7 +533,12 @@ void tst_WordDocument::failures_data()
                                     << "LibreOffice did not finish the document within 3 seconds.";
     QTest::newRow("office hanging, cancelled") << "cancel"
                                                << "Cancelled: the document was not written";
-    // Ended while the work file of the new document is there.
+    // Ended while the office saves the new document: it has its own work and lock files then.
+    QTest::newRow("saving, cancelled") << "saving cancel"
+                                       << "Cancelled: the document was not written";
+    QTest::newRow("saving, time limit") << "saving hang"
+                                        << "LibreOffice did not finish the document within 20 seconds.";
+    // Ended once the new document is complete, before it replaces the old one.
     QTest::newRow("storing, cancelled") << "storing cancel"
                                         << "Cancelled: the document was not written";
     QTest::newRow("storing, time limit") << "storing hang"
@@ -455,26 +574,56 @@ void tst_WordDocument::failures()
             [](ChildProgram& running) { QTimer::singleShot(1000, &running, &ChildProgram::Cancel); });
     }
     const QString stored = bin.filePath("stored");
-    if (fault.startsWith("storing ")) {
-        // The real office, and the script held (or killed) once it has written the new document
-        // into its work file, before that replaces the target: the moment a slow disk or a large
-        // plan keeps longest.
+    const bool saving = fault.startsWith("saving ");
+    if (saving || fault.startsWith("storing ")) {
+        // The real office, and the script held (or killed) once the new document is complete,
+        // before it replaces the target: the moment a slow disk or a large plan keeps longest. Or
+        // the office itself stopped in the middle of its save, as soon as it has made its work file
+        // ("lu*.tmp") in the target's folder or in a folder of the temp folder.
         Write(bin.filePath("sitecustomize.py"),
-              "import os, signal, time\n"
+              "import os, signal, subprocess, threading, time\n"
               "size = os.path.getsize\n"
               "def held(path):\n"
-              "    if os.path.basename(path).startswith('.plan.doc.'):\n"
+              "    if '.doc' in os.path.basename(path):\n"
               "        open(os.environ['KVL_STORED'], 'w').close()\n"
               "        if os.environ.get('KVL_STORED_END') == 'crash':\n"
               "            os.kill(os.getpid(), signal.SIGKILL)\n"
               "        time.sleep(600)\n"
               "    return size(path)\n"
-              "os.path.getsize = held\n");
+              "offices = []\n"
+              "class Recorded(subprocess.Popen):\n"
+              "    def __init__(self, *args, **kwargs):\n"
+              "        super().__init__(*args, **kwargs)\n"
+              "        offices.append(self.pid)\n"
+              "def saving(folder, depth):\n"
+              "    try:\n"
+              "        entries = list(os.scandir(folder))\n"
+              "    except OSError:\n"
+              "        return False\n"
+              "    for entry in entries:\n"
+              "        if entry.is_dir() and depth > 0 and saving(entry.path, depth - 1):\n"
+              "            return True\n"
+              "        if entry.name.startswith('lu') and entry.name.endswith('.tmp') and entry.is_file():\n"
+              "            return True\n"
+              "    return False\n"
+              "def stop():\n"
+              "    folders = os.environ['KVL_SAVING'].split(os.pathsep)\n"
+              "    while not (offices and any(saving(folder, depth) for depth, folder in enumerate(folders))):\n"
+              "        time.sleep(0.001)\n"
+              "    os.kill(offices[-1], signal.SIGSTOP)\n"
+              "    open(os.environ['KVL_STORED'], 'w').close()\n"
+              "if os.environ.get('KVL_SAVING'):\n"
+              "    subprocess.Popen = Recorded\n"
+              "    threading.Thread(target=stop, daemon=True).start()\n"
+              "else:\n"
+              "    os.path.getsize = held\n");
         qputenv("PYTHONPATH", bin.path().toLocal8Bit());
         qputenv("KVL_STORED", stored.toLocal8Bit());
-        qputenv("KVL_STORED_END", fault.mid(8).toLocal8Bit());
-        OfficeDocument::SetTimeOutForTests(fault == "storing hang" ? 20000 : 120000);
-        if (fault == "storing cancel") {
+        qputenv("KVL_STORED_END", fault.mid(fault.indexOf(' ') + 1).toLocal8Bit());
+        if (saving)
+            qputenv("KVL_SAVING", (folder.path() + ":" + gTempPath).toLocal8Bit());
+        OfficeDocument::SetTimeOutForTests(fault.endsWith(" hang") ? 20000 : 120000);
+        if (fault.endsWith(" cancel")) {
             ChildProgram::SetWatcher([stored](ChildProgram& running) {
                 auto* poll = new QTimer(&running);
                 QObject::connect(poll, &QTimer::timeout, &running, [stored, &running] {
@@ -503,7 +652,7 @@ void tst_WordDocument::failures()
         publication->SetFileName(folder.filePath("missing page.htm"));
     QCOMPARE(publication->ConvertWord("doc", target), 1);
     ChildProgram::SetWatcher(nullptr);
-    if (fault.startsWith("storing ")) {
+    if (saving || fault.startsWith("storing ")) {
         QVERIFY(QFile::exists(stored));
         // The office goes with its script a moment later.
         QTRY_VERIFY2_WITH_TIMEOUT(OfficesLeft().isEmpty(), qPrintable(OfficesLeft().join(' ')), 5000);
@@ -517,7 +666,8 @@ void tst_WordDocument::failures()
     QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // The previous document as it was, and no work file of the failed one beside it.
     QCOMPARE(Read(folder.filePath("plan.doc")), kPrevious);
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"plan.doc"}));
+    const QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    QVERIFY2(left == QStringList({"plan.doc"}), qPrintable(left.join(", ")));
     // The office outlived the script that started it: its end comes a moment after the kill.
     if (QFile::exists(pidFile))
         QTRY_VERIFY_WITH_TIMEOUT(!Running(QString::fromLatin1(Read(pidFile).trimmed())), 5000);

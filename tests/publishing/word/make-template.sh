@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
-# Makes template.dot, the Word template the document tests store with a test plan: a page header
-# and two paragraphs of its own, saved by LibreOffice as a Word 97-2003 template. Run once; the
-# result is committed.
+# Makes the Word templates the document tests store with a test plan, saved by LibreOffice as Word
+# 97-2003 templates: template.dot, a page header and two paragraphs of its own, and
+# commented-template.dot, the same with a reviewer's comment on its second paragraph. Run once;
+# the results are committed.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-cat >"$work/template.fodt" <<'XML'
+# make <name> <markup inside the second paragraph, before its text>
+make() {
+  cat >"$work/$1.fodt" <<XML
 <?xml version="1.0" encoding="UTF-8"?>
 <office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
   xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
   xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
   xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+  xmlns:dc="http://purl.org/dc/elements/1.1/"
   office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">
  <office:automatic-styles>
   <style:page-layout style:name="pm1">
@@ -28,13 +32,16 @@ cat >"$work/template.fodt" <<'XML'
  <office:body>
   <office:text>
    <text:p>Template of the bench test department</text:p>
-   <text:p>Confidential: for internal use only.</text:p>
+   <text:p>$2Confidential: for internal use only.</text:p>
   </office:text>
  </office:body>
 </office:document>
 XML
+  soffice -env:UserInstallation="file://$work/profile" --headless --norestore \
+    --convert-to 'dot:MS Word 97 Vorlage' --outdir "$work" "$work/$1.fodt" >/dev/null
+  cp "$work/$1.dot" "$here/$1.dot"
+  echo "wrote $here/$1.dot"
+}
 
-soffice -env:UserInstallation="file://$work/profile" --headless --norestore \
-  --convert-to 'dot:MS Word 97 Vorlage' --outdir "$work" "$work/template.fodt" >/dev/null
-cp "$work/template.dot" "$here/template.dot"
-echo "wrote $here/template.dot"
+make template ""
+make commented-template '<office:annotation><dc:creator>Reviewer</dc:creator><text:p>Check the wording with the quality team.</text:p></office:annotation>'
