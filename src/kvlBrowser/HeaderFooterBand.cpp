@@ -115,7 +115,7 @@ QByteArray DataPayload(const QUrl& url)
         return {};
     const QByteArray payload = QByteArray::fromPercentEncoding(text.mid(comma + 1).toLatin1());
     return text.left(comma).endsWith(QLatin1String(";base64"), Qt::CaseInsensitive) ? QByteArray::fromBase64(payload)
-                                                                                      : payload;
+                                                                                    : payload;
 }
 
 // The picture `name` names when it is one the page may load too, held in the header's own text or

@@ -16,16 +16,16 @@ QByteArray Format(const QByteArray& head)
     // that follows one that a bitmap has.
     if (head.size() >= kHeadSize && head.startsWith("BM") && qFromLittleEndian<quint32>(head.constData() + 6) == 0) {
         switch (qFromLittleEndian<quint32>(head.constData() + 14)) {
-        case 12:
-        case 40:
-        case 52:
-        case 56:
-        case 64:
-        case 108:
-        case 124:
-            return QByteArrayLiteral("bmp");
-        default:
-            break;
+            case 12:
+            case 40:
+            case 52:
+            case 56:
+            case 64:
+            case 108:
+            case 124:
+                return QByteArrayLiteral("bmp");
+            default:
+                break;
         }
     }
     return {};

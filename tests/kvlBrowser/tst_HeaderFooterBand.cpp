@@ -186,8 +186,9 @@ void tst_HeaderFooterBand::onlyPicturesOfAllowedFiles()
 
     OpenWatch watch(m_pictures);
     QVERIFY(watch.Watching());
-    QString header = QStringLiteral("<link rel=stylesheet type=\"text/css\" href=\"%1\"/><style>@import url(\"%1\");</style>"
-                                    "<div class=kvlred><img src=\"%2\" width=40 height=40>")
+    QString header = QStringLiteral(
+                         "<link rel=stylesheet type=\"text/css\" href=\"%1\"/><style>@import url(\"%1\");</style>"
+                         "<div class=kvlred><img src=\"%2\" width=40 height=40>")
                          .arg(PictureUrl(pictures.filePath(QStringLiteral("sheet.css"))), PictureUrl(m_blue));
     for (const QString& name : {QStringLiteral("drawing.png"), QStringLiteral("page.png")})
         header += QStringLiteral("<img src=\"%1\" width=40 height=40>").arg(pictures.filePath(name));

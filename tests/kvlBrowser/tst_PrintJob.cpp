@@ -695,9 +695,10 @@ void tst_PrintJob::outsidePicturesNeverPrint()
     WebPageEngine::SetHostFolders([pictures](const QString&) { return QStringList{pictures}; });
     const QString page = m_dir->filePath(QStringLiteral("page"));
     const QString allowed = QUrl::fromLocalFile(QDir(pictures).filePath(QStringLiteral("12.png"))).toString();
-    m_fields.SetHTMLHeader(Header(QStringLiteral("<table><tr><td><img src=\"%1\" width=40 height=40>%2</td></tr></table>")
-                                      .arg(QUrl::fromLocalFile(QDir(pictures).filePath(QStringLiteral("13.png"))).toString(),
-                                           HostilePictures::Body(markup, styleSheet, root, page))));
+    m_fields.SetHTMLHeader(
+        Header(QStringLiteral("<table><tr><td><img src=\"%1\" width=40 height=40>%2</td></tr></table>")
+                   .arg(QUrl::fromLocalFile(QDir(pictures).filePath(QStringLiteral("13.png"))).toString(),
+                        HostilePictures::Body(markup, styleSheet, root, page))));
     QVERIFY(LoadIn(page, QStringLiteral("<html><body><p>Kvlvisible</p><img id=own src=\"%1\" width=80 height=80> %2"
                                         "</body></html>")
                              .arg(allowed, HostilePictures::Body(markup, styleSheet, root, page))));

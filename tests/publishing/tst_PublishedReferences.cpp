@@ -228,12 +228,14 @@ void tst_PublishedReferences::linkedPicturesByContent_data()
     QTest::newRow("a PNG") << "kept.png" << png << true;
     QTest::newRow("a JPEG") << "kept.jpg" << encoded(image, "JPEG") << true;
     QTest::newRow("a GIF") << "kept.gif"
-                           << QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7") << true;
+                           << QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7")
+                           << true;
     QTest::newRow("a BMP") << "kept.bmp" << encoded(image, "BMP") << true;
     QTest::newRow("a PNG by another name") << "kept.txt" << png << true;
     QTest::newRow("a style sheet") << "sheet.css" << QByteArray("body { background: url(/etc/passwd) }") << false;
     QTest::newRow("a drawing") << "drawing.svg"
-                               << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><image href=\"/etc/x.png\"/></svg>")
+                               << QByteArray(
+                                      "<svg xmlns=\"http://www.w3.org/2000/svg\"><image href=\"/etc/x.png\"/></svg>")
                                << false;
     QTest::newRow("a page named .png") << "page.png" << QByteArray("<html><body>Kvlsecret</body></html>") << false;
     QTest::newRow("text starting BM") << "note.bmp" << QByteArray("BMW service dates, kept for the record\n") << false;
