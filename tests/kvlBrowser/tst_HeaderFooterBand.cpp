@@ -128,10 +128,7 @@ QByteArray tst_HeaderFooterBand::Bands(const QString& header, const QString& foo
 
 void tst_HeaderFooterBand::outsideFilesNeverRead_data()
 {
-    QTest::addColumn<QString>("markup");
-    QTest::addColumn<bool>("styleSheet");
-    for (const HostilePictures::Form& form : HostilePictures::Forms())
-        QTest::newRow(form.name) << QString::fromLatin1(form.markup) << form.styleSheet;
+    HostilePictures::AddFormRows();
 }
 
 // Whatever names a file outside the allowed folder and however it is spelled, the bands never open

@@ -673,10 +673,7 @@ void tst_PrintJob::hostilePageRunsNothing()
 
 void tst_PrintJob::outsidePicturesNeverPrint_data()
 {
-    QTest::addColumn<QString>("markup");
-    QTest::addColumn<bool>("styleSheet");
-    for (const HostilePictures::Form& form : HostilePictures::Forms())
-        QTest::newRow(form.name) << QString::fromLatin1(form.markup) << form.styleSheet;
+    HostilePictures::AddFormRows();
 }
 
 // Whatever names it and however it is spelled, a file outside the page's folder and the host's
