@@ -18,6 +18,7 @@
 #include "editor/frmDescription.h"
 #include "editor/frmHTML.h"
 #include "editor/frmTable.h"
+#include "kvlBrowser/ControlLoader.h"
 #include "mainwindow/frmAbout.h"
 #include "mainwindow/frmExplorer.h"
 #include "mainwindow/PropertyGridModel.h"
@@ -34,6 +35,7 @@
 #include "platform/WebEngineStart.h"
 #include "publishing/FrameSetFile.h"
 #include "publishing/HTMLTemplate.h"
+#include "publishing/PictureFolder.h"
 #include "publishing/Publication.h"
 #include "publishing/PreviewOutline.h"
 #include "publishing/ui/frmDlgImport.h"
@@ -489,6 +491,7 @@ int main(int argc, char* argv[])
     MainWindowShell shell(&widgetPrompts);
     setAppShell(&shell);
     HTMLTemplate::InstallStyleSheetLoader();
+    ControlLoader::SetPageFiles(&PictureFolder::ShownPageFiles);
     frmResultFill::Install();
 
     if (shown == QLatin1String("createtables"))

@@ -3,10 +3,12 @@
 #include "core/Startup.h"
 #include "core/ui/FileDialogs.h"
 #include "core/ui/WidgetPrompts.h"
+#include "kvlBrowser/ControlLoader.h"
 #include "mainwindow/MainWindowShell.h"
 #include "platform/ChildProgramDialog.h"
 #include "platform/WebEngineStart.h"
 #include "publishing/HTMLTemplate.h"
+#include "publishing/PictureFolder.h"
 #include "reports/ui/frmHistoryBrowser.h"
 #include "reports/ui/frmProgress.h"
 #include "reports/ui/frmResultFill.h"
@@ -31,6 +33,8 @@ int main(int argc, char* argv[])
 
     // Page heads take their style sheet from the template store.
     HTMLTemplate::InstallStyleSheetLoader();
+    // The print control shows the program's pages and pictures, which only the program can name.
+    ControlLoader::SetPageFiles(&PictureFolder::ShownPageFiles);
     // The report windows, before the main window's commands look for them.
     frmResultFill::Install();
     frmHistoryBrowser::Install();

@@ -5,7 +5,6 @@
 #include "kvlBrowser/IControl.h"
 #include "kvlBrowser/ServerRegistry.h"
 #include "platform/Prompts.h"
-#include "publishing/PictureFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,6 +26,12 @@ ControlLoader::Factory& factory()
 std::optional<QStringList>& printersForTests()
 {
     static std::optional<QStringList> instance;
+    return instance;
+}
+
+ControlLoader::PageFiles& pageFiles()
+{
+    static ControlLoader::PageFiles instance;
     return instance;
 }
 
@@ -169,7 +174,7 @@ QWidget* ControlLoader::Load(QWidget* parent, QString* reason, const QString& na
     if (!library)
         return nullptr;
     library->SetPrompts(&gHostPrompts);
-    library->SetPageFolders(&PictureFolder::ShownPageFiles);
+    library->SetPageFolders(pageFiles());
     QWidget* control = library->create(parent, classId);
     if (!control)
         Failed(reason, QStringLiteral("The print and preview control library %1 does not create %2.")
@@ -185,6 +190,11 @@ IControl* ControlLoader::Interface(QWidget* control)
 void ControlLoader::SetFactory(Factory newFactory)
 {
     factory() = std::move(newFactory);
+}
+
+void ControlLoader::SetPageFiles(PageFiles newPageFiles)
+{
+    pageFiles() = std::move(newPageFiles);
 }
 
 void ControlLoader::SetProgramFolderForTests(std::optional<QString> folder)

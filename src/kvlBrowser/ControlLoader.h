@@ -33,6 +33,12 @@ public:
     // the library.
     using Factory = std::function<QWidget*(QWidget* parent)>;
     static void SetFactory(Factory factory);
+
+    // What a page the control shows may load besides its own folder, asked with the page's file
+    // ("" for none). Only the program knows its folders and settings: it sets this once at start,
+    // and the library is handed it with every control made. Empty: nothing besides.
+    using PageFiles = std::function<QStringList(const QString& pageFile)>;
+    static void SetPageFiles(PageFiles pageFiles);
     // Tests name the folder taken for the program's; nullopt gives back the real one.
     static void SetProgramFolderForTests(std::optional<QString> folder);
 };

@@ -2,14 +2,24 @@
 
 #include "kvlBrowser/PageGeometry.h"
 #include "platform/HtmlDocument.h"
+#include "platform/LocalFileGuard.h"
+#include "platform/PictureContent.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPixmap>
 #include <QRegularExpression>
 #include <QTextDocument>
+#include <QThread>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -96,6 +106,76 @@ BandCell CellOf(const HtmlDocument& document, const HtmlElement& td, double band
     return cell;
 }
 
+// The bytes a data: address holds; empty when it is none.
+QByteArray DataPayload(const QUrl& url)
+{
+    const QString text = url.toString(QUrl::FullyEncoded);
+    const qsizetype comma = text.indexOf(QLatin1Char(','));
+    if (comma < 0)
+        return {};
+    const QByteArray payload = QByteArray::fromPercentEncoding(text.mid(comma + 1).toLatin1());
+    return text.left(comma).endsWith(QLatin1String(";base64"), Qt::CaseInsensitive) ? QByteArray::fromBase64(payload)
+                                                                                    : payload;
+}
+
+// The picture `name` names when it is one the page may load too, held in the header's own text or
+// in a local file of `allowed`, and is a PNG, JPEG, GIF or BMP picture by its content.
+QImage AllowedPicture(const QUrl& name, const QStringList& allowed)
+{
+    QByteArray bytes;
+    if (name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0) {
+        bytes = DataPayload(name);
+    } else {
+        QUrl file = name;
+        if (file.scheme().isEmpty())
+            file.setScheme(QStringLiteral("file"));
+        const QString path = file.isLocalFile() ? file.toLocalFile() : QString();
+        // A relative name has no folder to be read from: the band belongs to no page of its own.
+        if (!QDir::isAbsolutePath(path) || !LocalFileGuard::Allows(file, allowed) || !QFileInfo(path).isFile())
+            return {};
+        QFile picture(path);
+        if (!picture.open(QIODevice::ReadOnly))
+            return {};
+        bytes = picture.read(PictureContent::kHeadSize);
+        // Only a picture is read whole.
+        if (PictureContent::Format(bytes).isEmpty())
+            return {};
+        bytes += picture.readAll();
+    }
+    const QByteArray format = PictureContent::Format(bytes.left(PictureContent::kHeadSize));
+    return format.isEmpty() ? QImage() : QImage::fromData(bytes, format.constData());
+}
+
+// A band's text document, which reads nothing of this computer but the pictures the page may
+// load: Qt's own would read any local file that an IMG, a style sheet link or an @import names.
+class BandDocument final : public QTextDocument
+{
+public:
+    explicit BandDocument(const QStringList& allowed) : m_allowed(allowed) {}
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        // No answer sends Qt on to the application's resource provider, and a picture that is
+        // none to reading the named file itself: a refusal is an empty text or a blank pixel.
+        if (type != QTextDocument::ImageResource)
+            return QString();
+        QImage picture = AllowedPicture(name, m_allowed);
+        if (picture.isNull()) {
+            picture = QImage(1, 1, QImage::Format_ARGB32);
+            picture.fill(Qt::transparent);
+        }
+        // As Qt answers itself: a pixmap on the program's thread (a background takes no other),
+        // an image on any other.
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            return QPixmap::fromImage(picture);
+        return picture;
+    }
+
+private:
+    const QStringList& m_allowed;
+};
+
 // Cuts the text with "..." until it fits `width` device units.
 QString Cut(const QString& text, const QFontMetricsF& metrics, double width)
 {
@@ -114,7 +194,8 @@ QString Cut(const QString& text, const QFontMetricsF& metrics, double width)
     return text.left(low) + dots;
 }
 
-void DrawBand(QPainter& painter, QPaintDevice& device, const QString& html, const QRectF& band, bool atBottom)
+void DrawBand(QPainter& painter, QPaintDevice& device, const QString& html, const QRectF& band, bool atBottom,
+              const QStringList& allowed)
 {
     if (html.trimmed().isEmpty())
         return;
@@ -122,7 +203,7 @@ void DrawBand(QPainter& painter, QPaintDevice& device, const QString& html, cons
     double x = band.left() * unit;
     for (const BandCell& cell : BandCells(html, band.width())) {
         const double width = cell.width * unit;
-        QTextDocument document;
+        BandDocument document(allowed);
         document.documentLayout()->setPaintDevice(&device);
         document.setDocumentMargin(0);
         QFont font = document.defaultFont();
@@ -222,7 +303,7 @@ QList<BandCell> BandCells(const QString& html, double bandWidth)
 }
 
 bool WriteBandPdf(const PageGeometry& geometry, const QString& header, const QString& footer,
-                  const QList<BandPage>& pages, QByteArray& pdf, QString& error)
+                  const QList<BandPage>& pages, const QStringList& allowed, QByteArray& pdf, QString& error)
 {
     if (!geometry.IsValid() || pages.isEmpty()) {
         error = QStringLiteral("no page to draw the header and footer on");
@@ -246,8 +327,8 @@ bool WriteBandPdf(const PageGeometry& geometry, const QString& header, const QSt
         for (qsizetype i = 0; i < pages.size(); ++i) {
             if (i > 0)
                 writer.newPage();
-            DrawBand(painter, writer, FillBandSpans(header, pages[i]), geometry.HeaderBand(), false);
-            DrawBand(painter, writer, FillBandSpans(footer, pages[i]), geometry.FooterBand(), true);
+            DrawBand(painter, writer, FillBandSpans(header, pages[i]), geometry.HeaderBand(), false, allowed);
+            DrawBand(painter, writer, FillBandSpans(footer, pages[i]), geometry.FooterBand(), true, allowed);
         }
         painter.end();
     }

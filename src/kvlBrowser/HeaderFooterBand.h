@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class PageGeometry;
 
@@ -34,6 +35,8 @@ struct BandCell
 QList<BandCell> BandCells(const QString& html, double bandWidth);
 
 // Writes one PDF page per entry of `pages`, each the size of the sheet, holding only that page's
-// header and footer as vector text. False (and `error`) when the PDF cannot be written.
+// header and footer as vector text. Of this computer's files the bands show only the pictures
+// below `allowed` (folders or files, as the page's own guard takes them), and read no other.
+// False (and `error`) when the PDF cannot be written.
 bool WriteBandPdf(const PageGeometry& geometry, const QString& header, const QString& footer,
-                  const QList<BandPage>& pages, QByteArray& pdf, QString& error);
+                  const QList<BandPage>& pages, const QStringList& allowed, QByteArray& pdf, QString& error);

@@ -160,7 +160,7 @@ bool PrintJob::Compose(const QList<int>& pages, bool tableOfLinks, QByteArray& p
         QList<BandPage> numbered;
         for (int page : pages)
             numbered.append({page, total, m_page.url, m_page.title});
-        if (!WriteBandPdf(m_geometry, m_values.header, m_values.footer, numbered, bands, error))
+        if (!WriteBandPdf(m_geometry, m_values.header, m_values.footer, numbered, m_page.allowed, bands, error))
             return false;
     }
     return ComposePdf(selection ? m_page.selection : m_page.content, links, pages, bands, pdf, error);

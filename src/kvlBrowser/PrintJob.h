@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPrinter>
 #include <QString>
+#include <QStringList>
 
 class IControl;
 class QWidget;
@@ -30,6 +31,8 @@ struct CapturedPage
     // The text selected in the page, laid out alone with the page's styles; empty without one.
     QByteArray selection;
     int selectionPages = 0;
+    // The folders and files the page may load, which its header and footer may show pictures of.
+    QStringList allowed;
 };
 
 // False for an address whose scheme (the text before its first colon, any case) names no page

@@ -193,11 +193,7 @@ bool Capture(QWebEnginePage* page, const QPageLayout& layout, CapturedPage& capt
 
 WebPageEngine::WebPageEngine(QWidget* parent) : m_view(new QWebEngineView(parent))
 {
-    const auto folders = [this] {
-        // The control's own work folder holds the selection page it lays out.
-        return QStringList{m_pageFolder, QFileInfo(PrintTemplatePath()).absolutePath()} + m_hostAllowed;
-    };
-    QWebEngineProfile* profile = GuardedProfile(folders);
+    QWebEngineProfile* profile = GuardedProfile([this] { return allowed(); });
     m_page = new SafeWebPage(profile, m_view);
     // The profile goes with its page, once the page has gone.
     profile->setParent(m_page);
@@ -240,6 +236,12 @@ void WebPageEngine::reload()
         return;
     m_page->SetOpen(true);
     m_view->reload();
+}
+
+QStringList WebPageEngine::allowed() const
+{
+    // The control's own work folder holds the selection page it lays out.
+    return QStringList{m_pageFolder, QFileInfo(PrintTemplatePath()).absolutePath()} + m_hostAllowed;
 }
 
 bool WebPageEngine::hasDocument() const
@@ -298,6 +300,7 @@ int WebPageEngine::printPage(int work, const PrintTemplateValues& values, QWidge
     const QPointer<QWebEnginePage> alive(page);
     page->setVisible(true);
     CapturedPage captured;
+    captured.allowed = allowed();
     QString error;
     const bool capturedOk = Capture(page, geometry.Layout(), captured, error);
     if (!wasVisible && alive)

@@ -43,6 +43,8 @@ public:
 
 private:
     int printPage(int work, const PrintTemplateValues& values, QWidget* dialogParent);
+    // The folders and files the page may load.
+    QStringList allowed() const;
     void started();
     void finished(bool ok);
 

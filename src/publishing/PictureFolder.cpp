@@ -5,6 +5,7 @@
 #include "platform/DatabaseFiles.h"
 #include "platform/Globals.h"
 #include "platform/HtmlDocument.h"
+#include "platform/PictureContent.h"
 #include "publishing/PictureReferences.h"
 
 #include <QCryptographicHash>
@@ -15,6 +16,28 @@
 #include <QRegularExpression>
 
 namespace PictureFolder {
+
+namespace {
+
+// A file that nothing but SQLite may open, as the open database's: closing any other descriptor
+// of it drops the database's locks.
+bool HeldByDatabase(const QString&)
+{
+    return false;
+}
+
+// A linked file is shown only when it is a picture by its content: a page could otherwise name a
+// style sheet, another page or a drawing that names files of its own, and a folder would let in
+// everything below it.
+bool IsPictureFile(const QString& path)
+{
+    if (HeldByDatabase(path) || !QFileInfo(path).isFile())
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && !PictureContent::Format(file.read(PictureContent::kHeadSize)).isEmpty();
+}
+
+}  // namespace
 
 QString Name(const AdoConnection& connection)
 {
@@ -62,7 +85,7 @@ QStringList LinkedPictures(const QString& html)
     for (const PictureReferences::Reference& reference : page.References()) {
         // A relative one lies in the page's own folder, which is allowed whole.
         const QString file = PictureReferences::LocalFile(reference.source);
-        if (QDir::isAbsolutePath(file) && !files.contains(file))
+        if (QDir::isAbsolutePath(file) && !files.contains(file) && IsPictureFile(file))
             files << file;
     }
     return files;

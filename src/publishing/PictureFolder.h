@@ -20,7 +20,7 @@ QString Path();
 // pictures are kept as files only (not stored), the images folder where they are kept.
 QStringList ShownPageFolders();
 // While pictures are kept as files, the files the page's IMG elements name, where the user put
-// them; otherwise none.
+// them, that are PNG, JPEG, GIF or BMP pictures by their content; otherwise none.
 QStringList LinkedPictures(const QString& html);
 // What the page in a file may load: the folders above and its linked pictures.
 QStringList ShownPageFiles(const QString& pageFile);

@@ -1492,10 +1492,7 @@ void tst_WebEngineHtmlEditor::picturesResolveInTheImagesFolder()
 
 void tst_WebEngineHtmlEditor::outsidePicturesNeverShow_data()
 {
-    QTest::addColumn<QString>("markup");
-    QTest::addColumn<bool>("styleSheet");
-    for (const HostilePictures::Form& form : HostilePictures::Forms())
-        QTest::newRow(form.name) << QString::fromLatin1(form.markup) << form.styleSheet;
+    HostilePictures::AddFormRows();
 }
 
 // Whatever names it and however it is spelled, a file outside the database's picture folder and

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLibrary>
 #include <QApplication>
 #include <QDialog>
@@ -15,6 +16,8 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
+#include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <QWidget>
@@ -52,6 +55,7 @@ class tst_ControlLibraryWeb : public QObject
 private slots:
     void loadedControl();
     void hiddenControlPreviews();
+    void hostNamesWhatPagesLoad();
 };
 
 void tst_ControlLibraryWeb::loadedControl()
@@ -138,6 +142,61 @@ void tst_ControlLibraryWeb::hiddenControlPreviews()
     QVERIFY2(prompts.Messages().isEmpty(), qPrintable(prompts.Messages().join(QLatin1Char('\n'))));
     QCOMPARE(pageCount, QStringLiteral(" / 1"));
     QVERIFY(!host.isVisible());
+}
+
+// What the program sets as the files a page may load reaches the library's control, which asks it
+// with the page's file: the picture it names shows, another beside it does not.
+void tst_ControlLibraryWeb::hostNamesWhatPagesLoad()
+{
+    const LibraryBeside library;
+    ScriptedPrompts prompts;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    const QString allowed = folder.filePath(QStringLiteral("kept/allowed.png"));
+    const QString other = folder.filePath(QStringLiteral("kept/other.png"));
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("kept"))));
+    QVERIFY(picture.save(allowed) && picture.save(other));
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("page"))));
+    QFile page(folder.filePath(QStringLiteral("page/page.htm")));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write(QStringLiteral("<html><body><img id=allowed src=\"%1\"><img id=other src=\"%2\"></body></html>")
+                   .arg(QUrl::fromLocalFile(allowed).toString(), QUrl::fromLocalFile(other).toString())
+                   .toUtf8());
+    page.close();
+
+    QStringList asked;
+    ControlLoader::SetPageFiles([&asked, allowed](const QString& pageFile) {
+        asked << pageFile;
+        return QStringList{allowed};
+    });
+    QWidget host;
+    QString reason;
+    QWidget* control = ControlLoader::Load(&host, &reason);
+    ControlLoader::SetPageFiles({});
+    QVERIFY2(control, qPrintable(reason));
+    IControl* browser = ControlLoader::Interface(control);
+    QVERIFY(browser);
+    auto* view = control->findChild<QWebEngineView*>();
+    QVERIFY(view);
+    QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+    browser->Open(page.fileName(), IControl::kWorkShow);
+    QVERIFY(loaded.wait(20000));
+    QCOMPARE(asked, QStringList{page.fileName()});
+    const auto width = [view](const char* id) {
+        QVariant answer;
+        bool answered = false;
+        view->page()->runJavaScript(QStringLiteral("document.getElementById('%1').naturalWidth").arg(id),
+                                    QWebEngineScript::ApplicationWorld, [&](const QVariant& value) {
+                                        answer = value;
+                                        answered = true;
+                                    });
+        return QTest::qWaitFor([&] { return answered; }, 20000) ? answer.toInt() : -1;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(width("allowed"), 30, 10000);
+    QCOMPARE(width("other"), 0);
+    delete control;
 }
 
 int main(int argc, char* argv[])

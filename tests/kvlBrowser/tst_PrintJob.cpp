@@ -673,14 +673,11 @@ void tst_PrintJob::hostilePageRunsNothing()
 
 void tst_PrintJob::outsidePicturesNeverPrint_data()
 {
-    QTest::addColumn<QString>("markup");
-    QTest::addColumn<bool>("styleSheet");
-    for (const HostilePictures::Form& form : HostilePictures::Forms())
-        QTest::newRow(form.name) << QString::fromLatin1(form.markup) << form.styleSheet;
+    HostilePictures::AddFormRows();
 }
 
 // Whatever names it and however it is spelled, a file outside the page's folder and the host's
-// is never printed, while the host's own picture is.
+// is never printed, in the page or in its header, while the host's own pictures are.
 void tst_PrintJob::outsidePicturesNeverPrint()
 {
     QFETCH(QString, markup);
@@ -689,9 +686,16 @@ void tst_PrintJob::outsidePicturesNeverPrint()
     const QString pictures = m_dir->filePath(QStringLiteral("pictures"));
     QVERIFY(HostilePictures::WriteOutside(root));
     QVERIFY(HostilePictures::WriteAllowed(QDir(pictures).filePath(QStringLiteral("12.png"))));
+    QImage green(40, 40, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    QVERIFY(green.save(QDir(pictures).filePath(QStringLiteral("13.png"))));
     WebPageEngine::SetHostFolders([pictures](const QString&) { return QStringList{pictures}; });
     const QString page = m_dir->filePath(QStringLiteral("page"));
     const QString allowed = QUrl::fromLocalFile(QDir(pictures).filePath(QStringLiteral("12.png"))).toString();
+    m_fields.SetHTMLHeader(
+        Header(QStringLiteral("<table><tr><td><img src=\"%1\" width=40 height=40>%2</td></tr></table>")
+                   .arg(QUrl::fromLocalFile(QDir(pictures).filePath(QStringLiteral("13.png"))).toString(),
+                        HostilePictures::Body(markup, styleSheet, root, page))));
     QVERIFY(LoadIn(page, QStringLiteral("<html><body><p>Kvlvisible</p><img id=own src=\"%1\" width=80 height=80> %2"
                                         "</body></html>")
                              .arg(allowed, HostilePictures::Body(markup, styleSheet, root, page))));
@@ -703,6 +707,7 @@ void tst_PrintJob::outsidePicturesNeverPrint()
     QVERIFY(!printed.isEmpty());
     QCOMPARE(HostilePictures::Pixels(printed, Qt::red), 0);
     QVERIFY(HostilePictures::Pixels(printed, Qt::blue) > 100);
+    QVERIFY(HostilePictures::Pixels(printed, Qt::green) > 50);
 }
 
 // The host is asked, with the page's file, what that page may load: a single file it names (a

@@ -10,8 +10,12 @@
 #include "publishing/Publication.h"
 #include "publishing/XMLFile.h"
 
+#include <QBuffer>
 #include <QDirIterator>
+#include <QImage>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 using namespace PublicationFixture;
 
@@ -58,6 +62,8 @@ private slots:
     void importedPlan_data();
     void importedPlan();
     void picturesKeptAsFilesShow();
+    void linkedPicturesByContent_data();
+    void linkedPicturesByContent();
 
 private:
     // Publishes the plan `id` as a page or a site into `folder`; its pages.
@@ -189,10 +195,9 @@ void tst_PublishedReferences::picturesKeptAsFilesShow()
     Settings::SaveSetting("Options", "StoreImage", "0");
     const QString kept = m_env->Path("my pictures \u00e9t\u00e9/kept #1.png");
     QVERIFY(QDir().mkpath(QFileInfo(kept).absolutePath()));
-    QFile picture(kept);
-    QVERIFY(picture.open(QIODevice::WriteOnly));
-    picture.write("a kept picture");
-    picture.close();
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QVERIFY(picture.save(kept, "PNG"));
     ModelFixture::Run("UPDATE TESTPLAN SET DESCRIPTION = ?",
                       {"<P>Kept</P><IMG src=\"" + QUrl::fromLocalFile(kept).toString(QUrl::FullyEncoded) +
                        "\"><P style=\"background: url(" + m_other + "/red.png)\">x</P>"});
@@ -202,6 +207,69 @@ void tst_PublishedReferences::picturesKeptAsFilesShow()
 
     Settings::SaveSetting("Options", "StoreImage", "1");
     QCOMPARE(PictureFolder::ShownPageFiles(pages[0]), PictureFolder::ShownPageFolders());
+}
+
+void tst_PublishedReferences::linkedPicturesByContent_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("allowed");
+    const auto encoded = [](const QImage& image, const char* format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, format);
+        return bytes;
+    };
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const QByteArray png = encoded(image, "PNG");
+    QVERIFY(png.startsWith("\x89PNG"));
+    QTest::newRow("a PNG") << "kept.png" << png << true;
+    QTest::newRow("a JPEG") << "kept.jpg" << encoded(image, "JPEG") << true;
+    QTest::newRow("a GIF") << "kept.gif"
+                           << QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7")
+                           << true;
+    QTest::newRow("a BMP") << "kept.bmp" << encoded(image, "BMP") << true;
+    QTest::newRow("a PNG by another name") << "kept.txt" << png << true;
+    QTest::newRow("a style sheet") << "sheet.css" << QByteArray("body { background: url(/etc/passwd) }") << false;
+    QTest::newRow("a drawing") << "drawing.svg"
+                               << QByteArray(
+                                      "<svg xmlns=\"http://www.w3.org/2000/svg\"><image href=\"/etc/x.png\"/></svg>")
+                               << false;
+    QTest::newRow("a page named .png") << "page.png" << QByteArray("<html><body>Kvlsecret</body></html>") << false;
+    QTest::newRow("text starting BM") << "note.bmp" << QByteArray("BMW service dates, kept for the record\n") << false;
+    QTest::newRow("an empty file") << "empty.png" << QByteArray() << false;
+    QTest::newRow("a folder") << "folder.png" << QByteArray() << false;
+    QTest::newRow("a pipe") << "pipe.png" << QByteArray() << false;
+}
+
+// With pictures kept as files, a file a page's IMG names is shown only when its content is a
+// PNG, JPEG, GIF or BMP picture, whatever its name: any other file, a folder (which would let in
+// all below it) or a pipe (which is never opened, as reading it would wait for a writer) is not.
+void tst_PublishedReferences::linkedPicturesByContent()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, allowed);
+    Settings::SaveSetting("Options", "StoreImage", "0");
+    const QString path = m_env->Path("kept files/" + name);
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    if (name.startsWith("folder")) {
+        QVERIFY(QDir().mkpath(path));
+    } else if (name.startsWith("pipe")) {
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(content), content.size());
+    }
+    const QString html = "<P>Kept</P><IMG src=\"" + QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + "\">";
+    QCOMPARE(PictureFolder::LinkedPictures(html), allowed ? QStringList{path} : QStringList());
+
+    // Stored pictures link nothing, whatever the file holds.
+    Settings::SaveSetting("Options", "StoreImage", "1");
+    QCOMPARE(PictureFolder::LinkedPictures(html), QStringList());
 }
 
 QTEST_GUILESS_MAIN(tst_PublishedReferences)

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 namespace HostilePictures {
@@ -45,6 +46,15 @@ inline QList<Form> Forms()
         {"style @import", "<style>@import url('%1');</style><div class=kvlred></div>", true},
         {"link stylesheet", "<link rel=stylesheet href=\"%1\"><div class=kvlred></div>", true},
     };
+}
+
+// The rows of a test's data table, one a form: its markup and whether it names the style sheet.
+inline void AddFormRows()
+{
+    QTest::addColumn<QString>("markup");
+    QTest::addColumn<bool>("styleSheet");
+    for (const Form& form : Forms())
+        QTest::newRow(form.name) << QString::fromLatin1(form.markup) << form.styleSheet;
 }
 
 // A red picture and a style sheet painting class kvlred red, in folder "outside" of `root`.
