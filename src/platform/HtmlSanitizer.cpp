@@ -6,12 +6,8 @@
 #include "platform/HtmlSanitizerRules.h"
 #include "platform/ParseBudget.h"
 
-#include <QRegularExpression>
-#include <QStringList>
-
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,8 +21,10 @@ bool IsHtmlSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
 }
 
-// Text escaped, as markup reads it back.
-void AppendText(std::string& html, const char* text)
+enum class Escape { Text, Attribute };
+
+// Text or an attribute's double-quoted value escaped, as markup reads it back.
+void Append(std::string& html, const char* text, Escape escape)
 {
     for (const char* c = text; *c; ++c) {
         switch (*c) {
@@ -39,11 +37,15 @@ void AppendText(std::string& html, const char* text)
             case '>':
                 html += "&gt;";
                 break;
+            case '"':
+                html += escape == Escape::Attribute ? "&quot;" : "\"";
+                break;
             case '\r':
+                // A line end the parser would read as a new line.
                 html += "&#13;";
                 break;
             case '\xC2':
-                if (c[1] == '\xA0') {
+                if (c[1] == '\xA0' && escape == Escape::Text) {
                     html += "&nbsp;";
                     ++c;
                     break;
@@ -201,60 +203,33 @@ private:
             html += '\n';
         m_started = true;
         m_afterPre = false;
-        AppendText(html, text);
+        Append(html, text, Escape::Text);
     }
 
     void Attribute(GumboTag tag, const GumboAttribute& attribute)
     {
         const char* name = attribute.name;
-        QString value;
+        QByteArray value = attribute.value;
         if (std::strcmp(name, "style") == 0) {
-            value = CssSanitizer::Declarations(QString::fromUtf8(attribute.value), m_urls, &dropped).trimmed();
+            value = CssSanitizer::Declarations(QString::fromUtf8(value), m_urls, &dropped).trimmed().toUtf8();
             if (value.isEmpty())
                 return;
         } else if (!Rules::Allows(tag, name)) {
             ++dropped;
             return;
-        } else if (std::strcmp(name, "href") == 0) {
-            value = Rules::BrowserAddress(QString::fromUtf8(attribute.value));
-            if (!Rules::IsLink(value)) {
+        } else if (const bool link = std::strcmp(name, "href") == 0; link || std::strcmp(name, "src") == 0) {
+            // Written as the browser reads it, which is what was judged.
+            const QString address = Rules::BrowserAddress(QString::fromUtf8(value));
+            if (link ? !Rules::IsLink(address) : !PictureAllowed(address)) {
                 ++dropped;
                 return;
             }
-        } else if (std::strcmp(name, "src") == 0) {
-            value = Rules::BrowserAddress(QString::fromUtf8(attribute.value));
-            if (!PictureAllowed(value)) {
-                ++dropped;
-                return;
-            }
-        } else {
-            value = QString::fromUtf8(attribute.value);
+            value = address.toUtf8();
         }
         html += ' ';
         html += name;
         html += "=\"";
-        const QByteArray utf8 = value.toUtf8();
-        for (const char c : utf8) {
-            switch (c) {
-                case '&':
-                    html += "&amp;";
-                    break;
-                case '"':
-                    html += "&quot;";
-                    break;
-                case '<':
-                    html += "&lt;";
-                    break;
-                case '>':
-                    html += "&gt;";
-                    break;
-                case '\r':
-                    html += "&#13;";
-                    break;
-                default:
-                    html += c;
-            }
-        }
+        Append(html, value.constData(), Escape::Attribute);
         html += '"';
     }
 
@@ -289,7 +264,7 @@ QString Escaped(const QString& source)
     while (from < text.size() && IsHtmlSpace(text[from]))
         ++from;
     std::string html;
-    AppendText(html, text.constData() + from);
+    Append(html, text.constData() + from, Escape::Text);
     return QString::fromStdString(html);
 }
 
@@ -339,42 +314,6 @@ Result Fragment(const QString& html, const Policy& policy)
     result.html = QString::fromUtf8(writer.html);
     result.dropped = writer.dropped;
     return result;
-}
-
-bool IsRasterData(const QString& address)
-{
-    const QString text = Rules::BrowserAddress(address);
-    if (Rules::Scheme(text) != QLatin1String("data"))
-        return false;
-    // Read as a browser reads a data: address: the type up to the first comma, the content after
-    // it, percent-decoded, then base64-decoded when the type ends so; the fragment is no part.
-    const qsizetype hash = text.indexOf(QLatin1Char('#'));
-    const QString rest = text.mid(5, hash < 0 ? -1 : hash - 5);
-    const qsizetype comma = rest.indexOf(QLatin1Char(','));
-    if (comma < 0)
-        return false;
-    QString type = rest.left(comma).trimmed();
-    QByteArray content = QByteArray::fromPercentEncoding(rest.mid(comma + 1).toUtf8());
-    static const QRegularExpression base64(QStringLiteral(";[ ]*base64$"), QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch encoded = base64.match(type);
-    if (encoded.hasMatch()) {
-        type.truncate(encoded.capturedStart());
-        content.removeIf(IsHtmlSpace);
-        static const QRegularExpression alphabet(QStringLiteral("^[A-Za-z0-9+/]*={0,2}$"));
-        if (content.size() % 4 == 1 || !alphabet.match(QString::fromLatin1(content)).hasMatch())
-            return false;
-        content = QByteArray::fromBase64(content);
-    }
-    static const QStringList rasterTypes{QStringLiteral("image/png"),   QStringLiteral("image/jpeg"),
-                                         QStringLiteral("image/jpg"),   QStringLiteral("image/pjpeg"),
-                                         QStringLiteral("image/gif"),   QStringLiteral("image/bmp"),
-                                         QStringLiteral("image/x-bmp"), QStringLiteral("image/x-ms-bmp")};
-    if (!rasterTypes.contains(type.section(QLatin1Char(';'), 0, 0).trimmed().toLower()))
-        return false;
-    // The picture's own signature, which the reader decodes it by, whatever the type says.
-    static const char* const signatures[] = {"\x89PNG\r\n\x1A\n", "\xFF\xD8\xFF", "GIF87a", "GIF89a", "BM"};
-    return std::any_of(std::begin(signatures), std::end(signatures),
-                       [&content](const char* signature) { return content.startsWith(signature); });
 }
 
 }  // namespace HtmlSanitizer

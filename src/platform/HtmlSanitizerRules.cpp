@@ -1,11 +1,16 @@
 #include "platform/HtmlSanitizerRules.h"
 
-#include <QRegularExpression>
+#include "platform/HtmlSanitizer.h"
 
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
 
@@ -190,3 +195,43 @@ bool IsLink(const QString& address)
 }
 
 }  // namespace HtmlSanitizerRules
+
+namespace HtmlSanitizer {
+
+bool IsRasterData(const QString& address)
+{
+    const QString text = HtmlSanitizerRules::BrowserAddress(address);
+    if (HtmlSanitizerRules::Scheme(text) != QLatin1String("data"))
+        return false;
+    // Read as a browser reads a data: address: the type up to the first comma, the content after
+    // it, percent-decoded, then base64-decoded when the type ends so; the fragment is no part.
+    const qsizetype hash = text.indexOf(QLatin1Char('#'));
+    const QString rest = text.mid(5, hash < 0 ? -1 : hash - 5);
+    const qsizetype comma = rest.indexOf(QLatin1Char(','));
+    if (comma < 0)
+        return false;
+    QString type = rest.left(comma).trimmed();
+    QByteArray content = QByteArray::fromPercentEncoding(rest.mid(comma + 1).toUtf8());
+    static const QRegularExpression base64(QStringLiteral(";[ ]*base64$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch encoded = base64.match(type);
+    if (encoded.hasMatch()) {
+        type.truncate(encoded.capturedStart());
+        content.removeIf([](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; });
+        static const QRegularExpression alphabet(QStringLiteral("^[A-Za-z0-9+/]*={0,2}$"));
+        if (content.size() % 4 == 1 || !alphabet.match(QString::fromLatin1(content)).hasMatch())
+            return false;
+        content = QByteArray::fromBase64(content);
+    }
+    static const QStringList rasterTypes{QStringLiteral("image/png"),   QStringLiteral("image/jpeg"),
+                                         QStringLiteral("image/jpg"),   QStringLiteral("image/pjpeg"),
+                                         QStringLiteral("image/gif"),   QStringLiteral("image/bmp"),
+                                         QStringLiteral("image/x-bmp"), QStringLiteral("image/x-ms-bmp")};
+    if (!rasterTypes.contains(type.section(QLatin1Char(';'), 0, 0).trimmed().toLower()))
+        return false;
+    // A raster type, and the content a picture of one: readers decode it by its signature.
+    static const char* const signatures[] = {"\x89PNG\r\n\x1A\n", "\xFF\xD8\xFF", "GIF87a", "GIF89a", "BM"};
+    return std::any_of(std::begin(signatures), std::end(signatures),
+                       [&content](const char* signature) { return content.startsWith(signature); });
+}
+
+}  // namespace HtmlSanitizer

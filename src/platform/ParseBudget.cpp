@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <mutex>
 
 namespace {
 
@@ -36,8 +35,11 @@ long long ThreadCpuNs()
 class ThreadCpuAlarm
 {
 public:
+    // No timer for a null target.
     explicit ThreadCpuAlarm(void* target)
     {
+        if (!target)
+            return;
         const sigset_t set = TimerSignalSet();
         pthread_sigmask(SIG_UNBLOCK, &set, &m_mask);
         sigevent event{};
@@ -46,13 +48,16 @@ public:
         event.sigev_value.sival_ptr = target;
         event._sigev_un._tid = gettid();
         m_created = timer_create(CLOCK_THREAD_CPUTIME_ID, &event, &m_timer) == 0;
+        if (!m_created)
+            pthread_sigmask(SIG_SETMASK, &m_mask, nullptr);
     }
     ~ThreadCpuAlarm()
     {
+        if (!m_created)
+            return;
         const sigset_t set = TimerSignalSet();
         pthread_sigmask(SIG_BLOCK, &set, nullptr);
-        if (m_created)
-            timer_delete(m_timer);
+        timer_delete(m_timer);
         const timespec now{};
         while (sigtimedwait(&set, nullptr, &now) > 0) {
         }
@@ -99,23 +104,21 @@ ParseBudget::~ParseBudget()
 
 GumboOutput* ParseBudget::Parse(const QByteArray& utf8, GumboOptions options)
 {
-    static std::once_flag installed;
-    std::call_once(installed, [] {
-        struct sigaction action
-        {
-        };
+    // One handler for every thread's timer; without it the timer's signal would end the program.
+    static const bool handled = [] {
+        struct sigaction action = {};
         action.sa_sigaction = &ParseBudget::OnTimer;
         action.sa_flags = SA_SIGINFO | SA_RESTART;
         sigemptyset(&action.sa_mask);
-        sigaction(TimerSignal(), &action, nullptr);
-    });
+        return sigaction(TimerSignal(), &action, nullptr) == 0;
+    }();
     options.allocator = &ParseBudget::Allocate;
     options.deallocator = &ParseBudget::Deallocate;
     options.userdata = this;
     const long long left = m_cpuLimitNs - (ThreadCpuNs() - m_startNs);
     if (left <= 0)
         return nullptr;
-    ThreadCpuAlarm alarm(this);
+    ThreadCpuAlarm alarm(handled ? this : nullptr);
     // The jump lands here, with the signal mask as it was, from the timer or the allocator.
     if (sigsetjmp(m_spent, 1) != 0) {
         m_parsing = 0;

@@ -411,6 +411,16 @@ private slots:
                                                               << "<b>x</b>";
         QTest::newRow("text in a table") << "<table> <tr> <td>a</td> </tr> </table>"
                                          << "<table> <tbody><tr> <td>a</td> </tr> </tbody></table>";
+        QTest::newRow("paragraph moved out of a table into a paragraph") << "<p>a<table><p>b</table>"
+                                                                         << "<p>a<span>b</span><table></table></p>";
+        QTest::newRow("heading moved into a heading") << "<h1>a<table><h2>b</h2></table></h1>"
+                                                      << "<h1>a<div>b</div><table></table></h1>";
+        QTest::newRow("item moved into an item") << "<li>a<table><li>b</table>"
+                                                 << "<li>a<div>b</div><table></table></li>";
+        QTest::newRow("link moved into a link") << "<a href=#1>a<table><a href=#2>b</a></table></a>"
+                                                << "<a href=\"#1\">a<span>b</span><table></table></a>";
+        QTest::newRow("rule moved into a paragraph") << "<p>a<table><hr></table>"
+                                                     << "<p>a<table></table></p>";
     }
 
     void readBackAsWritten()
@@ -436,8 +446,9 @@ private slots:
                                       "<a href=#x>a%1</a>"};
         for (const char* tag : kEveryTag) {
             const QString name = QString::fromLatin1(tag);
-            const QString element =
-                "<" + name + " class=c>\n x<li>i<h2>h</h2><dd>d<p>p<b>b<a href=#y>a<li>j</a></b>" + "</" + name + ">t";
+            const QString element = "<" + name +
+                                    " class=c>\n x<li>i<h2>h</h2><dd>d<p>p<b>b<a href=#y>a<li>j</a></b><nobr>n<hr>" +
+                                    "</" + name + ">t";
             for (const QString& context : contexts) {
                 const QString html = QString(context).arg(element);
                 const HtmlSanitizer::Result result = HtmlSanitizer::Fragment(html, Pictures());
@@ -446,6 +457,138 @@ private slots:
                 const HtmlSanitizer::Result again = HtmlSanitizer::Fragment(result.html, Pictures());
                 QVERIFY2(again.html == result.html, qPrintable(html + "\n  " + result.html + "\n  " + again.html));
             }
+        }
+    }
+
+    // Fragments strung together from pieces of every kind, a few thousand drawn with a fixed
+    // seed: nothing that could load or run is left, and what is written reads back the same.
+    void mixedFragments()
+    {
+        const QStringList pieces = {"<p>",
+                                    "</p>",
+                                    "<li>",
+                                    "</li>",
+                                    "<ul>",
+                                    "</ul>",
+                                    "<table>",
+                                    "</table>",
+                                    "<tr>",
+                                    "<td>",
+                                    "</td>",
+                                    "<th>",
+                                    "<caption>",
+                                    "<colgroup>",
+                                    "<col>",
+                                    "<tbody>",
+                                    "<b>",
+                                    "</b>",
+                                    "<i>",
+                                    "</i>",
+                                    "<a href=#a>",
+                                    "</a>",
+                                    "<nobr>",
+                                    "</nobr>",
+                                    "<h1>",
+                                    "</h1>",
+                                    "<h2>",
+                                    "</h2>",
+                                    "<dd>",
+                                    "<dt>",
+                                    "<dl>",
+                                    "</dl>",
+                                    "<pre>",
+                                    "</pre>",
+                                    "\n",
+                                    " ",
+                                    "x",
+                                    "<section>",
+                                    "</section>",
+                                    "<label>",
+                                    "</label>",
+                                    "<form>",
+                                    "</form>",
+                                    "<select>",
+                                    "<option>",
+                                    "<svg>",
+                                    "</svg>",
+                                    "<math>",
+                                    "<template>",
+                                    "</template>",
+                                    "<hr>",
+                                    "<br>",
+                                    "<img src=/kvl/pictures/a.png>",
+                                    "<div>",
+                                    "</div>",
+                                    "<font size=2>",
+                                    "</font>",
+                                    "<listing>",
+                                    "<main>",
+                                    "<legend>",
+                                    "<object>",
+                                    "</object>",
+                                    "<marquee>",
+                                    "<button>",
+                                    "<textarea>",
+                                    "</textarea>",
+                                    "<xmp>",
+                                    "<noscript>",
+                                    "</noscript>",
+                                    "<address>",
+                                    "<center>",
+                                    "<blockquote>",
+                                    "<dir>",
+                                    "<menu>",
+                                    "<o:p>",
+                                    "<ruby>",
+                                    "<rt>",
+                                    "<rp>",
+                                    "<frameset>",
+                                    "<body>",
+                                    "<html>",
+                                    "<head>",
+                                    "<title>",
+                                    "<style>",
+                                    "</style>",
+                                    "<span>",
+                                    "</span>",
+                                    "<applet>",
+                                    "<iframe>",
+                                    "&nbsp;",
+                                    "&amp;",
+                                    "<!-- c -->",
+                                    "<image>",
+                                    "<isindex>",
+                                    "<input>",
+                                    "<keygen>",
+                                    "<plaintext>",
+                                    "<em>",
+                                    "<strong>",
+                                    "<tt>",
+                                    "<big>",
+                                    "<small>",
+                                    "<s>",
+                                    "<u>",
+                                    "<strike>",
+                                    "<code>",
+                                    "</code>",
+                                    "<thead>",
+                                    "<tfoot>",
+                                    "</tr>",
+                                    "</tbody>",
+                                    "</caption>",
+                                    "\r",
+                                    "\t"};
+        QRandomGenerator random(20261213);
+        for (int n = 0; n < 5000; ++n) {
+            QString html;
+            const int length = 1 + random.bounded(40);
+            for (int k = 0; k < length; ++k)
+                html += pieces[random.bounded(pieces.size())];
+            const HtmlSanitizer::Result result = HtmlSanitizer::Fragment(html, Pictures());
+            const QString unsafe = Unsafe(result.html);
+            QVERIFY2(unsafe.isEmpty(), qPrintable(html + QStringLiteral(": ") + unsafe));
+            const HtmlSanitizer::Result again = HtmlSanitizer::Fragment(result.html, Pictures());
+            QVERIFY2(again.html == result.html, qPrintable(html + "\n  " + result.html + "\n  " + again.html));
         }
     }
 
@@ -519,6 +662,7 @@ private slots:
         QVERIFY(result.refused);
         QVERIFY(!result.html.contains(QLatin1Char('<')));
         QVERIFY(result.html.startsWith(QLatin1String("&lt;")));
+        VerifyStable(result.html);
     }
 
     // The deepest nesting kept, and one level more.
@@ -533,6 +677,7 @@ private slots:
         const HtmlSanitizer::Result refused = HtmlSanitizer::Fragment(deeper);
         QVERIFY(refused.refused);
         QCOMPARE(refused.html, deeper.toHtmlEscaped());
+        VerifyStable(refused.html);
     }
 
     // Parses on several threads at once, some given up by their timers and some not: each ends as
