@@ -82,6 +82,17 @@ void VerifyStable(const QString& html)
     QVERIFY(!again.refused);
 }
 
+// "" when the source comes out with nothing unsafe left and reads back the same, else what is wrong.
+QString Judged(const QString& source)
+{
+    const QString html = HtmlSanitizer::Fragment(source, Pictures()).html;
+    const QString unsafe = Unsafe(html);
+    if (!unsafe.isEmpty())
+        return source + QStringLiteral(": ") + unsafe;
+    const QString again = HtmlSanitizer::Fragment(html, Pictures()).html;
+    return again == html ? QString() : source + "\n  " + html + "\n  " + again;
+}
+
 QMap<QString, int> KeptCounts(const QString& html)
 {
     QMap<QString, int> counts;
@@ -450,12 +461,8 @@ private slots:
                                     " class=c>\n x<li>i<h2>h</h2><dd>d<p>p<b>b<a href=#y>a<li>j</a></b><nobr>n<hr>" +
                                     "</" + name + ">t";
             for (const QString& context : contexts) {
-                const QString html = QString(context).arg(element);
-                const HtmlSanitizer::Result result = HtmlSanitizer::Fragment(html, Pictures());
-                const QString unsafe = Unsafe(result.html);
-                QVERIFY2(unsafe.isEmpty(), qPrintable(html + QStringLiteral(": ") + unsafe));
-                const HtmlSanitizer::Result again = HtmlSanitizer::Fragment(result.html, Pictures());
-                QVERIFY2(again.html == result.html, qPrintable(html + "\n  " + result.html + "\n  " + again.html));
+                const QString wrong = Judged(QString(context).arg(element));
+                QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
             }
         }
     }
@@ -464,131 +471,27 @@ private slots:
     // seed: nothing that could load or run is left, and what is written reads back the same.
     void mixedFragments()
     {
-        const QStringList pieces = {"<p>",
-                                    "</p>",
-                                    "<li>",
-                                    "</li>",
-                                    "<ul>",
-                                    "</ul>",
-                                    "<table>",
-                                    "</table>",
-                                    "<tr>",
-                                    "<td>",
-                                    "</td>",
-                                    "<th>",
-                                    "<caption>",
-                                    "<colgroup>",
-                                    "<col>",
-                                    "<tbody>",
-                                    "<b>",
-                                    "</b>",
-                                    "<i>",
-                                    "</i>",
-                                    "<a href=#a>",
-                                    "</a>",
-                                    "<nobr>",
-                                    "</nobr>",
-                                    "<h1>",
-                                    "</h1>",
-                                    "<h2>",
-                                    "</h2>",
-                                    "<dd>",
-                                    "<dt>",
-                                    "<dl>",
-                                    "</dl>",
-                                    "<pre>",
-                                    "</pre>",
-                                    "\n",
-                                    " ",
-                                    "x",
-                                    "<section>",
-                                    "</section>",
-                                    "<label>",
-                                    "</label>",
-                                    "<form>",
-                                    "</form>",
-                                    "<select>",
-                                    "<option>",
-                                    "<svg>",
-                                    "</svg>",
-                                    "<math>",
-                                    "<template>",
-                                    "</template>",
-                                    "<hr>",
-                                    "<br>",
-                                    "<img src=/kvl/pictures/a.png>",
-                                    "<div>",
-                                    "</div>",
-                                    "<font size=2>",
-                                    "</font>",
-                                    "<listing>",
-                                    "<main>",
-                                    "<legend>",
-                                    "<object>",
-                                    "</object>",
-                                    "<marquee>",
-                                    "<button>",
-                                    "<textarea>",
-                                    "</textarea>",
-                                    "<xmp>",
-                                    "<noscript>",
-                                    "</noscript>",
-                                    "<address>",
-                                    "<center>",
-                                    "<blockquote>",
-                                    "<dir>",
-                                    "<menu>",
-                                    "<o:p>",
-                                    "<ruby>",
-                                    "<rt>",
-                                    "<rp>",
-                                    "<frameset>",
-                                    "<body>",
-                                    "<html>",
-                                    "<head>",
-                                    "<title>",
-                                    "<style>",
-                                    "</style>",
-                                    "<span>",
-                                    "</span>",
-                                    "<applet>",
-                                    "<iframe>",
-                                    "&nbsp;",
-                                    "&amp;",
-                                    "<!-- c -->",
-                                    "<image>",
-                                    "<isindex>",
-                                    "<input>",
-                                    "<keygen>",
-                                    "<plaintext>",
-                                    "<em>",
-                                    "<strong>",
-                                    "<tt>",
-                                    "<big>",
-                                    "<small>",
-                                    "<s>",
-                                    "<u>",
-                                    "<strike>",
-                                    "<code>",
-                                    "</code>",
-                                    "<thead>",
-                                    "<tfoot>",
-                                    "</tr>",
-                                    "</tbody>",
-                                    "</caption>",
-                                    "\r",
-                                    "\t"};
+        const QStringList pieces =
+            QStringLiteral(
+                "<p>|</p>|<li>|</li>|<ul>|</ul>|<table>|</table>|<tr>|<td>|</td>|<th>|<caption>|<colgroup>|"
+                "<col>|<tbody>|<b>|</b>|<i>|</i>|<a href=#a>|</a>|<nobr>|</nobr>|<h1>|</h1>|<h2>|</h2>|<dd>|"
+                "<dt>|<dl>|</dl>|<pre>|</pre>|\n| |x|<section>|</section>|<label>|</label>|<form>|</form>|"
+                "<select>|<option>|<svg>|</svg>|<math>|<template>|</template>|<hr>|<br>|"
+                "<img src=/kvl/pictures/a.png>|<div>|</div>|<font size=2>|</font>|<listing>|<main>|<legend>|"
+                "<object>|</object>|<marquee>|<button>|<textarea>|</textarea>|<xmp>|<noscript>|</noscript>|"
+                "<address>|<center>|<blockquote>|<dir>|<menu>|<o:p>|<ruby>|<rt>|<rp>|<frameset>|<body>|<html>|"
+                "<head>|<title>|<style>|</style>|<span>|</span>|<applet>|<iframe>|&nbsp;|&amp;|<!-- c -->|"
+                "<image>|<isindex>|<input>|<keygen>|<plaintext>|<em>|<strong>|<tt>|<big>|<small>|<s>|<u>|"
+                "<strike>|<code>|</code>|<thead>|<tfoot>|</tr>|</tbody>|</caption>|\r|\t")
+                .split(QLatin1Char('|'));
         QRandomGenerator random(20261213);
         for (int n = 0; n < 5000; ++n) {
             QString html;
             const int length = 1 + random.bounded(40);
             for (int k = 0; k < length; ++k)
                 html += pieces[random.bounded(pieces.size())];
-            const HtmlSanitizer::Result result = HtmlSanitizer::Fragment(html, Pictures());
-            const QString unsafe = Unsafe(result.html);
-            QVERIFY2(unsafe.isEmpty(), qPrintable(html + QStringLiteral(": ") + unsafe));
-            const HtmlSanitizer::Result again = HtmlSanitizer::Fragment(result.html, Pictures());
-            QVERIFY2(again.html == result.html, qPrintable(html + "\n  " + result.html + "\n  " + again.html));
+            const QString wrong = Judged(html);
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         }
     }
 
