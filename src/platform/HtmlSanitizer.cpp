@@ -1,5 +1,6 @@
 #include "platform/HtmlSanitizer.h"
 
+#include "platform/BugLog.h"
 #include "platform/CssSanitizer.h"
 #include "platform/HtmlDocument.h"
 #include "platform/HtmlReadBack.h"
@@ -286,33 +287,41 @@ namespace HtmlSanitizer {
 Result Fragment(const QString& html, const Policy& policy)
 {
     Result result;
-    const QByteArray utf8 = html.toUtf8();
-    GumboOptions options = kGumboDefaultOptions;
-    options.max_errors = 0;
-    ParseBudget budget(utf8.size());
-    GumboOutput* output = budget.Parse(utf8, options);
-    // html and body above the fragment's own elements.
-    if (!output || Depth(output->root) > static_cast<size_t>(HtmlDocument::kMaxNesting) + 2) {
+    try {
+        const QByteArray utf8 = html.toUtf8();
+        GumboOptions options = kGumboDefaultOptions;
+        options.max_errors = 0;
+        ParseBudget budget(utf8.size());
+        GumboOutput* output = budget.Parse(utf8, options);
+        // html and body above the fragment's own elements.
+        if (!output || Depth(output->root) > static_cast<size_t>(HtmlDocument::kMaxNesting) + 2) {
+            result.refused = true;
+            result.dropped = 1;
+            result.html = Escaped(html);
+            return result;
+        }
+        Writer writer(policy);
+        const GumboVector& top = output->root->v.element.children;
+        for (unsigned int i = 0; i < top.length; ++i) {
+            const auto* node = static_cast<const GumboNode*>(top.data[i]);
+            if (node->type != GUMBO_NODE_ELEMENT)
+                continue;
+            if (node->v.element.tag == GUMBO_TAG_BODY)
+                writer.Body(node);
+            else if (node->v.element.tag == GUMBO_TAG_HEAD)
+                writer.dropped += ElementsOf(node);
+            else
+                ++writer.dropped;
+        }
+        result.html = QString::fromUtf8(writer.html);
+        result.dropped = writer.dropped;
+    } catch (const std::exception& error) {
+        // Out of memory: nothing of the fragment is shown rather than what was not judged.
+        LogError(QStringLiteral("Error_HtmlSanitizer : "), error);
+        result = {};
         result.refused = true;
         result.dropped = 1;
-        result.html = Escaped(html);
-        return result;
     }
-    Writer writer(policy);
-    const GumboVector& top = output->root->v.element.children;
-    for (unsigned int i = 0; i < top.length; ++i) {
-        const auto* node = static_cast<const GumboNode*>(top.data[i]);
-        if (node->type != GUMBO_NODE_ELEMENT)
-            continue;
-        if (node->v.element.tag == GUMBO_TAG_BODY)
-            writer.Body(node);
-        else if (node->v.element.tag == GUMBO_TAG_HEAD)
-            writer.dropped += ElementsOf(node);
-        else
-            ++writer.dropped;
-    }
-    result.html = QString::fromUtf8(writer.html);
-    result.dropped = writer.dropped;
     return result;
 }
 

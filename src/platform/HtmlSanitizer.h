@@ -29,7 +29,8 @@ struct Result
     // Elements, attributes and declarations left out.
     int dropped = 0;
     // The fragment nests deeper than HtmlDocument::kMaxNesting or could not be parsed within its
-    // budget: `html` is then its text, escaped, shown as written.
+    // budget: `html` is then its text, escaped, shown as written (nothing, should the memory for
+    // that lack).
     bool refused = false;
 };
 
