@@ -1,15 +1,11 @@
 #include "platform/HtmlDocument.h"
 
-#include "platform/HtmlNesting.h"
+#include "platform/ParseBudget.h"
 
 #include <gumbo.h>
 
 #include <algorithm>
 #include <climits>
-#include <csetjmp>
-#include <cstdlib>
-#include <cstring>
-#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -56,100 +52,6 @@ const QString& TagName(GumboTag tag)
         return all;
     }();
     return names[static_cast<size_t>(tag)];
-}
-
-// The memory the parser takes for one page, given back all at once, and the work it may do: a
-// page it cannot build within that budget is given up midway with nothing left behind. The
-// parser builds some shapes in time or memory that grows with the square of their size (clones
-// of formatting elements reopened in every paragraph, tags that end nothing in a deep tree), so
-// the work is bounded here, where it is done, whatever the shape.
-class ParseBudget
-{
-public:
-    explicit ParseBudget(qsizetype bytes)
-        : m_allocationLimit(static_cast<size_t>(bytes) * 16 + 65536),
-          m_cpuLimitNs(3'000'000'000LL + static_cast<long long>(bytes) * 2000)  // 3 s and 2 s a megabyte
-    {
-        m_blocks.previous = m_blocks.next = &m_blocks;
-        m_startNs = CpuNs();
-    }
-    ~ParseBudget()
-    {
-        for (Block* block = m_blocks.next; block != &m_blocks;) {
-            Block* next = block->next;
-            std::free(block);
-            block = next;
-        }
-    }
-    ParseBudget(const ParseBudget&) = delete;
-    ParseBudget& operator=(const ParseBudget&) = delete;
-
-    void Install(GumboOptions& options)
-    {
-        options.allocator = &ParseBudget::Allocate;
-        options.deallocator = &ParseBudget::Deallocate;
-        options.userdata = this;
-    }
-
-    // Left by a jump from inside the parser when the budget is spent.
-    std::jmp_buf spent;
-
-private:
-    // Keeps the blocks 16-byte aligned, as malloc gives them.
-    struct alignas(16) Block
-    {
-        Block* previous;
-        Block* next;
-    };
-
-    static long long CpuNs()
-    {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
-    }
-
-    static void* Allocate(void* userdata, size_t size)
-    {
-        auto* self = static_cast<ParseBudget*>(userdata);
-        if (++self->m_allocations > self->m_allocationLimit)
-            std::longjmp(self->spent, 1);
-        if ((self->m_allocations & 1023) == 0 && CpuNs() - self->m_startNs > self->m_cpuLimitNs)
-            std::longjmp(self->spent, 1);
-        auto* block = static_cast<Block*>(std::malloc(sizeof(Block) + size));
-        if (!block)
-            std::longjmp(self->spent, 1);
-        block->previous = &self->m_blocks;
-        block->next = self->m_blocks.next;
-        block->next->previous = block;
-        self->m_blocks.next = block;
-        return block + 1;
-    }
-
-    static void Deallocate(void*, void* pointer)
-    {
-        if (!pointer)
-            return;
-        Block* block = static_cast<Block*>(pointer) - 1;
-        block->previous->next = block->next;
-        block->next->previous = block->previous;
-        std::free(block);
-    }
-
-    Block m_blocks{};
-    size_t m_allocations = 0;
-    size_t m_allocationLimit;
-    long long m_cpuLimitNs;
-    long long m_startNs = 0;
-};
-
-// The page's tree, its memory held by the budget; null when the budget was spent first. Nothing
-// here may need destroying: the jump passes over it.
-GumboOutput* ParseWithin(ParseBudget& budget, const GumboOptions& options, const QByteArray& utf8)
-{
-    if (setjmp(budget.spent) != 0)
-        return nullptr;
-    return gumbo_parse_with_options(&options, utf8.constData(), static_cast<size_t>(utf8.size()));
 }
 
 struct Walker
@@ -258,21 +160,18 @@ struct Walker
 HtmlDocument::HtmlDocument(const QString& html) : m_source(html)
 {
     QByteArray utf8 = html.toUtf8();
-    m_complete = !HtmlNesting::Cap(utf8, static_cast<size_t>(kMaxNesting));
     GumboOptions options = kGumboDefaultOptions;
     // The parse errors are never read: a page of many megabytes may hold hundreds of thousands,
     // each recorded in an allocation of its own.
     options.max_errors = 0;
     auto budget = std::make_unique<ParseBudget>(utf8.size());
-    budget->Install(options);
-    GumboOutput* output = ParseWithin(*budget, options, utf8);
+    GumboOutput* output = budget->Parse(utf8, options);
     if (!output) {
         // What the parser could not build in time is read as text, every position kept.
         m_complete = false;
         utf8.replace('<', ' ');
         budget = std::make_unique<ParseBudget>(utf8.size());
-        budget->Install(options);
-        output = ParseWithin(*budget, options, utf8);
+        output = budget->Parse(utf8, options);
     }
     if (output) {
         // Roughly an element for every two tags written, so that the list seldom grows.

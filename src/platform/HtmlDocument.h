@@ -7,9 +7,8 @@
 
 // A page parsed the way a browser parses it (HTML5 rules, any case, comments and scripts
 // understood), kept as the list of its elements in document order with their source positions.
-// Parsing is synchronous and never fails: malformed markup is repaired as browsers do. Elements
-// nested deeper than kMaxNesting are read as text, and so is the whole page when the parser
-// cannot build it within a few seconds and a bounded memory.
+// Parsing is synchronous and never fails: malformed markup is repaired as browsers do. The whole
+// page is read as text when the parser cannot build it within a few seconds and a bounded memory.
 class HtmlDocument
 {
 public:
@@ -33,8 +32,8 @@ public:
     // square of the depth (a minute for 100,000 levels); browsers stop nesting at a few hundred
     // levels.
     static constexpr int kMaxNesting = 4096;
-    // True when the page cannot be shown whole: some element nests deeper than kMaxNesting, as a
-    // quick scan of its tags or the parser counts, or the parser cannot build it within its budget.
+    // True when the page cannot be shown whole: some element of the tree the parser builds nests
+    // deeper than kMaxNesting, or the parser cannot build it within its budget.
     static bool NestsTooDeep(const QString& html);
     // The same for this document, already parsed.
     bool TooDeep() const;

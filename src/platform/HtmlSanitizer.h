@@ -15,8 +15,11 @@ namespace HtmlSanitizer {
 struct Policy
 {
     // Whether a picture address (an IMG's src, a url() in a style) may stay, given the address
-    // with entities decoded. Embedded raster pictures (data: png, jpeg, gif, bmp, by content) are
-    // always kept and never asked about. Unset: no other picture is kept.
+    // with entities decoded, as a browser reads it (tabs and line ends left out, controls and
+    // blanks at its ends trimmed), which is also how it is written if kept. Embedded raster
+    // pictures (data: png, jpeg, gif, bmp, by content) are always kept and never asked about;
+    // only addresses without a scheme or with file, http or https are asked about, any other is
+    // left out. Unset: no other picture is kept.
     std::function<bool(const QString& address)> picture;
 };
 
@@ -26,7 +29,8 @@ struct Result
     // Elements, attributes and declarations left out.
     int dropped = 0;
     // The fragment nests deeper than HtmlDocument::kMaxNesting or could not be parsed within its
-    // budget: `html` is then its text, escaped, shown as written.
+    // budget: `html` is then its text, escaped, shown as written (nothing, should the memory for
+    // that lack).
     bool refused = false;
 };
 

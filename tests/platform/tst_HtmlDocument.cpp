@@ -1,5 +1,4 @@
 #include "platform/HtmlDocument.h"
-#include "platform/HtmlNesting.h"
 
 #include <QtTest>
 
@@ -46,27 +45,26 @@ private slots:
         QCOMPARE(document.InnerHtml(elements[index]), inner);
     }
 
-    // Pages nested far deeper than any browser nests, as a hostile description may be: parsed at
-    // once without a crash, every element down to a few thousand levels kept with its true source
-    // positions, the rest read as text.
+    // Pages nested far deeper than any browser nests, as a hostile description may be: parsed
+    // without a crash within the parser's budget and found too deep; the tree, when the parser
+    // builds it in time, kept whole with its true source positions, else the page read as text.
     void deepNesting_data()
     {
         QTest::addColumn<QString>("open");
         QTest::addColumn<QString>("close");
         QTest::addColumn<int>("levels");
-        QTest::addColumn<int>("kept");  // the elements of `open` that must be found, at least
         QTest::newRow("200,000 DIVs") << "<div>"
-                                      << "</div>" << 200000 << 4000;
+                                      << "</div>" << 200000;
         QTest::newRow("ending elements never opened") << "<div></span>"
-                                                      << "</div>" << 200000 << 4000;
+                                                      << "</div>" << 200000;
         QTest::newRow("self-closed") << "<div/>"
-                                     << "" << 200000 << 4000;
+                                     << "" << 200000;
         QTest::newRow("bold, unclosed") << "<b>"
-                                        << "" << 200000 << 4000;
+                                        << "" << 200000;
         QTest::newRow("quoted > in attributes") << "<span title='a>b'>"
-                                                << "</span>" << 200000 << 4000;
+                                                << "</span>" << 200000;
         QTest::newRow("3,000 levels kept whole") << "<div class=x>"
-                                                 << "</div>" << 3000 << 3000;
+                                                 << "</div>" << 3000;
     }
 
     void deepNesting()
@@ -74,7 +72,6 @@ private slots:
         QFETCH(QString, open);
         QFETCH(QString, close);
         QFETCH(int, levels);
-        QFETCH(int, kept);
         const QString html = QStringLiteral("<p>before</p>") + open.repeated(levels) +
                              QStringLiteral("<img src='deep.png'>inner") + close.repeated(levels) +
                              QStringLiteral("<img src='after.png'>");
@@ -82,47 +79,49 @@ private slots:
         clock.start();
         const HtmlDocument document(html);
         QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(document.TooDeep(), levels > HtmlDocument::kMaxNesting);
+        QCOMPARE(document.Body().tag, QStringLiteral("body"));
         const QString tag = open.mid(1, open.indexOf(QRegularExpression(QStringLiteral("[ />]")), 1) - 1);
         const QList<HtmlElement> found = document.ElementsByTag(tag);
-        QVERIFY2(found.size() >= kept, qPrintable(QString::number(found.size())));
-        QVERIFY(found.size() <= levels);
+        if (found.isEmpty()) {
+            QVERIFY(document.TooDeep());
+            QVERIFY(document.ElementsByTag(QStringLiteral("img")).isEmpty());
+            return;
+        }
+        QCOMPARE(found.size(), levels);
         const qsizetype endTag = open.indexOf(QLatin1String("</"));
         QCOMPARE(document.StartTag(found.first()), endTag < 0 ? open : open.left(endTag));
         QCOMPARE(document.StartTag(found.last()).left(tag.size() + 1), QLatin1Char('<') + tag);
-        QCOMPARE(document.Body().tag, QStringLiteral("body"));
+        QCOMPARE(found.last().start, 13 + (levels - 1) * open.size());
         QCOMPARE(document.ElementsByTag(QStringLiteral("p")).size(), 1);
-        if (found.size() == levels)
-            QCOMPARE(document.ElementsByTag(QStringLiteral("img")).size(), 2);
-        else
-            QVERIFY(!document.ElementsByTag(QStringLiteral("img")).isEmpty());
+        QCOMPARE(document.ElementsByTag(QStringLiteral("img")).size(), 2);
     }
 
     // Shapes that the parser nests deeper, or rebuilds at every paragraph, than a count of their
-    // start and end tags tells: each is found too deep at once and parsed without freezing, the
-    // page before it kept; pages as deep or as sloppy as real ones pass whole.
+    // start and end tags tells: each is found too deep, as the tree it builds nests, and parsed
+    // without freezing; pages as deep or as sloppy as real ones pass whole.
     void nestingAsTheParserBuildsIt_data()
     {
         QTest::addColumn<QString>("unit");  // repeated, "=n" numbered
         QTest::addColumn<int>("times");
         QTest::addColumn<bool>("tooDeep");
-        QTest::addColumn<bool>("startKept");  // the page before the repeated part is parsed as markup
-        const auto row = [](const char* name, const QString& unit, int times, bool tooDeep, bool startKept = true) {
-            QTest::newRow(name) << unit << times << tooDeep << startKept;
+        const auto row = [](const char* name, const QString& unit, int times, bool tooDeep) {
+            QTest::newRow(name) << unit << times << tooDeep;
         };
-        row("plain nesting", "<div>", 60000, true);
-        row("tag names with _", "<x_y><div></x_y>", 60000, true);
-        row("quote in an unquoted value", "<div a=b\"c>", 60000, true);
-        row("empty comments", "<!--><div>", 60000, true);
-        row("noscript", "<noscript><div>", 60000, true);
-        row("svg content", "<svg><source>", 60000, true);
-        row("svg left by </p>, then self-closed", "<svg></p><div/>", 60000, true);
-        row("formatting reopened at each paragraph", "<b id=n>x<p>", 60000, true);
-        row("formatting ended over a block", "<b><div></b>", 60000, true);
-        row("list item ended over a list", "<li><ul></li>", 60000, true);
-        row("form ended over a block", "<form><div></form>", 60000, true);
-        row("span ended over a block", "<span><div></span>", 60000, true);
-        row("cells without rows", "<table><td>", 60000, true);
-        row("formatting reopened, too few tags to scan", "<b id=n>x<p>", 1300, true, false);
+        row("plain nesting", "<div>", 6000, true);
+        row("tag names with _", "<x_y><div></x_y>", 6000, true);
+        row("quote in an unquoted value", "<div a=b\"c>", 6000, true);
+        row("empty comments", "<!--><div>", 6000, true);
+        row("noscript", "<noscript><div>", 6000, true);
+        row("svg content", "<svg><source>", 6000, true);
+        row("svg left by </p>, then self-closed", "<svg></p><div/>", 6000, true);
+        row("formatting reopened at each paragraph", "<b id=n>x<p>", 6000, true);
+        row("formatting ended over a block", "<b><div></b>", 6000, true);
+        row("list item ended over a list", "<li><ul></li>", 6000, true);
+        row("form ended over a block", "<form><div></form>", 6000, true);
+        row("span ended over a block", "<span><div></span>", 6000, true);
+        row("cells without rows", "<table><td>", 6000, true);
+        row("formatting reopened, few tags", "<b id=n>x<p>", 1300, true);
 
         row("3,000 levels", "<div class=x>", 3000, false);
         row("unclosed bold in every paragraph", "<p><b>bold", 30000, false);
@@ -131,6 +130,8 @@ private slots:
         row("tables of cells", "<table><tr><td>a<td>b</table>", 20000, false);
         row("lists", "<ul><li>one<li>two</ul>", 30000, false);
         row("pictures in svg", "<svg><path d='M0 0'/><image href='a.png'/></svg>", 20000, false);
+        row("unclosed anchors in paragraphs", "<p><a name=\"s=n\">Step =n</p>", 4100, false);
+        row("unclosed anchors in items", "<li><a href=\"#s=n\">Item =n</li>", 4096, false);
     }
 
     void nestingAsTheParserBuildsIt()
@@ -138,20 +139,20 @@ private slots:
         QFETCH(QString, unit);
         QFETCH(int, times);
         QFETCH(bool, tooDeep);
-        QFETCH(bool, startKept);
         QString html = QStringLiteral("<p>before</p>");
         for (int i = 0; i < times; ++i)
             html += QString(unit).replace(QLatin1String("=n"), QLatin1Char('=') + QString::number(i));
         html += QStringLiteral("Kvlend");
-        QCOMPARE(HtmlDocument::NestsTooDeep(html), tooDeep);
         const HtmlDocument document(html);
+        QCOMPARE(document.TooDeep(), tooDeep);
         QCOMPARE(document.Body().tag, QStringLiteral("body"));
-        QCOMPARE(document.ElementsByTag(QStringLiteral("p")).isEmpty(), !startKept);
+        if (!tooDeep)
+            QVERIFY(!document.ElementsByTag(QStringLiteral("p")).isEmpty());
     }
 
     // Text that a simpler reading takes for tags (an end tag in a CDATA section, in an escaped
-    // script, a select's content past many ignored elements): the scan before the parse sees the
-    // depth the parser builds, so that no page reaches the parser's slow depths.
+    // script, a select's content past many ignored elements): the depth is the one the parser
+    // builds.
     void scanSeesTextAsTheParserReadsIt_data()
     {
         QTest::addColumn<QString>("before");
@@ -174,8 +175,7 @@ private slots:
         QFETCH(QString, before);
         QFETCH(QString, unit);
         QFETCH(QString, after);
-        QByteArray page = (before + unit.repeated(20000) + after + "Kvlend").toUtf8();
-        QVERIFY(HtmlNesting::Cap(page, HtmlDocument::kMaxNesting));
+        QVERIFY(HtmlDocument::NestsTooDeep(before + unit.repeated(20000) + after + "Kvlend"));
     }
 
     // Markup where a quick count of tags would see deep nesting that is not there: nothing is

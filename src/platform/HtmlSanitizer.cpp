@@ -1,0 +1,328 @@
+#include "platform/HtmlSanitizer.h"
+
+#include "platform/BugLog.h"
+#include "platform/CssSanitizer.h"
+#include "platform/HtmlDocument.h"
+#include "platform/HtmlReadBack.h"
+#include "platform/HtmlSanitizerRules.h"
+#include "platform/ParseBudget.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace Rules = HtmlSanitizerRules;
+using Rules::Treatment;
+
+namespace {
+
+bool IsHtmlSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+}
+
+enum class Escape { Text, Attribute };
+
+// Text or an attribute's double-quoted value escaped, as markup reads it back.
+void Append(std::string& html, const char* text, Escape escape)
+{
+    for (const char* c = text; *c; ++c) {
+        switch (*c) {
+            case '&':
+                html += "&amp;";
+                break;
+            case '<':
+                html += "&lt;";
+                break;
+            case '>':
+                html += "&gt;";
+                break;
+            case '"':
+                html += escape == Escape::Attribute ? "&quot;" : "\"";
+                break;
+            case '\r':
+                // A line end the parser would read as a new line.
+                html += "&#13;";
+                break;
+            case '\xC2':
+                if (c[1] == '\xA0' && escape == Escape::Text) {
+                    html += "&nbsp;";
+                    ++c;
+                    break;
+                }
+                [[fallthrough]];
+            default:
+                html += *c;
+        }
+    }
+}
+
+// How deep the tree nests, its root counted.
+size_t Depth(const GumboNode* root)
+{
+    struct Open
+    {
+        const GumboVector* children;
+        unsigned int next;
+    };
+    std::vector<Open> stack{{&root->v.element.children, 0}};
+    size_t deepest = 1;
+    while (!stack.empty()) {
+        Open& top = stack.back();
+        if (top.next >= top.children->length) {
+            stack.pop_back();
+            continue;
+        }
+        const auto* child = static_cast<const GumboNode*>(top.children->data[top.next++]);
+        if (child->type == GUMBO_NODE_ELEMENT || child->type == GUMBO_NODE_TEMPLATE) {
+            stack.push_back({&child->v.element.children, 0});
+            deepest = std::max(deepest, stack.size());
+        }
+    }
+    return deepest;
+}
+
+// Writes the kept part of the body as canonical HTML, so that any reader reading it builds the
+// tree written: the elements kept, each closed, but for the void ones; their attributes quoted;
+// text escaped.
+class Writer
+{
+public:
+    explicit Writer(const HtmlSanitizer::Policy& policy)
+        : m_policy(policy), m_urls([this](const QString& address) { return PictureAllowed(address); })
+    {
+    }
+
+    void Body(const GumboNode* body)
+    {
+        struct Frame
+        {
+            const GumboNode* node;
+            unsigned int next;
+            bool written;
+        };
+        std::vector<Frame> frames{{body, 0, false}};
+        while (!frames.empty()) {
+            Frame& top = frames.back();
+            const GumboVector& children = top.node->v.element.children;
+            if (top.next >= children.length) {
+                if (top.written)
+                    End();
+                frames.pop_back();
+                continue;
+            }
+            const auto* child = static_cast<const GumboNode*>(children.data[top.next++]);
+            if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE) {
+                Text(child->v.text.text);
+            } else if (child->type == GUMBO_NODE_ELEMENT) {
+                const GumboElement& element = child->v.element;
+                const GumboTag as = WrittenAs(element);
+                const bool written = as != GUMBO_TAG_UNKNOWN && as != GUMBO_TAG_LAST;
+                if (!written || (as != element.tag && element.tag != GUMBO_TAG_LISTING))
+                    ++dropped;
+                if (as == GUMBO_TAG_LAST)
+                    continue;
+                if (written)
+                    Start(as, element);
+                if (written && IsVoid(as))
+                    End();
+                else
+                    frames.push_back({child, 0, written});
+            } else if (child->type == GUMBO_NODE_TEMPLATE || child->type == GUMBO_NODE_CDATA) {
+                ++dropped;
+            }
+        }
+    }
+
+    std::string html;
+    int dropped = 0;
+
+private:
+    static bool IsVoid(GumboTag tag)
+    {
+        return tag == GUMBO_TAG_BR || tag == GUMBO_TAG_HR || tag == GUMBO_TAG_IMG || tag == GUMBO_TAG_COL;
+    }
+
+    // The element as written: its own tag, another, GUMBO_TAG_UNKNOWN when only its content is
+    // written, GUMBO_TAG_LAST when nothing of it is.
+    GumboTag WrittenAs(const GumboElement& element) const
+    {
+        if (element.tag_namespace != GUMBO_NAMESPACE_HTML)
+            return GUMBO_TAG_LAST;
+        switch (Rules::Of(element.tag)) {
+            case Treatment::Drop:
+                return GUMBO_TAG_LAST;
+            case Treatment::Unwrap: {
+                // A heading's content must not hold a heading straight: the parser would end the
+                // first at the second.
+                const GumboTag top = m_open.Top();
+                return top >= GUMBO_TAG_H1 && top <= GUMBO_TAG_H6 ? GUMBO_TAG_SPAN : GUMBO_TAG_UNKNOWN;
+            }
+            case Treatment::Block:
+                return m_open.Placed(GUMBO_TAG_DIV);
+            case Treatment::Keep:
+                break;
+        }
+        return m_open.Placed(element.tag == GUMBO_TAG_LISTING ? GUMBO_TAG_PRE : element.tag);
+    }
+
+    void Start(GumboTag tag, const GumboElement& element)
+    {
+        m_started = true;
+        m_afterPre = tag == GUMBO_TAG_PRE;
+        html += '<';
+        html += Rules::Name(tag);
+        for (unsigned int i = 0; i < element.attributes.length; ++i)
+            Attribute(tag, *static_cast<const GumboAttribute*>(element.attributes.data[i]));
+        html += '>';
+        m_open.Push(tag);
+    }
+
+    void End()
+    {
+        const GumboTag tag = m_open.Pop();
+        m_afterPre = false;
+        if (IsVoid(tag))
+            return;
+        html += "</";
+        html += Rules::Name(tag);
+        html += '>';
+    }
+
+    void Text(const char* text)
+    {
+        // Blanks before anything else would be dropped by the parser, before the body begins.
+        if (!m_started) {
+            while (IsHtmlSpace(*text))
+                ++text;
+        }
+        if (!*text)
+            return;
+        // The parser drops a newline straight after a PRE's start tag: one more keeps the text's.
+        if (m_afterPre && *text == '\n')
+            html += '\n';
+        m_started = true;
+        m_afterPre = false;
+        Append(html, text, Escape::Text);
+    }
+
+    void Attribute(GumboTag tag, const GumboAttribute& attribute)
+    {
+        const char* name = attribute.name;
+        QByteArray value = attribute.value;
+        if (std::strcmp(name, "style") == 0) {
+            value = CssSanitizer::Declarations(QString::fromUtf8(value), m_urls, &dropped).trimmed().toUtf8();
+            if (value.isEmpty())
+                return;
+        } else if (!Rules::Allows(tag, name)) {
+            ++dropped;
+            return;
+        } else if (const bool link = std::strcmp(name, "href") == 0; link || std::strcmp(name, "src") == 0) {
+            // Written as the browser reads it, which is what was judged.
+            const QString address = Rules::BrowserAddress(QString::fromUtf8(value));
+            if (link ? !Rules::IsLink(address) : !PictureAllowed(address)) {
+                ++dropped;
+                return;
+            }
+            value = address.toUtf8();
+        }
+        html += ' ';
+        html += name;
+        html += "=\"";
+        Append(html, value.constData(), Escape::Attribute);
+        html += '"';
+    }
+
+    bool PictureAllowed(const QString& address) const
+    {
+        const QString text = Rules::BrowserAddress(address);
+        if (HtmlSanitizer::IsRasterData(text))
+            return true;
+        // Only files and web addresses are the policy's to judge; no other scheme names a picture.
+        const QString scheme = Rules::Scheme(text);
+        if (!scheme.isEmpty() && scheme != QLatin1String("file") && scheme != QLatin1String("http") &&
+            scheme != QLatin1String("https"))
+            return false;
+        return !text.isEmpty() && m_policy.picture && m_policy.picture(text);
+    }
+
+    const HtmlSanitizer::Policy& m_policy;
+    const CssSanitizer::UrlPolicy m_urls;
+    HtmlReadBack m_open;
+    bool m_started = false;
+    bool m_afterPre = false;
+};
+
+// The source shown as written, as the parser would read it back: line ends as it reads them, no
+// blanks before the first character.
+QString Escaped(const QString& source)
+{
+    QByteArray text = source.toUtf8();
+    text.replace("\r\n", "\n").replace('\r', '\n');
+    text.removeIf([](char c) { return c == '\0'; });
+    qsizetype from = 0;
+    while (from < text.size() && IsHtmlSpace(text[from]))
+        ++from;
+    std::string html;
+    Append(html, text.constData() + from, Escape::Text);
+    return QString::fromStdString(html);
+}
+
+// Elements of the page's head, or of a frame set in the body's place.
+int ElementsOf(const GumboNode* node)
+{
+    int count = 0;
+    for (unsigned int i = 0; i < node->v.element.children.length; ++i) {
+        const auto* child = static_cast<const GumboNode*>(node->v.element.children.data[i]);
+        count += child->type == GUMBO_NODE_ELEMENT || child->type == GUMBO_NODE_TEMPLATE ? 1 : 0;
+    }
+    return count;
+}
+
+}  // namespace
+
+namespace HtmlSanitizer {
+
+Result Fragment(const QString& html, const Policy& policy)
+{
+    Result result;
+    try {
+        const QByteArray utf8 = html.toUtf8();
+        GumboOptions options = kGumboDefaultOptions;
+        options.max_errors = 0;
+        ParseBudget budget(utf8.size());
+        GumboOutput* output = budget.Parse(utf8, options);
+        // html and body above the fragment's own elements.
+        if (!output || Depth(output->root) > static_cast<size_t>(HtmlDocument::kMaxNesting) + 2) {
+            result.refused = true;
+            result.dropped = 1;
+            result.html = Escaped(html);
+            return result;
+        }
+        Writer writer(policy);
+        const GumboVector& top = output->root->v.element.children;
+        for (unsigned int i = 0; i < top.length; ++i) {
+            const auto* node = static_cast<const GumboNode*>(top.data[i]);
+            if (node->type != GUMBO_NODE_ELEMENT)
+                continue;
+            if (node->v.element.tag == GUMBO_TAG_BODY)
+                writer.Body(node);
+            else if (node->v.element.tag == GUMBO_TAG_HEAD)
+                writer.dropped += ElementsOf(node);
+            else
+                ++writer.dropped;
+        }
+        result.html = QString::fromUtf8(writer.html);
+        result.dropped = writer.dropped;
+    } catch (const std::exception& error) {
+        // Out of memory: nothing of the fragment is shown rather than what was not judged.
+        LogError(QStringLiteral("Error_HtmlSanitizer : "), error);
+        result = {};
+        result.refused = true;
+        result.dropped = 1;
+    }
+    return result;
+}
+
+}  // namespace HtmlSanitizer

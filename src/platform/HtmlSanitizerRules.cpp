@@ -1,0 +1,237 @@
+#include "platform/HtmlSanitizerRules.h"
+
+#include "platform/HtmlSanitizer.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
+#include <array>
+#include <bitset>
+#include <cstring>
+#include <initializer_list>
+#include <iterator>
+#include <string_view>
+#include <unordered_map>
+
+namespace HtmlSanitizerRules {
+
+namespace {
+
+using Tags = std::bitset<GUMBO_TAG_LAST + 1>;
+
+Tags Set(std::initializer_list<GumboTag> tags)
+{
+    Tags set;
+    for (GumboTag tag : tags)
+        set.set(tag);
+    return set;
+}
+
+std::array<Treatment, GUMBO_TAG_LAST + 1> MakeTreatments()
+{
+    std::array<Treatment, GUMBO_TAG_LAST + 1> all;
+    // Elements nobody listed are unknown to us: their content stays, they go.
+    all.fill(Treatment::Unwrap);
+    // What the editor writes (its commands, tables, pictures, block formats with the directory
+    // and menu lists), what word processors paste and what older pages hold, shown the same
+    // by every reader.
+    for (GumboTag tag :
+         {GUMBO_TAG_B,       GUMBO_TAG_STRONG,   GUMBO_TAG_I,          GUMBO_TAG_EM,     GUMBO_TAG_U,
+          GUMBO_TAG_S,       GUMBO_TAG_STRIKE,   GUMBO_TAG_DEL,        GUMBO_TAG_INS,    GUMBO_TAG_SUB,
+          GUMBO_TAG_SUP,     GUMBO_TAG_SMALL,    GUMBO_TAG_BIG,        GUMBO_TAG_FONT,   GUMBO_TAG_SPAN,
+          GUMBO_TAG_CODE,    GUMBO_TAG_KBD,      GUMBO_TAG_SAMP,       GUMBO_TAG_TT,     GUMBO_TAG_VAR,
+          GUMBO_TAG_CITE,    GUMBO_TAG_DFN,      GUMBO_TAG_ABBR,       GUMBO_TAG_Q,      GUMBO_TAG_MARK,
+          GUMBO_TAG_NOBR,    GUMBO_TAG_P,        GUMBO_TAG_DIV,        GUMBO_TAG_BR,     GUMBO_TAG_HR,
+          GUMBO_TAG_PRE,     GUMBO_TAG_LISTING,  GUMBO_TAG_BLOCKQUOTE, GUMBO_TAG_CENTER, GUMBO_TAG_ADDRESS,
+          GUMBO_TAG_H1,      GUMBO_TAG_H2,       GUMBO_TAG_H3,         GUMBO_TAG_H4,     GUMBO_TAG_H5,
+          GUMBO_TAG_H6,      GUMBO_TAG_UL,       GUMBO_TAG_OL,         GUMBO_TAG_LI,     GUMBO_TAG_DL,
+          GUMBO_TAG_DT,      GUMBO_TAG_DD,       GUMBO_TAG_DIR,        GUMBO_TAG_MENU,   GUMBO_TAG_TABLE,
+          GUMBO_TAG_CAPTION, GUMBO_TAG_COLGROUP, GUMBO_TAG_COL,        GUMBO_TAG_THEAD,  GUMBO_TAG_TBODY,
+          GUMBO_TAG_TFOOT,   GUMBO_TAG_TR,       GUMBO_TAG_TH,         GUMBO_TAG_TD,     GUMBO_TAG_A,
+          GUMBO_TAG_IMG})
+        all[tag] = Treatment::Keep;
+    // Sections and the like, which set their content apart from the text around it.
+    for (GumboTag tag :
+         {GUMBO_TAG_ARTICLE, GUMBO_TAG_SECTION, GUMBO_TAG_NAV, GUMBO_TAG_ASIDE, GUMBO_TAG_HGROUP, GUMBO_TAG_HEADER,
+          GUMBO_TAG_FOOTER, GUMBO_TAG_FIGURE, GUMBO_TAG_FIGCAPTION, GUMBO_TAG_MAIN, GUMBO_TAG_FIELDSET,
+          GUMBO_TAG_LEGEND, GUMBO_TAG_DETAILS, GUMBO_TAG_SUMMARY, GUMBO_TAG_MENUITEM, GUMBO_TAG_MULTICOL})
+        all[tag] = Treatment::Block;
+    // Whatever runs, loads, plays, asks for input or is read as text by one reader and as markup
+    // by another; and the page's head.
+    for (GumboTag tag : {GUMBO_TAG_HTML,       GUMBO_TAG_HEAD,
+                         GUMBO_TAG_TITLE,      GUMBO_TAG_BASE,
+                         GUMBO_TAG_LINK,       GUMBO_TAG_META,
+                         GUMBO_TAG_STYLE,      GUMBO_TAG_SCRIPT,
+                         GUMBO_TAG_NOSCRIPT,   GUMBO_TAG_TEMPLATE,
+                         GUMBO_TAG_BODY,       GUMBO_TAG_IFRAME,
+                         GUMBO_TAG_EMBED,      GUMBO_TAG_OBJECT,
+                         GUMBO_TAG_PARAM,      GUMBO_TAG_VIDEO,
+                         GUMBO_TAG_AUDIO,      GUMBO_TAG_SOURCE,
+                         GUMBO_TAG_TRACK,      GUMBO_TAG_CANVAS,
+                         GUMBO_TAG_AREA,       GUMBO_TAG_MATH,
+                         GUMBO_TAG_MI,         GUMBO_TAG_MO,
+                         GUMBO_TAG_MN,         GUMBO_TAG_MS,
+                         GUMBO_TAG_MTEXT,      GUMBO_TAG_MGLYPH,
+                         GUMBO_TAG_MALIGNMARK, GUMBO_TAG_ANNOTATION_XML,
+                         GUMBO_TAG_SVG,        GUMBO_TAG_FOREIGNOBJECT,
+                         GUMBO_TAG_DESC,       GUMBO_TAG_FORM,
+                         GUMBO_TAG_INPUT,      GUMBO_TAG_BUTTON,
+                         GUMBO_TAG_SELECT,     GUMBO_TAG_DATALIST,
+                         GUMBO_TAG_OPTGROUP,   GUMBO_TAG_OPTION,
+                         GUMBO_TAG_TEXTAREA,   GUMBO_TAG_KEYGEN,
+                         GUMBO_TAG_APPLET,     GUMBO_TAG_BGSOUND,
+                         GUMBO_TAG_FRAME,      GUMBO_TAG_FRAMESET,
+                         GUMBO_TAG_NOFRAMES,   GUMBO_TAG_ISINDEX,
+                         GUMBO_TAG_XMP,        GUMBO_TAG_NEXTID,
+                         GUMBO_TAG_NOEMBED,    GUMBO_TAG_PLAINTEXT,
+                         GUMBO_TAG_BASEFONT,   GUMBO_TAG_MARQUEE,
+                         GUMBO_TAG_SPACER,     GUMBO_TAG_WBR})
+        all[tag] = Treatment::Drop;
+    return all;
+}
+
+const Tags kTables = Set({GUMBO_TAG_TABLE});
+const Tags kCells = Set({GUMBO_TAG_TD, GUMBO_TAG_TH});
+const Tags kRows = Set({GUMBO_TAG_TR});
+const Tags kGroups = Set({GUMBO_TAG_THEAD, GUMBO_TAG_TBODY, GUMBO_TAG_TFOOT});
+const Tags kColumns = Set({GUMBO_TAG_COL, GUMBO_TAG_COLGROUP});
+const Tags kBlocks = Set(
+    {GUMBO_TAG_P, GUMBO_TAG_DIV, GUMBO_TAG_H1, GUMBO_TAG_H2, GUMBO_TAG_H3, GUMBO_TAG_H4, GUMBO_TAG_H5, GUMBO_TAG_H6});
+
+std::unordered_map<std::string_view, Tags> MakeAttributes()
+{
+    const Tags img = Set({GUMBO_TAG_IMG});
+    const Tags hr = Set({GUMBO_TAG_HR});
+    const Tags font = Set({GUMBO_TAG_FONT});
+    const Tags lists = Set({GUMBO_TAG_UL, GUMBO_TAG_OL, GUMBO_TAG_LI});
+    Tags every;
+    every.set();
+    return {
+        {"class", every},
+        {"id", every},
+        {"title", every},
+        {"lang", every},
+        {"dir", every},
+        {"align", kBlocks | kTables | Set({GUMBO_TAG_CAPTION}) | kColumns | kGroups | kRows | kCells | img | hr},
+        {"valign", kColumns | kGroups | kRows | kCells},
+        {"width", kTables | kColumns | kCells | img | hr | Set({GUMBO_TAG_PRE})},
+        {"height", kTables | kRows | kCells | img},
+        {"border", kTables | img},
+        {"cellpadding", kTables},
+        {"cellspacing", kTables},
+        {"bordercolor", kTables},
+        {"bordercolordark", kTables},
+        {"bordercolorlight", kTables},
+        {"bgcolor", kTables | kRows | kCells},
+        {"colspan", kCells},
+        {"rowspan", kCells},
+        {"nowrap", kCells},
+        {"span", kColumns},
+        {"color", font | hr},
+        {"face", font},
+        {"size", font | hr},
+        {"noshade", hr},
+        {"clear", Set({GUMBO_TAG_BR})},
+        {"type", lists},
+        {"start", Set({GUMBO_TAG_OL})},
+        {"value", Set({GUMBO_TAG_LI})},
+        {"name", Set({GUMBO_TAG_A})},
+        {"href", Set({GUMBO_TAG_A})},
+        {"src", img},
+        {"alt", img},
+        {"hspace", img},
+        {"vspace", img},
+    };
+}
+
+}  // namespace
+
+Treatment Of(GumboTag tag)
+{
+    static const std::array<Treatment, GUMBO_TAG_LAST + 1> treatments = MakeTreatments();
+    return tag >= 0 && tag <= GUMBO_TAG_LAST ? treatments[tag] : Treatment::Unwrap;
+}
+
+const char* Name(GumboTag tag)
+{
+    // A listing is a PRE, read alike, under an older name.
+    return gumbo_normalized_tagname(tag == GUMBO_TAG_LISTING ? GUMBO_TAG_PRE : tag);
+}
+
+bool Allows(GumboTag tag, const char* attribute)
+{
+    static const std::unordered_map<std::string_view, Tags> attributes = MakeAttributes();
+    const auto found = attributes.find(std::string_view(attribute));
+    return found != attributes.end() && found->second.test(tag);
+}
+
+QString BrowserAddress(const QString& value)
+{
+    QString text = value;
+    text.remove(QLatin1Char('\t')).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text[from].unicode() <= 0x20)
+        ++from;
+    while (to > from && text[to - 1].unicode() <= 0x20)
+        --to;
+    return text.mid(from, to - from);
+}
+
+QString Scheme(const QString& address)
+{
+    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.\\-]*):"));
+    const QRegularExpressionMatch match = scheme.match(address);
+    return match.hasMatch() ? match.captured(1).toLower() : QString();
+}
+
+bool IsLink(const QString& address)
+{
+    if (address.startsWith(QLatin1Char('#')))
+        return true;
+    const QString scheme = Scheme(address);
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto");
+}
+
+}  // namespace HtmlSanitizerRules
+
+namespace HtmlSanitizer {
+
+bool IsRasterData(const QString& address)
+{
+    const QString text = HtmlSanitizerRules::BrowserAddress(address);
+    if (HtmlSanitizerRules::Scheme(text) != QLatin1String("data"))
+        return false;
+    // Read as a browser reads a data: address: the type up to the first comma, the content after
+    // it, percent-decoded, then base64-decoded when the type ends so; the fragment is no part.
+    const qsizetype hash = text.indexOf(QLatin1Char('#'));
+    const QString rest = text.mid(5, hash < 0 ? -1 : hash - 5);
+    const qsizetype comma = rest.indexOf(QLatin1Char(','));
+    if (comma < 0)
+        return false;
+    QString type = rest.left(comma).trimmed();
+    QByteArray content = QByteArray::fromPercentEncoding(rest.mid(comma + 1).toUtf8());
+    static const QRegularExpression base64(QStringLiteral(";[ ]*base64$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch encoded = base64.match(type);
+    if (encoded.hasMatch()) {
+        type.truncate(encoded.capturedStart());
+        content.removeIf([](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; });
+        static const QRegularExpression alphabet(QStringLiteral("^[A-Za-z0-9+/]*={0,2}$"));
+        if (content.size() % 4 == 1 || !alphabet.match(QString::fromLatin1(content)).hasMatch())
+            return false;
+        content = QByteArray::fromBase64(content);
+    }
+    static const QStringList rasterTypes{QStringLiteral("image/png"),   QStringLiteral("image/jpeg"),
+                                         QStringLiteral("image/jpg"),   QStringLiteral("image/pjpeg"),
+                                         QStringLiteral("image/gif"),   QStringLiteral("image/bmp"),
+                                         QStringLiteral("image/x-bmp"), QStringLiteral("image/x-ms-bmp")};
+    if (!rasterTypes.contains(type.section(QLatin1Char(';'), 0, 0).trimmed().toLower()))
+        return false;
+    // A raster type, and the content a picture of one: readers decode it by its signature.
+    static const char* const signatures[] = {"\x89PNG\r\n\x1A\n", "\xFF\xD8\xFF", "GIF87a", "GIF89a", "BM"};
+    return std::any_of(std::begin(signatures), std::end(signatures),
+                       [&content](const char* signature) { return content.startsWith(signature); });
+}
+
+}  // namespace HtmlSanitizer

@@ -1,0 +1,198 @@
+#include "platform/ParseBudget.h"
+
+#include <pthread.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+
+namespace {
+
+// The signal of the parse timer: a real-time one that nothing else in the program uses.
+int TimerSignal()
+{
+    return SIGRTMAX - 3;
+}
+
+sigset_t TimerSignalSet()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, TimerSignal());
+    return set;
+}
+
+long long ThreadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
+}
+
+// A one-shot timer on the calling thread's processor clock whose signal goes to that thread
+// alone, carrying `target`. Gone with this object, its signal with it should it be pending.
+class ThreadCpuAlarm
+{
+public:
+    // No timer for a null target.
+    explicit ThreadCpuAlarm(void* target)
+    {
+        if (!target)
+            return;
+        const sigset_t set = TimerSignalSet();
+        pthread_sigmask(SIG_UNBLOCK, &set, &m_mask);
+        sigevent event{};
+        event.sigev_notify = SIGEV_THREAD_ID;
+        event.sigev_signo = TimerSignal();
+        event.sigev_value.sival_ptr = target;
+        event._sigev_un._tid = gettid();
+        m_created = timer_create(CLOCK_THREAD_CPUTIME_ID, &event, &m_timer) == 0;
+        if (!m_created)
+            pthread_sigmask(SIG_SETMASK, &m_mask, nullptr);
+    }
+    ~ThreadCpuAlarm()
+    {
+        if (!m_created)
+            return;
+        const sigset_t set = TimerSignalSet();
+        pthread_sigmask(SIG_BLOCK, &set, nullptr);
+        timer_delete(m_timer);
+        const timespec now{};
+        while (sigtimedwait(&set, nullptr, &now) > 0) {
+        }
+        pthread_sigmask(SIG_SETMASK, &m_mask, nullptr);
+    }
+    ThreadCpuAlarm(const ThreadCpuAlarm&) = delete;
+    ThreadCpuAlarm& operator=(const ThreadCpuAlarm&) = delete;
+
+    // Without a timer (the system gave none) the budget is still checked as the parser allocates.
+    void Start(long long ns)
+    {
+        if (!m_created)
+            return;
+        itimerspec when{};
+        when.it_value.tv_sec = static_cast<time_t>(ns / 1'000'000'000LL);
+        when.it_value.tv_nsec = static_cast<long>(ns % 1'000'000'000LL);
+        timer_settime(m_timer, 0, &when, nullptr);
+    }
+
+private:
+    sigset_t m_mask{};
+    timer_t m_timer{};
+    bool m_created = false;
+};
+
+}  // namespace
+
+ParseBudget::ParseBudget(qsizetype bytes)
+    : m_allocationLimit(static_cast<size_t>(bytes) * 16 + 65536),
+      m_cpuLimitNs(3'000'000'000LL + static_cast<long long>(bytes) * 2000)  // 3 s and 2 s a megabyte
+{
+    m_blocks.previous = m_blocks.next = &m_blocks;
+    m_startNs = ThreadCpuNs();
+}
+
+ParseBudget::~ParseBudget()
+{
+    for (Block* block = m_blocks.next; block != &m_blocks;) {
+        Block* next = block->next;
+        std::free(block);
+        block = next;
+    }
+}
+
+GumboOutput* ParseBudget::Parse(const QByteArray& utf8, GumboOptions options)
+{
+    // One handler for every thread's timer; without it the timer's signal would end the program.
+    static const bool handled = [] {
+        struct sigaction action = {};
+        action.sa_sigaction = &ParseBudget::OnTimer;
+        action.sa_flags = SA_SIGINFO | SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        return sigaction(TimerSignal(), &action, nullptr) == 0;
+    }();
+    options.allocator = &ParseBudget::Allocate;
+    options.deallocator = &ParseBudget::Deallocate;
+    options.userdata = this;
+    const long long left = m_cpuLimitNs - (ThreadCpuNs() - m_startNs);
+    if (left <= 0)
+        return nullptr;
+    ThreadCpuAlarm alarm(handled ? this : nullptr);
+    // The jump lands here, with the signal mask as it was, from the timer or the allocator.
+    if (sigsetjmp(m_spent, 1) != 0) {
+        m_parsing = 0;
+        return nullptr;
+    }
+    m_parsing = 1;
+    alarm.Start(left);
+    GumboOutput* output = gumbo_parse_with_options(&options, utf8.constData(), static_cast<size_t>(utf8.size()));
+    m_parsing = 0;
+    return output;
+}
+
+void ParseBudget::Spend()
+{
+    siglongjmp(m_spent, 1);
+}
+
+// Leaves the parse when the timer rang while the allocator held malloc's lock or the list.
+void ParseBudget::LeaveIfSpent()
+{
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    m_inAllocator = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (m_timeUp)
+        Spend();
+}
+
+void ParseBudget::OnTimer(int, siginfo_t* info, void*)
+{
+    if (info->si_code != SI_TIMER || !info->si_value.sival_ptr)
+        return;
+    auto* self = static_cast<ParseBudget*>(info->si_value.sival_ptr);
+    if (!self->m_parsing)
+        return;
+    self->m_timeUp = 1;
+    // Inside malloc or free the jump would leave their lock held: the allocator leaves instead,
+    // as soon as they return.
+    if (!self->m_inAllocator)
+        self->Spend();
+}
+
+void* ParseBudget::Allocate(void* userdata, size_t size)
+{
+    auto* self = static_cast<ParseBudget*>(userdata);
+    if (++self->m_allocations > self->m_allocationLimit)
+        self->Spend();
+    // Where the system gives no timer, the clock is still read now and then.
+    if ((self->m_allocations & 1023) == 0 && ThreadCpuNs() - self->m_startNs > self->m_cpuLimitNs)
+        self->Spend();
+    self->m_inAllocator = 1;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    auto* block = static_cast<Block*>(std::malloc(sizeof(Block) + size));
+    if (block) {
+        block->previous = &self->m_blocks;
+        block->next = self->m_blocks.next;
+        block->next->previous = block;
+        self->m_blocks.next = block;
+    }
+    self->LeaveIfSpent();
+    if (!block)
+        self->Spend();
+    return block + 1;
+}
+
+void ParseBudget::Deallocate(void* userdata, void* pointer)
+{
+    if (!pointer)
+        return;
+    auto* self = static_cast<ParseBudget*>(userdata);
+    self->m_inAllocator = 1;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    Block* block = static_cast<Block*>(pointer) - 1;
+    block->previous->next = block->next;
+    block->next->previous = block->previous;
+    std::free(block);
+    self->LeaveIfSpent();
+}

@@ -1,0 +1,645 @@
+#include "platform/HtmlDocument.h"
+#include "platform/HtmlSanitizer.h"
+
+#include "HostilePictures.h"
+
+#include <QElapsedTimer>
+#include <QSet>
+#include <QtTest>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Pictures may come from the database's picture folder alone, named by path.
+bool InPictureFolder(const QString& address)
+{
+    return address.startsWith(QLatin1String("/kvl/pictures/")) && !address.contains(QLatin1String("..")) &&
+           !address.contains(QLatin1Char('%')) && !address.contains(QLatin1Char('\\'));
+}
+
+HtmlSanitizer::Policy Pictures()
+{
+    return {InPictureFolder};
+}
+
+const QSet<QString>& KeptTags()
+{
+    static const QSet<QString> tags = [] {
+        QSet<QString> all;
+        for (const char* tag :
+             {"b",        "strong",     "i",      "em",      "u",     "s",    "strike", "del",  "ins",   "sub",
+              "sup",      "small",      "big",    "font",    "span",  "code", "kbd",    "samp", "tt",    "var",
+              "cite",     "dfn",        "abbr",   "q",       "mark",  "nobr", "p",      "div",  "br",    "hr",
+              "pre",      "blockquote", "center", "address", "h1",    "h2",   "h3",     "h4",   "h5",    "h6",
+              "ul",       "ol",         "li",     "dl",      "dt",    "dd",   "dir",    "menu", "table", "caption",
+              "colgroup", "col",        "thead",  "tbody",   "tfoot", "tr",   "th",     "td",   "a",     "img"})
+            all.insert(QLatin1String(tag));
+        return all;
+    }();
+    return tags;
+}
+
+// What in the sanitized markup could load, run or show something not allowed: "" when nothing.
+QString Unsafe(const QString& html)
+{
+    const HtmlDocument document(html);
+    if (document.TooDeep())
+        return QStringLiteral("not parsed whole");
+    for (const HtmlElement& element : document.Elements()) {
+        if (!element.InSource())
+            continue;
+        if (!KeptTags().contains(element.tag))
+            return QStringLiteral("element ") + element.tag;
+        for (const HtmlAttribute& attribute : element.attributes) {
+            if (attribute.name.startsWith(QLatin1String("on")))
+                return QStringLiteral("event attribute ") + attribute.name;
+            QString value = attribute.value.toLower();
+            value.remove(QRegularExpression(QStringLiteral("[\\x00-\\x20]")));
+            if (value.contains(QLatin1String("file:")) || value.contains(QLatin1String("outside")) ||
+                value.contains(QLatin1String("script:")))
+                return QStringLiteral("address in ") + attribute.name;
+            if (attribute.name == QLatin1String("src") && !HtmlSanitizer::IsRasterData(attribute.value) &&
+                !InPictureFolder(attribute.value))
+                return QStringLiteral("picture ") + attribute.value;
+            if (attribute.name == QLatin1String("href") &&
+                !QRegularExpression(QStringLiteral("^(https?:|mailto:|#)"), QRegularExpression::CaseInsensitiveOption)
+                     .match(attribute.value)
+                     .hasMatch())
+                return QStringLiteral("link ") + attribute.value;
+        }
+    }
+    return {};
+}
+
+// Sanitized once more, the markup comes back as it is.
+void VerifyStable(const QString& html)
+{
+    const HtmlSanitizer::Result again = HtmlSanitizer::Fragment(html, Pictures());
+    QCOMPARE(again.html, html);
+    QVERIFY(!again.refused);
+}
+
+// "" when the source comes out with nothing unsafe left and reads back the same, else what is wrong.
+QString Judged(const QString& source)
+{
+    const QString html = HtmlSanitizer::Fragment(source, Pictures()).html;
+    const QString unsafe = Unsafe(html);
+    if (!unsafe.isEmpty())
+        return source + QStringLiteral(": ") + unsafe;
+    const QString again = HtmlSanitizer::Fragment(html, Pictures()).html;
+    return again == html ? QString() : source + "\n  " + html + "\n  " + again;
+}
+
+QMap<QString, int> KeptCounts(const QString& html)
+{
+    QMap<QString, int> counts;
+    const HtmlDocument document(html);
+    for (const HtmlElement& element : document.Elements()) {
+        if (KeptTags().contains(element.tag))
+            ++counts[element.tag];
+    }
+    return counts;
+}
+
+QString Repeated(const QString& unit, int times)
+{
+    QString text;
+    text.reserve(unit.size() * times + times * 4);
+    for (int i = 0; i < times; ++i)
+        text += QString(unit).replace(QLatin1String("=n"), QString::number(i));
+    return text;
+}
+
+QString Base64Data(const char* type, const QByteArray& content)
+{
+    return QStringLiteral("data:%1;base64,%2").arg(QLatin1String(type), QString::fromLatin1(content.toBase64()));
+}
+
+const QByteArray kPng = QByteArray::fromHex(
+    "89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c4890000000d4944415478da63f8cfc0f01f0005"
+    "0001ff5d8a1b6e0000000049454e44ae426082");
+const QByteArray kSvg =
+    "<svg xmlns='http://www.w3.org/2000/svg'><image href='file:///kvl/outside/red.png' "
+    "width='80' height='80'/></svg>";
+
+// The elements the parser knows, and a few it does not.
+const char* const kEveryTag[] = {"html",       "head",
+                                 "title",      "base",
+                                 "link",       "meta",
+                                 "style",      "script",
+                                 "noscript",   "template",
+                                 "body",       "article",
+                                 "section",    "nav",
+                                 "aside",      "h1",
+                                 "h2",         "h3",
+                                 "h4",         "h5",
+                                 "h6",         "hgroup",
+                                 "header",     "footer",
+                                 "address",    "p",
+                                 "hr",         "pre",
+                                 "blockquote", "ol",
+                                 "ul",         "li",
+                                 "dl",         "dt",
+                                 "dd",         "figure",
+                                 "figcaption", "main",
+                                 "div",        "a",
+                                 "em",         "strong",
+                                 "small",      "s",
+                                 "cite",       "q",
+                                 "dfn",        "abbr",
+                                 "data",       "time",
+                                 "code",       "var",
+                                 "samp",       "kbd",
+                                 "sub",        "sup",
+                                 "i",          "b",
+                                 "u",          "mark",
+                                 "ruby",       "rt",
+                                 "rp",         "bdi",
+                                 "bdo",        "span",
+                                 "br",         "wbr",
+                                 "ins",        "del",
+                                 "image",      "img",
+                                 "iframe",     "embed",
+                                 "object",     "param",
+                                 "video",      "audio",
+                                 "source",     "track",
+                                 "canvas",     "map",
+                                 "area",       "math",
+                                 "mi",         "mo",
+                                 "mn",         "ms",
+                                 "mtext",      "mglyph",
+                                 "malignmark", "annotation-xml",
+                                 "svg",        "foreignobject",
+                                 "desc",       "table",
+                                 "caption",    "colgroup",
+                                 "col",        "tbody",
+                                 "thead",      "tfoot",
+                                 "tr",         "td",
+                                 "th",         "form",
+                                 "fieldset",   "legend",
+                                 "label",      "input",
+                                 "button",     "select",
+                                 "datalist",   "optgroup",
+                                 "option",     "textarea",
+                                 "keygen",     "output",
+                                 "progress",   "meter",
+                                 "details",    "summary",
+                                 "menu",       "menuitem",
+                                 "applet",     "acronym",
+                                 "bgsound",    "dir",
+                                 "frame",      "frameset",
+                                 "noframes",   "isindex",
+                                 "listing",    "xmp",
+                                 "nextid",     "noembed",
+                                 "plaintext",  "rb",
+                                 "strike",     "basefont",
+                                 "big",        "blink",
+                                 "center",     "font",
+                                 "marquee",    "multicol",
+                                 "nobr",       "spacer",
+                                 "tt",         "rtc",
+                                 "o:p",        "x-note",
+                                 "search",     "dialog",
+                                 "h7"};
+
+}  // namespace
+
+class tst_HtmlSanitizer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Markup that one reader takes for text and another for tags, that loads a file of this
+    // computer, runs a script or changes the page around it: nothing of it is left that could.
+    void hostile_data()
+    {
+        QTest::addColumn<QString>("html");
+        const auto row = [](const char* name, const QString& html) { QTest::newRow(name) << html; };
+        const QString red = QStringLiteral("file:///kvl/outside/red.png");
+        row("img in select", "<select><option>a</option><img src=\"" + red + "\"></select>");
+        row("img in noframes", "<noframes><img src=\"" + red + "\"></noframes>");
+        row("img in noscript", "<noscript><img src=\"" + red + "\"></noscript>");
+        row("img in noembed", "<noembed><img src=\"" + red + "\"></noembed>");
+        row("img in textarea", "<textarea><img src=\"" + red + "\"></textarea>");
+        row("img in xmp", "<xmp><img src=\"" + red + "\"></xmp>");
+        row("img in title", "<p>a<title><img src=\"" + red + "\"></title>");
+        row("img after plaintext", "<p>a</p><plaintext><img src=\"" + red + "\">");
+        row("img in iframe", "<iframe><img src=\"" + red + "\"></iframe><iframe srcdoc=\"<img src=" + red + ">\">");
+        row("img in template", "<template><img src=\"" + red + "\"></template><table><template><tr><td><img src=\"" +
+                                   red + "\"></template></table>");
+        row("svg picture, plain", "<img src=\"data:image/svg+xml," + QString::fromLatin1(kSvg) + "\">");
+        row("svg picture, base64", "<img src=\"" + Base64Data("image/svg+xml", kSvg) + "\">");
+        row("svg named png", "<img src=\"" + Base64Data("image/png", kSvg) + "\">");
+        row("text glued by cutting",
+            "<<<<noscript></noscript>noscript></noscript>noscript></noscript>img src=" + red + ">");
+        row("unfinished tag at the end", "<p>a</p><img src=" + red + " ");
+        row("unfinished attribute at the end", "<p>a</p><img src=\"" + red);
+        row("inline script", "<script>document.write('<img src=" + red + ">')</script><p>a</p>");
+        row("event attributes", "<img src=\"/kvl/pictures/1.png\" onerror=\"location='" + red +
+                                    "'\"><p onclick=\"x()\" ONMOUSEOVER=y()>a</p><body onload=z()>");
+        row("javascript links",
+            "<a href=\"javascript:alert(1)\">a</a><a href=\" JaVa\tScRiPt:alert(1)\">b</a>"
+            "<a href=\"&#x6A;avascript:alert(1)\">c</a><a href=\"vbscript:x\">d</a>");
+        row("style sheet link", "<link rel=stylesheet href=\"data:text/css,*{background:url(" + red + ")}\"><p>a</p>");
+        row("style block", "<style>p { background: url(" + red + ") }</style><p>a</p>");
+        row("style attribute",
+            "<p style=\"background:url(" + red + ")\">a</p><p style=\"b\\61 ckground:url(" + red + ")\">b</p>");
+        row("meta refresh", "<meta http-equiv=refresh content=\"0;url=" + red + "\"><p>a</p>");
+        row("base before a relative picture", "<base href=\"file:///kvl/outside/\"><img src=\"red.png\">");
+        row("upper-case scheme", "<img src=\"FILE:///kvl/outside/red.png\"><a href=\"FILE:///kvl/outside/\">a</a>");
+        row("scheme broken by blanks",
+            "<img src=\" fi\tle:///kvl/outside/red.png\"><img src=\"\nfile:///kvl/outside/"
+            "red.png\"><img src=\"&#1;file:///kvl/outside/red.png\">");
+        row("scheme spelled with entities", "<img src=\"&#102;ile:///kvl/outside/red.png\">");
+        row("svg use and feImage", "<svg><use href=\"" + red + "#a\"/><filter><feImage href=\"" + red +
+                                       "\"/></filter><foreignObject><img src=\"" + red + "\"></foreignObject></svg>");
+        row("math", "<math><mtext><img src=\"" + red + "\"></mtext><mi xlink:href=\"" + red + "\">x</mi></math>");
+        row("CDATA in svg", "<svg><![CDATA[</svg><img src=" + red + ">]]></svg>");
+        row("plug-ins", "<object data=\"" + red + "\"><param name=src value=\"" + red + "\"></object><embed src=\"" +
+                            red + "\"><applet code=x><img src=\"" + red + "\"></applet>");
+        row("frames", "<frameset><frame src=\"" + red + "\"></frameset>");
+        row("picture through dots", "<img src=\"/kvl/pictures/../outside/red.png\">");
+        row("picture on a share", "<img src=\"//server/share/red.png\"><img src=\"\\\\server\\share\\red.png\">");
+        row("script address as picture", "<img src=\"javascript:alert(1)\"><img src=\"vbscript:x\">");
+        row("address attributes", "<img lowsrc=\"" + red + "\" dynsrc=\"" + red + "\" srcset=\"" + red +
+                                      " 1x\"><table background=\"" + red + "\"><tr><td background=\"" + red +
+                                      "\">a</td></tr></table><video poster=\"" + red + "\"></video>");
+        row("form controls", "<form action=\"" + red + "\"><input type=image src=\"" + red +
+                                 "\"><button formaction=\"" + red + "\">b</button></form>");
+        row("protocol-relative link", "<a href=\"//server/share\">a</a>");
+        row("marquee", "<marquee><img src=\"" + red + "\" onstart=x()></marquee>");
+        for (const HostilePictures::Form& form : HostilePictures::Forms()) {
+            int n = 0;
+            for (const QString& spelling :
+                 HostilePictures::Spellings(QStringLiteral("/kvl"), QStringLiteral("/kvl/pictures"),
+                                            form.styleSheet ? QStringLiteral("css") : QStringLiteral("png"))) {
+                QTest::addRow("%s, spelling %d", form.name, n) << QString::fromLatin1(form.markup)
+                                                                      .replace(QLatin1String("%2"), QString::number(n))
+                                                                      .replace(QLatin1String("%1"), spelling);
+                ++n;
+            }
+        }
+    }
+
+    void hostile()
+    {
+        QFETCH(QString, html);
+        for (const QString& text : {html, html.toUpper()}) {
+            const HtmlSanitizer::Result result = HtmlSanitizer::Fragment(text, Pictures());
+            QVERIFY(!result.refused);
+            const QString unsafe = Unsafe(result.html);
+            QVERIFY2(unsafe.isEmpty(), qPrintable(unsafe + QStringLiteral(": ") + result.html));
+            VerifyStable(result.html);
+        }
+    }
+
+    // What the editor writes and what word processors and pages paste keeps its elements, written
+    // in one plain spelling.
+    void ordinary_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("dropped");
+        const auto row = [](const char* name, const QString& html, const QString& expected, int dropped = 0) {
+            QTest::newRow(name) << html << expected << dropped;
+        };
+        row("formatting", "<P>Hello <B>bold</B> <I>it</I> <U>u</U> <STRIKE>s</STRIKE> x<SUB>2</SUB></P>",
+            "<p>Hello <b>bold</b> <i>it</i> <u>u</u> <strike>s</strike> x<sub>2</sub></p>");
+        row("fonts", "<FONT face=Arial color=#ff0000 size=2>x</FONT><font FACE='Courier New'>y</font>",
+            "<font face=\"Arial\" color=\"#ff0000\" size=\"2\">x</font><font face=\"Courier New\">y</font>");
+        row("new table",
+            "<TABLE  border= \"1\" cellPadding= \"2\" cellSpacing= \"0\" width=\"100%\" align = "
+            "\"center\" bordercolor= \"#000000\" borderColordark= \"#111111\" borderColorLight= "
+            "\"#222222\" bgcolor= \"#ffffff\" ><TR><TD width =\"50%\" >&nbsp;</TD><TD width =\"50%\" "
+            ">&nbsp;</TD></TR></TABLE>",
+            "<table border=\"1\" cellpadding=\"2\" cellspacing=\"0\" width=\"100%\" align=\"center\" "
+            "bordercolor=\"#000000\" bordercolordark=\"#111111\" bordercolorlight=\"#222222\" "
+            "bgcolor=\"#ffffff\"><tbody><tr><td width=\"50%\">&nbsp;</td><td width=\"50%\">&nbsp;</td></tr>"
+            "</tbody></table>");
+        row("cells spanning",
+            "<table><caption>c</caption><colgroup span=2 width=10><col></colgroup><thead><tr>"
+            "<th colspan=2 nowrap>h</th></tr></thead><tr><td rowspan=2 valign=top>a<td>b</table>",
+            "<table><caption>c</caption><colgroup span=\"2\" width=\"10\"><col></colgroup><thead><tr><th "
+            "colspan=\"2\" nowrap=\"\">h</th></tr></thead><tbody><tr><td rowspan=\"2\" valign=\"top\">a</td>"
+            "<td>b</td></tr></tbody></table>");
+        row("picture", "<P><IMG  src=\"/kvl/pictures/12.gif\" align=baseline border=0 width =\"100%\"></P>",
+            "<p><img src=\"/kvl/pictures/12.gif\" align=\"baseline\" border=\"0\" width=\"100%\"></p>");
+        row("picture address as a browser reads it", "<img src=\" /kvl/pic\ttures/a.png\n\" alt=\"A &amp; B\">",
+            "<img src=\"/kvl/pictures/a.png\" alt=\"A &amp; B\">");
+        row("embedded picture", "<img src=\"" + Base64Data("image/png", kPng) + "\">",
+            "<img src=\"" + Base64Data("image/png", kPng) + "\">");
+        row("links",
+            "<A href=\"http://example.com/a?b=1&amp;c=2\">x</A> <a href='HTTPS://example.com'>y</a> "
+            "<a href=\"mailto:qa@example.com\">m</a> <a name=\"s1\">Step</a> <a href=\"#s1\">to</a>",
+            "<a href=\"http://example.com/a?b=1&amp;c=2\">x</a> <a href=\"HTTPS://example.com\">y</a> "
+            "<a href=\"mailto:qa@example.com\">m</a> <a name=\"s1\">Step</a> <a href=\"#s1\">to</a>");
+        row("lists", "<UL type=square><LI>one<LI>two</UL><OL type=a start=3><LI value=5>x</OL>",
+            "<ul type=\"square\"><li>one</li><li>two</li></ul><ol type=\"a\" start=\"3\"><li value=\"5\">x</li></ol>");
+        row("directory and menu lists", "<DIR><LI>d</DIR><MENU><LI>m</MENU>",
+            "<dir><li>d</li></dir><menu><li>m</li></menu>");
+        row("definitions", "<DL><DT>term<DD>definition</DL>", "<dl><dt>term</dt><dd>definition</dd></dl>");
+        row("block formats",
+            "<H1 align=center>T</H1><ADDRESS>a</ADDRESS><BLOCKQUOTE>q</BLOCKQUOTE><CENTER>c</CENTER>"
+            "<DIV align=right>d</DIV><HR align=left width=50% size=2 color=red noshade><BR clear=all>",
+            "<h1 align=\"center\">T</h1><address>a</address><blockquote>q</blockquote><center>c</center>"
+            "<div align=\"right\">d</div><hr align=\"left\" width=\"50%\" size=\"2\" color=\"red\" noshade=\"\">"
+            "<br clear=\"all\">");
+        row("unclosed paragraphs and items", "<p>one<p>two<ul><li>a<li>b</ul>",
+            "<p>one</p><p>two</p><ul><li>a</li><li>b</li></ul>");
+        row("formatting across paragraphs", "<b>1<p>2</b>3</p>", "<b>1</b><p><b>2</b>3</p>");
+        row("pasted log", "<pre>\n12:00 start &lt;ok&gt;\n  step 1 &amp; 2\r\n</pre>",
+            "<pre>12:00 start &lt;ok&gt;\n  step 1 &amp; 2\n</pre>");
+        row("log beginning with an empty line", "<pre>\n\nline</pre><listing>\n\nl</listing>",
+            "<pre>\n\nline</pre><pre>\n\nl</pre>");
+        row("entities", "&lt;&gt;&amp;&nbsp;&eacute;&#8364;&#13;\"'", "&lt;&gt;&amp;&nbsp;\u00e9\u20ac&#13;\"'");
+        row("comments", "<p>a<!-- note -->b</p><!--[if gte mso 9]><xml></xml><![endif]-->", "<p>ab</p>");
+        row("blanks before the first element", "\n  <p>a</p>\n", "<p>a</p>\n");
+        row("Word paragraphs",
+            "<p class=MsoNormal align=center>Text<o:p></o:p></p><![if !supportLists]>"
+            "<span lang=EN-US>1.</span><![endif]>",
+            "<p class=\"MsoNormal\" align=\"center\">Text</p><span lang=\"EN-US\">1.</span>", 1);
+        row("sections", "<section title=s><h2>T</h2><p>a</p></section><article>b</article>",
+            "<div title=\"s\"><h2>T</h2><p>a</p></div><div>b</div>", 2);
+        row("unknown containers", "<p><label for=x>a</label> <x-note>b</x-note> <acronym>c</acronym></p>",
+            "<p>a b c</p>", 3);
+        row("section in a paragraph's reach", "<p>a<legend>b</legend>c</p>", "<p>a<span>b</span>c</p>", 1);
+    }
+
+    void ordinary()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, expected);
+        QFETCH(int, dropped);
+        const HtmlSanitizer::Result result = HtmlSanitizer::Fragment(html, Pictures());
+        QCOMPARE(result.html, expected);
+        QCOMPARE(result.dropped, dropped);
+        QVERIFY(!result.refused);
+        VerifyStable(result.html);
+    }
+
+    // Word's paragraphs, spans and tables keep their elements whatever a style reader keeps of
+    // their styles; a style naming a file on this computer never stays.
+    void styles()
+    {
+        const QString word =
+            "<table class=MsoTableGrid border=1 cellspacing=0 cellpadding=0 style='border-collapse:collapse'><tr "
+            "style='height:12pt'><td width=295 valign=top style='width:221.4pt;padding:0cm 5.4pt'><p "
+            "class=MsoNormal style='margin-bottom:0cm'><span lang=EN-US style='font-size:10.0pt;color:red'>Cell"
+            "<o:p></o:p></span></p></td></tr></table><p style=\"background-image:url(file:///kvl/outside/red.png)\">"
+            "x</p><br style='page-break-before:always'>";
+        const HtmlSanitizer::Result result = HtmlSanitizer::Fragment(word, Pictures());
+        QVERIFY(!result.refused);
+        QVERIFY2(Unsafe(result.html).isEmpty(), qPrintable(result.html));
+        QVERIFY(!result.html.contains(QLatin1String("file:"), Qt::CaseInsensitive));
+        const QMap<QString, int> counts = KeptCounts(result.html);
+        QCOMPARE(counts.value(QStringLiteral("table")), 1);
+        QCOMPARE(counts.value(QStringLiteral("td")), 1);
+        QCOMPARE(counts.value(QStringLiteral("p")), 2);
+        QCOMPARE(counts.value(QStringLiteral("span")), 1);
+        QCOMPARE(counts.value(QStringLiteral("br")), 1);
+        QVERIFY(result.html.contains(QLatin1String("class=\"MsoTableGrid\" border=\"1\"")));
+        VerifyStable(result.html);
+    }
+
+    // Elements left out around what is kept: the parser reads the kept markup back as the tree
+    // written, not as another.
+    void readBackAsWritten_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("item in a section in an item") << "<ul><li>a<section><li>b</section></ul>"
+                                                      << "<ul><li>a<div><div>b</div></div></li></ul>";
+        QTest::newRow("definition in a section in a definition") << "<dl><dd>a<section><dt>b</section></dl>"
+                                                                 << "<dl><dd>a<div><div>b</div></div></dd></dl>";
+        QTest::newRow("heading in a label in a heading") << "<h1>a<label><h2>b</h2></label></h1>"
+                                                         << "<h1>a<span><h2>b</h2></span></h1>";
+        QTest::newRow("pre's newline in an element left out") << "<pre><label>\nx</label></pre>"
+                                                              << "<pre>\n\nx</pre>";
+        QTest::newRow("blanks after a dropped first element") << "<object></object> \n <b>x</b>"
+                                                              << "<b>x</b>";
+        QTest::newRow("text in a table") << "<table> <tr> <td>a</td> </tr> </table>"
+                                         << "<table> <tbody><tr> <td>a</td> </tr> </tbody></table>";
+        QTest::newRow("paragraph moved out of a table into a paragraph") << "<p>a<table><p>b</table>"
+                                                                         << "<p>a<span>b</span><table></table></p>";
+        QTest::newRow("heading moved into a heading") << "<h1>a<table><h2>b</h2></table></h1>"
+                                                      << "<h1>a<div>b</div><table></table></h1>";
+        QTest::newRow("item moved into an item") << "<li>a<table><li>b</table>"
+                                                 << "<li>a<div>b</div><table></table></li>";
+        QTest::newRow("link moved into a link") << "<a href=#1>a<table><a href=#2>b</a></table></a>"
+                                                << "<a href=\"#1\">a<span>b</span><table></table></a>";
+        QTest::newRow("rule moved into a paragraph") << "<p>a<table><hr></table>"
+                                                     << "<p>a<table></table></p>";
+    }
+
+    void readBackAsWritten()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, expected);
+        const HtmlSanitizer::Result result = HtmlSanitizer::Fragment(html, Pictures());
+        QCOMPARE(result.html, expected);
+        VerifyStable(result.html);
+    }
+
+    // Every element the parser knows, in the places that change how it reads what follows: what
+    // is written reads back the same.
+    void everyElementReadsBack()
+    {
+        const QStringList contexts = {"%1",
+                                      "<p>a%1b</p>",
+                                      "<ul><li>a%1</ul>",
+                                      "<h1>a%1</h1>",
+                                      "<table><tr><td>%1</td></tr></table>",
+                                      "<dl><dt>a%1</dl>",
+                                      "<pre>%1</pre>",
+                                      "<a href=#x>a%1</a>"};
+        for (const char* tag : kEveryTag) {
+            const QString name = QString::fromLatin1(tag);
+            const QString element = "<" + name +
+                                    " class=c>\n x<li>i<h2>h</h2><dd>d<p>p<b>b<a href=#y>a<li>j</a></b><nobr>n<hr>" +
+                                    "</" + name + ">t";
+            for (const QString& context : contexts) {
+                const QString wrong = Judged(QString(context).arg(element));
+                QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+            }
+        }
+    }
+
+    // Fragments strung together from pieces of every kind, a few thousand drawn with a fixed
+    // seed: nothing that could load or run is left, and what is written reads back the same.
+    void mixedFragments()
+    {
+        const QStringList pieces =
+            QStringLiteral(
+                "<p>|</p>|<li>|</li>|<ul>|</ul>|<table>|</table>|<tr>|<td>|</td>|<th>|<caption>|<colgroup>|"
+                "<col>|<tbody>|<b>|</b>|<i>|</i>|<a href=#a>|</a>|<nobr>|</nobr>|<h1>|</h1>|<h2>|</h2>|<dd>|"
+                "<dt>|<dl>|</dl>|<pre>|</pre>|\n| |x|<section>|</section>|<label>|</label>|<form>|</form>|"
+                "<select>|<option>|<svg>|</svg>|<math>|<template>|</template>|<hr>|<br>|"
+                "<img src=/kvl/pictures/a.png>|<div>|</div>|<font size=2>|</font>|<listing>|<main>|<legend>|"
+                "<object>|</object>|<marquee>|<button>|<textarea>|</textarea>|<xmp>|<noscript>|</noscript>|"
+                "<address>|<center>|<blockquote>|<dir>|<menu>|<o:p>|<ruby>|<rt>|<rp>|<frameset>|<body>|<html>|"
+                "<head>|<title>|<style>|</style>|<span>|</span>|<applet>|<iframe>|&nbsp;|&amp;|<!-- c -->|"
+                "<image>|<isindex>|<input>|<keygen>|<plaintext>|<em>|<strong>|<tt>|<big>|<small>|<s>|<u>|"
+                "<strike>|<code>|</code>|<thead>|<tfoot>|</tr>|</tbody>|</caption>|\r|\t")
+                .split(QLatin1Char('|'));
+        QRandomGenerator random(20261213);
+        for (int n = 0; n < 5000; ++n) {
+            QString html;
+            const int length = 1 + random.bounded(40);
+            for (int k = 0; k < length; ++k)
+                html += pieces[random.bounded(pieces.size())];
+            const QString wrong = Judged(html);
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        }
+    }
+
+    // Descriptions as real ones are written, many times over: none is refused and every element
+    // the parser builds is kept.
+    void ordinaryShapes_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("unit");  // "=n" numbered
+        QTest::addColumn<QString>("after");
+        const auto row = [](const char* name, const char* before, const char* unit, const char* after) {
+            QTest::newRow(name) << before << unit << after;
+        };
+        row("unclosed anchors in paragraphs", "", "<p><a name=\"s=n\">Step =n</p>", "");
+        row("unclosed anchors in items", "", "<li><a href=\"#s=n\">Item =n</li>", "");
+        row("unclosed paragraphs", "", "<p>Paragraph =n", "");
+        row("unclosed cells", "<table>", "<tr><td>cell =n<td>more", "</table>");
+        row("unclosed items", "<ul>", "<li>item =n", "</ul>");
+        row("unclosed fonts", "", "<p><font face=Arial size=2>text =n", "");
+        row("bold and italic left open", "", "<p><b>bold <i>italic =n", "");
+        row("Word paragraphs", "",
+            "<p class=MsoNormal style='margin-bottom:0cm'><span lang=EN-US style='font-size:10.0pt'>Step =n"
+            "<o:p></o:p></span></p>",
+            "");
+        row("Word lists", "",
+            "<p class=MsoListParagraph><![if !supportLists]><span>=n.<span>&nbsp;&nbsp; </span></span>"
+            "<![endif]>Item =n<o:p></o:p></p>",
+            "");
+        row("tables of paragraphs", "<table border=1>", "<tr><td width=50 valign=top><p>a =n</p></td><td>b</td></tr>",
+            "</table>");
+        row("pasted log", "<pre>", "12:00:=n step =n &lt;ok&gt; &amp; done\n", "</pre>");
+        row("headings and anchors", "", "<h2><a name=\"h=n\"></a>Heading =n</h2><p>text <br>more</p>", "");
+    }
+
+    void ordinaryShapes()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, unit);
+        QFETCH(QString, after);
+        const QString html = before + Repeated(unit, 20000) + after;
+        const HtmlSanitizer::Result result = HtmlSanitizer::Fragment(html, Pictures());
+        QVERIFY(!result.refused);
+        QCOMPARE(KeptCounts(result.html), KeptCounts(html));
+        VerifyStable(result.html);
+    }
+
+    // Shapes the parser builds in time that grows with the square of their size, or nests past
+    // any browser: given up within seconds, whatever the parser does meanwhile, and shown as text.
+    void slowShapes_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<int>("times");
+        QTest::newRow("cells in templates") << "<template><td>" << 60000;
+        QTest::newRow("templates in a table") << "<table><template><tr><td>" << 60000;
+        QTest::newRow("row groups in templates") << "<template><tbody><tr><td>" << 60000;
+        QTest::newRow("formatting reopened at each paragraph") << "<b id==n>x<p>" << 60000;
+        QTest::newRow("200,000 levels") << "<div>" << 200000;
+    }
+
+    void slowShapes()
+    {
+        QFETCH(QString, unit);
+        QFETCH(int, times);
+        const QString html = Repeated(unit, times) + QStringLiteral("<img src=\"/kvl/pictures/1.png\">");
+        QElapsedTimer clock;
+        clock.start();
+        const HtmlSanitizer::Result result = HtmlSanitizer::Fragment(html, Pictures());
+        const qint64 elapsed = clock.elapsed();
+        qInfo("%s: %lld ms", QTest::currentDataTag(), elapsed);
+        QVERIFY2(elapsed < 30000, qPrintable(QString::number(elapsed)));
+        QVERIFY(result.refused);
+        QVERIFY(!result.html.contains(QLatin1Char('<')));
+        QVERIFY(result.html.startsWith(QLatin1String("&lt;")));
+        VerifyStable(result.html);
+    }
+
+    // The deepest nesting kept, and one level more.
+    void nestingLimit()
+    {
+        const int limit = HtmlDocument::kMaxNesting;
+        const HtmlSanitizer::Result kept =
+            HtmlSanitizer::Fragment(QStringLiteral("<div>").repeated(limit) + QStringLiteral("x"));
+        QVERIFY(!kept.refused);
+        QCOMPARE(kept.html, QStringLiteral("<div>").repeated(limit) + "x" + QStringLiteral("</div>").repeated(limit));
+        const QString deeper = QStringLiteral("<div>").repeated(limit + 1) + QStringLiteral("<b>x&y");
+        const HtmlSanitizer::Result refused = HtmlSanitizer::Fragment(deeper);
+        QVERIFY(refused.refused);
+        QCOMPARE(refused.html, deeper.toHtmlEscaped());
+        VerifyStable(refused.html);
+    }
+
+    // Parses on several threads at once, some given up by their timers and some not: each ends as
+    // its own budget says.
+    void threads()
+    {
+        const QString slow = Repeated(QStringLiteral("<template><td>"), 40000);
+        const QString ordinary = Repeated(QStringLiteral("<p><a name=\"s=n\">Step =n</p>"), 5000);
+        const QString expected = HtmlSanitizer::Fragment(ordinary).html;
+        std::atomic<int> refused{0};
+        std::atomic<int> same{0};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 4; ++i) {
+            threads.emplace_back([&] { refused += HtmlSanitizer::Fragment(slow).refused ? 1 : 0; });
+            threads.emplace_back([&] {
+                for (int k = 0; k < 5; ++k)
+                    same += HtmlSanitizer::Fragment(ordinary).html == expected ? 1 : 0;
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        QCOMPARE(refused.load(), 4);
+        QCOMPARE(same.load(), 20);
+    }
+
+    void isRasterData_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("raster");
+        const QByteArray jpeg = QByteArray::fromHex("ffd8ffe000104a464946");
+        QTest::newRow("png") << Base64Data("image/png", kPng) << true;
+        QTest::newRow("jpeg") << Base64Data("image/jpeg", jpeg) << true;
+        QTest::newRow("gif") << Base64Data("image/gif", "GIF89a\x01\x00\x01\x00") << true;
+        QTest::newRow("bmp") << Base64Data("image/bmp", "BM\x3a\x00\x00\x00") << true;
+        QTest::newRow("upper case")
+            << Base64Data("IMAGE/PNG", kPng).replace("data:", "DATA:").replace("base64", "BASE64") << true;
+        QTest::newRow("blanks and line ends") << " \n" + Base64Data("image/png", kPng).insert(30, "\n ") << true;
+        QTest::newRow("percent-encoded") << "data:image/png," + QString::fromLatin1(kPng.toPercentEncoding()) << true;
+        QTest::newRow("type parameters") << Base64Data("image/png;name=a.png", kPng) << true;
+        QTest::newRow("fragment") << Base64Data("image/png", kPng) + "#x" << true;
+        QTest::newRow("svg") << Base64Data("image/svg+xml", kSvg) << false;
+        QTest::newRow("svg named png") << Base64Data("image/png", kSvg) << false;
+        QTest::newRow("png named svg") << Base64Data("image/svg+xml", kPng) << false;
+        QTest::newRow("png named text") << Base64Data("text/html", kPng) << false;
+        QTest::newRow("no type") << Base64Data("", kPng) << false;
+        QTest::newRow("plain svg") << "data:image/svg+xml," + QString::fromLatin1(kSvg) << false;
+        QTest::newRow("no comma") << "data:image/png;base64" << false;
+        QTest::newRow("empty") << "data:image/png;base64," << false;
+        QTest::newRow("broken base64") << "data:image/png;base64,iVBO*w0KGgo=" << false;
+        QTest::newRow("a file") << "file:///kvl/pictures/a.png" << false;
+    }
+
+    void isRasterData()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, raster);
+        QCOMPARE(HtmlSanitizer::IsRasterData(address), raster);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_HtmlSanitizer)
+#include "tst_HtmlSanitizer.moc"
