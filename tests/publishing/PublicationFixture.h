@@ -12,10 +12,14 @@
 #include "model/TestPlan.h"
 #include "platform/Settings.h"
 #include "publishing/HTMLTemplate.h"
+#include "publishing/Publication.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QtTest>
+
+#include <memory>
 
 // The demonstration plan with fixed dates and templates that show every kind of field, so that
 // generated pages can be compared with stored ones.
@@ -65,6 +69,18 @@ inline QString BuildPlan()
     return NodeKey::kConfigurationPrefix + configuration + NodeKey::kSeparator + plan;
 }
 
+// A new environment with the demonstration plan in a new SQLite database, for a test case or a
+// row; `planKey` the plan's node key.
+inline void OpenSqlitePlan(std::unique_ptr<TestEnvironment>& env, std::unique_ptr<TestDatabase>& db, QString& planKey)
+{
+    env = std::make_unique<TestEnvironment>();
+    db = std::make_unique<TestDatabase>("sqlite");
+    QVERIFY2(db->Open(), qPrintable(db->Error()));
+    ModelFixture::AddSchema();
+    planKey = BuildPlan();
+    QVERIFY(!planKey.isEmpty());
+}
+
 using Golden::ReadFile;
 using Golden::SameAsGolden;
 
@@ -77,6 +93,32 @@ inline int Count(const QString& table)
 inline QString Id(const QString& table, const QString& name)
 {
     return ModelFixture::Scalar(QString("SELECT MIN(ID) FROM %1 WHERE NAME = ?").arg(table), {name}).toString();
+}
+
+// The pages written in `folder`.
+inline QStringList PagesOf(const QString& folder)
+{
+    QStringList pages;
+    QDirIterator it(folder, {"*.htm"}, QDir::Files);
+    while (it.hasNext())
+        pages << it.next();
+    pages.sort();
+    return pages;
+}
+
+// Publishes the plan `id` into `folder` as one page, "plan.htm", or as a site; the pages of the
+// folder, none when publishing failed.
+inline QStringList Publish(const QString& id, bool site, const QString& folder)
+{
+    TestPlan plan;
+    if (plan.Find(id) != 0)
+        return {};
+    Publication publication;
+    publication.SetIdConfiguration(
+        ModelFixture::Scalar("SELECT ID_CONFIGURATION FROM TESTPLAN WHERE ID = ?", {id.toInt()}).toString());
+    publication.SetFileName(QDir(folder).filePath(site ? "site.htm" : "plan.htm"));
+    const long result = site ? publication.GenerateDocuments(plan) : publication.EditTestPlan(plan, true);
+    return result == 0 ? PagesOf(folder) : QStringList();
 }
 
 // What reading a plan's results must leave as it was.

@@ -4,6 +4,7 @@
 // sequence on a page of its own.
 
 #include "FakeControl.h"
+#include "PdfPrints.h"
 #include "PublicationFixture.h"
 #include "ScriptedPrompts.h"
 
@@ -29,35 +30,6 @@
 using namespace PublicationFixture;
 
 namespace {
-
-// Every print goes to the PDF file named.
-class PdfBackend final : public PrintBackend
-{
-public:
-    QString file;
-    bool AskPrint(const QPageLayout&, const QString&, int, PrintChoice& chosen, QWidget*) override
-    {
-        chosen = PrintChoice();
-        chosen.outputFile = file;
-        return true;
-    }
-    bool SendToPrinter(const QString&, const PrinterJob&, QString& error) override
-    {
-        error = QStringLiteral("no printer in this test");
-        return false;
-    }
-};
-
-QString PdfText(const QString& pdf, int page = 0)
-{
-    QStringList arguments{QStringLiteral("-layout")};
-    if (page > 0)
-        arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), arguments << pdf << QStringLiteral("-"));
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 int PdfPages(const QString& pdf)
 {
@@ -91,7 +63,7 @@ private:
     std::unique_ptr<QWidget> m_host;
     std::unique_ptr<PageEngine> m_engine;
     ScriptedPrompts m_prompts;
-    PdfBackend m_backend;
+    PdfPrints::Backend m_backend;
     int m_printed = 0;
 };
 
@@ -123,15 +95,7 @@ QString tst_Printouts::Print(const QString& page, const Publication& publication
     if (!loaded.wait(30000) || !loaded.at(0).at(0).toBool())
         return {};
     FakeControl fields;
-    fields.SetOrientation(QStringLiteral("portrait"));
-    fields.SetPageWidth(850);
-    fields.SetPageHeight(1100);
-    fields.SetMarginLeft(50);
-    fields.SetMarginRight(50);
-    fields.SetMarginTop(50);
-    fields.SetMarginBottom(50);
-    fields.SetHeaderHeight(50);
-    fields.SetFooterHeight(50);
+    PdfPrints::LetterPage(fields);
     fields.SetHTMLHeader(publication.FormatHeaderFooter(QStringLiteral("&b&w&b"), true));
     fields.SetHTMLFooter(publication.FormatHeaderFooter(QStringLiteral("&b&p&b"), false));
     m_backend.file = m_dir->filePath(QStringLiteral("print%1.pdf").arg(++m_printed));
@@ -165,7 +129,7 @@ void tst_Printouts::occurrencesPrintTheirOwnResults()
     // Power-on's occurrence prints its own result; Communication's its own.
     const auto check = [&](const QString& pdf, bool first, const QString& title) {
         QVERIFY(!pdf.isEmpty());
-        const QString text = PdfText(pdf);
+        const QString text = PdfPrints::Text(pdf);
         QVERIFY2(text.contains("Kvlpoweron comment") == first, qPrintable(text));
         QVERIFY2(text.contains("Failed") != first, qPrintable(text));
         // The header's "&w": the page's title.
@@ -243,7 +207,7 @@ void tst_Printouts::procedureSequencesBreakThePage()
         }
         QCOMPARE(PdfPages(pdf), sequences.size());
         for (int i = 0; i < sequences.size(); ++i) {
-            const QString text = PdfText(pdf, i + 1);
+            const QString text = PdfPrints::Text(pdf, i + 1);
             for (const QString& name : sequences[i])
                 QVERIFY2(text.contains(name), qPrintable(QString("page %1: %2").arg(i + 1).arg(text)));
             // The page holds its sequence alone: the next one's first procedure is not on it.
@@ -252,7 +216,7 @@ void tst_Printouts::procedureSequencesBreakThePage()
         }
         // The document's title heads every page (a long one cut to its cell).
         for (int i = 1; i <= sequences.size(); ++i)
-            QVERIFY2(PdfText(pdf, i).contains(plan.Title().left(20)), qPrintable(PdfText(pdf, i)));
+            QVERIFY2(PdfPrints::Text(pdf, i).contains(plan.Title().left(20)), qPrintable(PdfPrints::Text(pdf, i)));
     }
     QCOMPARE(m_prompts.Messages(), QStringList());
 }

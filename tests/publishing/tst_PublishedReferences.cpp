@@ -7,11 +7,9 @@
 #include "core/db/AdoConnection.h"
 #include "platform/Globals.h"
 #include "publishing/PictureFolder.h"
-#include "publishing/Publication.h"
 #include "publishing/XMLFile.h"
 
 #include <QBuffer>
-#include <QDirIterator>
 #include <QImage>
 #include <QUrl>
 
@@ -39,15 +37,6 @@ QString Hostile(const QString& other, const QString& page)
            "'&gt;\"></iframe><IMG src=\"http://web/b.png\">";
 }
 
-QStringList PagesOf(const QString& folder)
-{
-    QStringList pages;
-    QDirIterator it(folder, {"*.htm"}, QDir::Files);
-    while (it.hasNext())
-        pages << it.next();
-    return pages;
-}
-
 }  // namespace
 
 class tst_PublishedReferences : public QObject
@@ -66,9 +55,6 @@ private slots:
     void linkedPicturesByContent();
 
 private:
-    // Publishes the plan `id` as a page or a site into `folder`; its pages.
-    QStringList Publish(const QString& id, bool site, const QString& folder);
-
     std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<TestDatabase> m_db;
     QString m_planKey;
@@ -78,12 +64,9 @@ private:
 
 void tst_PublishedReferences::init()
 {
-    m_env = std::make_unique<TestEnvironment>();
-    m_db = std::make_unique<TestDatabase>("sqlite");
-    QVERIFY2(m_db->Open(), qPrintable(m_db->Error()));
-    ModelFixture::AddSchema();
-    m_planKey = BuildPlan();
-    QVERIFY(!m_planKey.isEmpty());
+    OpenSqlitePlan(m_env, m_db, m_planKey);
+    if (QTest::currentTestFailed())
+        return;
     Settings::SaveSetting("Options", "StoreImage", "1");
     m_other = m_env->Path("elsewhere");
     m_out = m_env->Path("out");
@@ -97,19 +80,6 @@ void tst_PublishedReferences::cleanup()
 {
     m_db.reset();
     m_env.reset();
-}
-
-QStringList tst_PublishedReferences::Publish(const QString& id, bool site, const QString& folder)
-{
-    TestPlan plan;
-    if (plan.Find(id) != 0)
-        return {};
-    Publication publication;
-    publication.SetIdConfiguration(
-        ModelFixture::Scalar("SELECT ID_CONFIGURATION FROM TESTPLAN WHERE ID = ?", {id.toInt()}).toString());
-    publication.SetFileName(QDir(folder).filePath(site ? "site.htm" : "plan.htm"));
-    const long result = site ? publication.GenerateDocuments(plan) : publication.EditTestPlan(plan, true);
-    return result == 0 ? PagesOf(folder) : QStringList();
 }
 
 void tst_PublishedReferences::sharedDatabase_data()

@@ -154,12 +154,7 @@ void tst_WordDocument::initTestCase()
     if (QStandardPaths::findExecutable("soffice").isEmpty())
         QSKIP("LibreOffice is not installed: scripts/install-deps.sh installs it.");
     // One temp folder, and so one office profile, for every case: a profile is made once.
-    m_env = std::make_unique<TestEnvironment>();
-    m_db = std::make_unique<TestDatabase>("sqlite");
-    QVERIFY2(m_db->Open(), qPrintable(m_db->Error()));
-    ModelFixture::AddSchema();
-    m_planKey = BuildPlan();
-    QVERIFY(!m_planKey.isEmpty());
+    OpenSqlitePlan(m_env, m_db, m_planKey);
     m_path = qgetenv("PATH");
 }
 

@@ -99,32 +99,38 @@ inline QString Body(const QString& markup, bool styleSheet, const QString& root,
     return body;
 }
 
-// The pixels of the first page of `pdf` near `colour`, rendered at 40 dpi; -1 when it could not
-// be rendered.
-inline int Pixels(const QByteArray& pdf, QColor colour)
+// The pixels of the first page of `pdf` (of every page with `everyPage`) near `colour`, rendered
+// at 40 dpi; -1 when it could not be rendered.
+inline int Pixels(const QByteArray& pdf, QColor colour, bool everyPage = false)
 {
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("page.pdf")));
     if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size())
         return -1;
     file.close();
+    QStringList arguments{QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png")};
+    if (!everyPage)
+        arguments << QStringLiteral("-f") << QStringLiteral("1") << QStringLiteral("-l") << QStringLiteral("1")
+                  << QStringLiteral("-singlefile");
     QProcess render;
-    render.start(QStringLiteral("pdftoppm"),
-                 {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-f"), QStringLiteral("1"),
-                  QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
-                  file.fileName(), dir.filePath(QStringLiteral("page"))});
+    render.start(QStringLiteral("pdftoppm"), arguments << file.fileName() << dir.filePath(QStringLiteral("page")));
     if (!render.waitForFinished(60000) || render.exitCode() != 0)
         return -1;
-    const QImage image(dir.filePath(QStringLiteral("page.png")));
-    if (image.isNull())
+    const QStringList pages = QDir(dir.path()).entryList({QStringLiteral("page*.png")}, QDir::Files);
+    if (pages.isEmpty())
         return -1;
     int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            if (qAbs(pixel.red() - colour.red()) < 60 && qAbs(pixel.green() - colour.green()) < 60 &&
-                qAbs(pixel.blue() - colour.blue()) < 60)
-                ++count;
+    for (const QString& page : pages) {
+        const QImage image(dir.filePath(page));
+        if (image.isNull())
+            return -1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (qAbs(pixel.red() - colour.red()) < 60 && qAbs(pixel.green() - colour.green()) < 60 &&
+                    qAbs(pixel.blue() - colour.blue()) < 60)
+                    ++count;
+            }
         }
     }
     return count;
