@@ -5,7 +5,9 @@
 #include "core/services/WindowServices.h"
 #include "editor/frmDescription.h"
 #include "platform/Hourglass.h"
+#include "platform/HtmlSanitizer.h"
 #include "platform/KvlError.h"
+#include "publishing/LocalReferences.h"
 #include "publishing/Publication.h"
 
 #include <QMdiArea>
@@ -126,4 +128,9 @@ void MdiDescriptionWindows::RefreshTabs()
 void MdiDescriptionWindows::DownLoadPicture(QString& html, const QString& idItem, int kind)
 {
     Publication().DownLoadPicture(html, idItem, kind);
+}
+
+QString MdiDescriptionWindows::Sanitized(const QString& html)
+{
+    return HtmlSanitizer::Fragment(html, LocalReferences::DescriptionPolicy()).html;
 }

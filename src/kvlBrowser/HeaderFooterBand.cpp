@@ -146,12 +146,33 @@ QImage AllowedPicture(const QUrl& name, const QStringList& allowed)
     return format.isEmpty() ? QImage() : QImage::fromData(bytes, format.constData());
 }
 
+// The local files the band's own IMG elements name by an absolute path or a file URL. A band is
+// the user's header or footer template, whose pictures (a logo where the company keeps it) are
+// its own; the descriptions in its fields were sanitized before they were put in it.
+QStringList TemplatePictures(const QString& html)
+{
+    QStringList files;
+    if (!HtmlDocument::MayHoldImages(html))
+        return files;
+    for (const HtmlElement& image : HtmlDocument(html).ElementsByTag(QStringLiteral("img"))) {
+        const QString source = image.Attribute(QStringLiteral("src")).trimmed();
+        const QUrl url(source);
+        const QString path = url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) == 0
+                                 ? (url.host().isEmpty() ? url.toLocalFile() : QString())
+                                 : source;
+        if (QDir::isAbsolutePath(path) && !path.startsWith(QLatin1String("//")))
+            files << QFileInfo(path).absoluteFilePath();
+    }
+    return files;
+}
+
 // A band's text document, which reads nothing of this computer but the pictures the page may
-// load: Qt's own would read any local file that an IMG, a style sheet link or an @import names.
+// load and its template's own: Qt's own would read any local file that an IMG, a style sheet link
+// or an @import names.
 class BandDocument final : public QTextDocument
 {
 public:
-    explicit BandDocument(const QStringList& allowed) : m_allowed(allowed) {}
+    explicit BandDocument(QStringList allowed) : m_allowed(std::move(allowed)) {}
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override
@@ -173,7 +194,7 @@ protected:
     }
 
 private:
-    const QStringList& m_allowed;
+    const QStringList m_allowed;
 };
 
 // Cuts the text with "..." until it fits `width` device units.
@@ -203,7 +224,7 @@ void DrawBand(QPainter& painter, QPaintDevice& device, const QString& html, cons
     double x = band.left() * unit;
     for (const BandCell& cell : BandCells(html, band.width())) {
         const double width = cell.width * unit;
-        BandDocument document(allowed);
+        BandDocument document(allowed + TemplatePictures(cell.html));
         document.documentLayout()->setPaintDevice(&device);
         document.setDocumentMargin(0);
         QFont font = document.defaultFont();

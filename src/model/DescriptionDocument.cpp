@@ -60,9 +60,10 @@ QString Page(const QString& kind, const QString& table, const QString& column, c
     stored = QString();
     if (row.next()) {
         stored = row.value(0).toString();
-        page += *stored;
+        QString description = *stored;
         if (OptionDefaults::StoreImage())
-            gDescriptionWindows().DownLoadPicture(page, id, PictureKind(kind, column));
+            gDescriptionWindows().DownLoadPicture(description, id, PictureKind(kind, column));
+        page += gDescriptionWindows().Sanitized(description);
     }
     return page + QStringLiteral("</BODY></HTML>");
 }

@@ -1,6 +1,7 @@
 #include "platform/HtmlSanitizerRules.h"
 
 #include "platform/HtmlSanitizer.h"
+#include "platform/PictureContent.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -229,9 +230,7 @@ bool IsRasterData(const QString& address)
     if (!rasterTypes.contains(type.section(QLatin1Char(';'), 0, 0).trimmed().toLower()))
         return false;
     // A raster type, and the content a picture of one: readers decode it by its signature.
-    static const char* const signatures[] = {"\x89PNG\r\n\x1A\n", "\xFF\xD8\xFF", "GIF87a", "GIF89a", "BM"};
-    return std::any_of(std::begin(signatures), std::end(signatures),
-                       [&content](const char* signature) { return content.startsWith(signature); });
+    return !PictureContent::Format(content.left(PictureContent::kHeadSize)).isEmpty();
 }
 
 }  // namespace HtmlSanitizer

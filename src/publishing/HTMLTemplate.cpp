@@ -3,6 +3,7 @@
 #include "core/db/AdoConnection.h"
 #include "core/HtmlPages.h"
 #include "platform/BugLog.h"
+#include "platform/CssSanitizer.h"
 #include "platform/KvlError.h"
 
 #include <QSqlQuery>
@@ -62,6 +63,13 @@ void HTMLTemplate::InstallStyleSheetLoader()
         const QString styleSheet = HTMLTemplate().Load(17, &ok);
         if (!ok)
             throw KvlError(QStringLiteral("The style sheet could not be read."));
-        return styleSheet;
+        // An exchange file may have brought it: every page gets it as judged, read once per text.
+        thread_local QString read;
+        thread_local QString judged;
+        if (styleSheet != read) {
+            judged = CssSanitizer::StyleSheet(styleSheet, {});
+            read = styleSheet;
+        }
+        return judged;
     });
 }

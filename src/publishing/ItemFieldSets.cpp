@@ -9,6 +9,8 @@
 #include "model/Result.h"
 #include "model/SubTest.h"
 #include "model/TestPlan.h"
+#include "platform/HtmlSanitizer.h"
+#include "publishing/LocalReferences.h"
 
 namespace FieldPlaceholders {
 namespace {
@@ -25,7 +27,11 @@ std::optional<QVariant> StoredColumn(const QString& statement, const QString& id
     QSqlQuery query = gConnection().Query(statement, {DbValues::Id(id)});
     if (!query.next())
         return std::nullopt;
-    return query.value(0);
+    const QVariant value = query.value(0);
+    // Read outside a generation (a print band's fields): sanitized here as every output's are.
+    if (value.isNull())
+        return value;
+    return QVariant(HtmlSanitizer::Fragment(value.toString(), LocalReferences::DescriptionPolicy()).html);
 }
 
 // The item's fields, then the page break and its description columns in turn. A failed read

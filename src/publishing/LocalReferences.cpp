@@ -2,7 +2,9 @@
 
 #include "core/OptionDefaults.h"
 #include "platform/Globals.h"
+#include "platform/HtmlSanitizerRules.h"
 #include "publishing/PictureFolder.h"
+#include "publishing/PictureReferences.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,27 +12,6 @@
 #include <QUrl>
 
 namespace {
-
-// What a browser ignores in a URL: tabs and line ends anywhere, controls and blanks at its ends.
-QString Trimmed(const QString& reference)
-{
-    QString text = reference;
-    text.remove(QLatin1Char('\t')).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && text[from].unicode() <= 0x20)
-        ++from;
-    while (to > from && text[to - 1].unicode() <= 0x20)
-        --to;
-    return text.mid(from, to - from);
-}
-
-QString Scheme(const QString& reference)
-{
-    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.\\-]*):"));
-    const QRegularExpressionMatch match = scheme.match(reference);
-    return match.hasMatch() ? match.captured(1).toLower() : QString();
-}
 
 // The path a file reference reads: query and fragment cut, percent-encoding decoded and
 // backslashes read as slashes, as browsers do for files.
@@ -107,10 +88,10 @@ LocalReferences::Allowed LocalReferences::DescriptionFiles()
 
 bool LocalReferences::IsAllowed(const QString& reference, const Allowed& allowed, bool pictureSource)
 {
-    const QString text = Trimmed(reference);
+    const QString text = HtmlSanitizerRules::BrowserAddress(reference);
     if (text.isEmpty() || text.startsWith(QLatin1Char('#')))
         return true;
-    const QString scheme = Scheme(text);
+    const QString scheme = HtmlSanitizerRules::Scheme(text);
     if (!scheme.isEmpty()) {
         if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("data"))
             return true;
@@ -131,4 +112,24 @@ bool LocalReferences::IsAllowed(const QString& reference, const Allowed& allowed
     if (relative.split(QLatin1Char('/')).contains(QLatin1String("..")))
         return false;
     return InFolder(QDir(allowed.pageFolder).filePath(relative), allowed.pageFolder);
+}
+
+HtmlSanitizer::Policy LocalReferences::PicturePolicy(const Allowed& files)
+{
+    Allowed allowed = files;
+    const bool pictureFiles = allowed.pictureFiles;
+    allowed.pictureFiles = false;
+    allowed.pageFolder.clear();
+    HtmlSanitizer::Policy policy;
+    policy.picture = [allowed, pictureFiles](const QString& address) {
+        if (address.compare(QLatin1String("PAGEBREAK.tag"), Qt::CaseInsensitive) == 0)
+            return true;
+        if (!PictureReferences::IsLocal(address))
+            return false;
+        const QString file = PictureReferences::LocalFile(address);
+        if (!QDir::isAbsolutePath(file))
+            return false;
+        return pictureFiles ? PictureFolder::IsPictureFile(file) : IsAllowed(address, allowed);
+    };
+    return policy;
 }

@@ -1,15 +1,12 @@
 #pragma once
 
+#include "platform/HtmlSanitizer.h"
+
 #include <QString>
 #include <QStringList>
 
-// The references of a page to files on this computer, whatever the element, attribute or style
-// rule that makes them: every attribute a browser or the word processor loads (src, srcset,
-// href outside links, poster, background, data, ...), CSS url(), image-set() and @import in
-// style attributes and STYLE blocks, and frames. A reference not allowed is dropped: the value
-// emptied, the CSS value made "none", a frame removed with its content; so a description can bring
-// into a page no file but the ones its reader allows. Web addresses (http, https) and embedded
-// data stay.
+// Which files of this computer a description may name: its own pictures, and with pictures kept
+// as files, the pictures where the user keeps them.
 class LocalReferences
 {
 public:
@@ -31,9 +28,11 @@ public:
     // True when the reference (entities decoded) may stay. `pictureSource` for an IMG's src.
     static bool IsAllowed(const QString& reference, const Allowed& allowed, bool pictureSource = false);
 
-    // The page with every reference not allowed dropped; `dropped`, when given, counts them.
-    // A page nested too deep to be parsed as a browser would is given back as text.
-    static QString Clean(const QString& html, const Allowed& allowed, int* dropped = nullptr);
-    // The same for a style sheet's text.
-    static QString CleanCss(const QString& css, const Allowed& allowed, int* dropped = nullptr);
+    // The sanitizer's rule for pictures: a local file `allowed` names by its absolute path or
+    // file URL (with pictureFiles, one that is a picture by its content), and the page-break
+    // placeholder the generators replace. Nothing from the web, nothing relative: it would name
+    // a file of wherever the page is written.
+    static HtmlSanitizer::Policy PicturePolicy(const Allowed& allowed);
+    // The rule for the open database's descriptions, their pictures resolved.
+    static HtmlSanitizer::Policy DescriptionPolicy() { return PicturePolicy(DescriptionFiles()); }
 };

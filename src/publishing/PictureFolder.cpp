@@ -17,27 +17,15 @@
 
 namespace PictureFolder {
 
-namespace {
-
-// A file that nothing but SQLite may open, as the open database's: closing any other descriptor
-// of it drops the database's locks.
-bool HeldByDatabase(const QString&)
-{
-    return false;
-}
-
-// A linked file is shown only when it is a picture by its content: a page could otherwise name a
-// style sheet, another page or a drawing that names files of its own, and a folder would let in
-// everything below it.
 bool IsPictureFile(const QString& path)
 {
-    if (HeldByDatabase(path) || !QFileInfo(path).isFile())
+    // The open database is never opened but by SQLite: closing any other descriptor of it drops
+    // its locks.
+    if (DatabaseFiles::IsHeld(path) || !QFileInfo(path).isFile())
         return false;
     QFile file(path);
     return file.open(QIODevice::ReadOnly) && !PictureContent::Format(file.read(PictureContent::kHeadSize)).isEmpty();
 }
-
-}  // namespace
 
 QString Name(const AdoConnection& connection)
 {

@@ -22,6 +22,10 @@ QStringList ShownPageFolders();
 // While pictures are kept as files, the files the page's IMG elements name, where the user put
 // them, that are PNG, JPEG, GIF or BMP pictures by their content; otherwise none.
 QStringList LinkedPictures(const QString& html);
+// True for a regular file whose content is a PNG, JPEG, GIF or BMP picture: a page could otherwise
+// name a style sheet, another page or a drawing that names files of its own, and a folder would
+// let in everything below it.
+bool IsPictureFile(const QString& path);
 // What the page in a file may load: the folders above and its linked pictures.
 QStringList ShownPageFiles(const QString& pageFile);
 

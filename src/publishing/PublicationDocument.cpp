@@ -60,15 +60,9 @@ void Publication::DropTrailingPageBreak()
 
 void Publication::WritePageFile(bool replace)
 {
-    // Descriptions were judged one by one; joined to each other and to the templates, markup
-    // may read otherwise, so the page is judged whole as it is written.
-    const QString& page = m_generation->page;
-    if (HtmlDocument::NestsTooDeep(page))
-        throw KvlError(
-            KvlError::kGeneric,
-            QStringLiteral("The page nests its elements deeper than %1 levels.").arg(HtmlDocument::kMaxNesting));
-    WritePage(m_fileName, LocalReferences::Clean(page, m_generation->PageReferences(m_fileName)),
-              replace ? HtmlWriteMode::Replace : HtmlWriteMode::Plain);
+    // Built of sanitized descriptions, each closed whole, and of trusted templates: nothing to
+    // judge again.
+    WritePage(m_fileName, m_generation->page, replace ? HtmlWriteMode::Replace : HtmlWriteMode::Plain);
 }
 
 long Publication::EditTestPlan(TestPlan& objTestPlan, bool blnWithSubTest)

@@ -5,6 +5,7 @@
 #include "core/KeyHelpers.h"
 #include "core/OptionDefaults.h"
 #include "platform/KvlError.h"
+#include "publishing/LocalReferences.h"
 
 #include <QFileInfo>
 
@@ -12,15 +13,8 @@ Publication::Generation::Generation()
     : storeImage(OptionDefaults::StoreImage()),
       procedurePageBreak(OptionDefaults::On(QStringLiteral("ProcedurePageBreak"))),
       subTestTemplate(OptionDefaults::On(QStringLiteral("SubTestTemplate"))),
-      descriptionFiles(LocalReferences::DescriptionFiles())
+      m_descriptionPolicy(LocalReferences::DescriptionPolicy())
 {
-}
-
-LocalReferences::Allowed Publication::Generation::PageReferences(const QString& page) const
-{
-    LocalReferences::Allowed allowed = descriptionFiles;
-    allowed.pageFolder = QFileInfo(page).absolutePath();
-    return allowed;
 }
 
 QString Publication::Generation::Template(int id)
@@ -97,6 +91,16 @@ Result Publication::Generation::ResultOf(const QString& key)
     return m_results.ResultOf(key);
 }
 
+QString Publication::Generation::Sanitized(const QString& html)
+{
+    const auto known = m_descriptions.constFind(html);
+    if (known != m_descriptions.constEnd())
+        return *known;
+    QString sanitized = HtmlSanitizer::Fragment(html, m_descriptionPolicy).html;
+    m_descriptions.insert(html, sanitized);
+    return sanitized;
+}
+
 void Publication::Generation::ReadSubTrees(const QStringList& subTestIds, int levels)
 {
     QStringList unread;
@@ -122,7 +126,7 @@ Publication::GenerationScope::GenerationScope(Publication& publication, const QS
             return [this, &generation, kind](QString& html, const QString& id) {
                 if (generation.storeImage)
                     m_publication.DownLoadPicture(html, id, kind);
-                html = LocalReferences::Clean(html, generation.descriptionFiles);
+                html = generation.Sanitized(html);
             };
         };
         generation.planDescriptions.SetPictures(pictures(ImageItemKind::TestPlan));

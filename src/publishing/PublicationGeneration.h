@@ -7,7 +7,7 @@
 #include "model/SubTreeRows.h"
 #include "model/TestPlan.h"
 #include "publishing/HTMLTemplate.h"
-#include "publishing/LocalReferences.h"
+#include "platform/HtmlSanitizer.h"
 #include "publishing/Publication.h"
 #include "publishing/StoredColumns.h"
 
@@ -60,10 +60,9 @@ struct Publication::Generation : DescriptionColumns
     SubTreeRows rows;
     // "number/kind/owner" -> file written, "" when the document owns no such picture.
     QHash<QString, QString> pictures;
-    // The local files a description may name: its own pictures. A page may name the files of
-    // its own folder too.
-    LocalReferences::Allowed descriptionFiles;
-    LocalReferences::Allowed PageReferences(const QString& page) const;
+    // A description, its pictures resolved, as every output gets it. A shared sub-test's
+    // description, shown at each of its places, is judged once.
+    QString Sanitized(const QString& html);
 
 private:
     HTMLTemplate m_store;
@@ -77,6 +76,9 @@ private:
     QString m_resultsConfiguration;
     bool m_resultsRead = false;
     UserNameCache m_users;
+    HtmlSanitizer::Policy m_descriptionPolicy;
+    // Text with its pictures resolved -> sanitized.
+    QHash<QString, QString> m_descriptions;
 };
 
 // Makes the generation of the outermost public call and drops it when that call ends.

@@ -5,7 +5,6 @@
 #include "platform/BugLog.h"
 #include "platform/JsonText.h"
 #include "publishing/FieldPlaceholders.h"
-#include "publishing/LocalReferences.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -175,14 +174,12 @@ QString Publication::FormatHeaderFooter(const QString& sHeaderFooter, bool bHead
             Configuration configuration;
             configuration.SetId(m_idConfiguration);
             const bool configurationFound = !m_idConfiguration.isEmpty() && configuration.Find(m_idConfiguration) == 0;
-            // A description in a header names no file of this computer but its own pictures.
-            const LocalReferences::Allowed allowed = LocalReferences::DescriptionFiles();
+            // The template is the user's own; the descriptions come sanitized.
             for (QString& cell : cells) {
                 if (planFound)
                     WriteTestPlanFields(cell, plan);
                 if (configurationFound)
                     WriteConfigurationFields(cell, configuration);
-                cell = LocalReferences::Clean(cell, allowed);
             }
         }
         for (QString& cell : cells)

@@ -35,10 +35,11 @@ int RunXmlImport(const QString& fileName, const XmlImportOptions& options)
     if (result != 1) {
         QString message = QStringLiteral("The test plan was imported successfully.");
         if (dropped == 1)
-            message += QStringLiteral("\n1 reference to a file on this computer was dropped from its pages.");
+            message += QStringLiteral("\n1 item that descriptions may not hold was dropped from its pages.");
         else if (dropped > 1)
-            message +=
-                QStringLiteral("\n%1 references to files on this computer were dropped from its pages.").arg(dropped);
+            message += QStringLiteral("\n%1 items that descriptions may not hold (scripts, references to files on this "
+                                      "computer, unknown markup) were dropped from its pages.")
+                           .arg(dropped);
         prompts().Information(message);
         return 0;
     }

@@ -10,9 +10,9 @@
 #include "model/SubTest.h"
 #include "model/TestPlan.h"
 #include "platform/BugLog.h"
+#include "platform/CssSanitizer.h"
 #include "platform/KvlError.h"
 #include "publishing/HTMLTemplate.h"
-#include "publishing/LocalReferences.h"
 #include "publishing/XmlPlanTree.h"
 
 #include <QSqlQuery>
@@ -205,7 +205,7 @@ XmlPlanStore::Stored XmlPlanStore::Store(const XmlPlan::Plan& plan, const Option
                                 today));
     }
     if (options.css && plan.css) {
-        const QString css = LocalReferences::CleanCss(*plan.css, {}, &stored.droppedReferences);
+        const QString css = CssSanitizer::StyleSheet(*plan.css, {}, &stored.droppedReferences);
         if (HTMLTemplate().Save(kStyleSheet, css) != 0)
             throw KvlError(3251, QStringLiteral("The style sheet could not be stored."));
         stored.styleSheet = true;
@@ -225,7 +225,8 @@ XmlPlanStore::Stored XmlPlanStore::Store(const XmlPlan::Plan& plan, const Option
     stored.droppedReferences += tree.droppedReferences;
     if (stored.droppedReferences > 0)
         stored.warnings
-            << QStringLiteral("%1 references to files on this computer were dropped.").arg(stored.droppedReferences);
+            << QStringLiteral("%1 items that descriptions may not hold (scripts, references to files on this "
+                              "computer, unknown markup) were dropped.").arg(stored.droppedReferences);
     // Today's history counts the imported results once; it replaces a row of today from the file.
     if (!tree.results.rows.isEmpty())
         UpdateHistory(stored.testPlanId, stored.configurationId);

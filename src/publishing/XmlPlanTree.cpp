@@ -10,6 +10,7 @@
 #include "model/Result.h"
 #include "model/SubTest.h"
 #include "platform/Globals.h"
+#include "platform/HtmlSanitizer.h"
 #include "platform/KvlError.h"
 #include "publishing/LocalReferences.h"
 
@@ -37,10 +38,15 @@ QVariant DescriptionValue(const std::optional<QString>& text, int* dropped)
 {
     if (!text)
         return QVariant(QMetaType::fromType<QString>());
+    if (text->trimmed().isEmpty())
+        return QStringLiteral("");
     // The file's pictures are not in it: what its pages name on this computer (another
-    // database's numbered pictures, or any other file) is no picture of the imported item.
-    return text->trimmed().isEmpty() ? QStringLiteral("")
-                                     : LocalReferences::Clean(*text, LocalReferences::Allowed{}, dropped);
+    // database's numbered pictures, or any other file) is no picture of the imported item,
+    // whatever the picture mode. Embedded pictures stay.
+    const HtmlSanitizer::Result sanitized = HtmlSanitizer::Fragment(*text, LocalReferences::PicturePolicy({}));
+    if (dropped)
+        *dropped += sanitized.dropped;
+    return sanitized.html;
 }
 
 XmlPlanTree::XmlPlanTree(const Place& place)

@@ -85,6 +85,7 @@ private slots:
     void outsideFilesNeverRead_data();
     void outsideFilesNeverRead();
     void onlyPicturesOfAllowedFiles();
+    void templateOwnPicturesShow();
 
 private:
     // The first page of the bands' PDF, with `header` and `footer`.
@@ -128,7 +129,13 @@ QByteArray tst_HeaderFooterBand::Bands(const QString& header, const QString& foo
 
 void tst_HeaderFooterBand::outsideFilesNeverRead_data()
 {
-    HostilePictures::AddFormRows();
+    QTest::addColumn<QString>("markup");
+    QTest::addColumn<bool>("styleSheet");
+    // An IMG of the band is its template's own picture: templateOwnPicturesShow.
+    for (const HostilePictures::Form& form : HostilePictures::Forms()) {
+        if (QLatin1String(form.name) != QLatin1String("img src"))
+            QTest::newRow(form.name) << QString::fromLatin1(form.markup) << form.styleSheet;
+    }
 }
 
 // Whatever names a file outside the allowed folder and however it is spelled, the bands never open
@@ -197,6 +204,27 @@ void tst_HeaderFooterBand::onlyPicturesOfAllowedFiles()
     QCOMPARE(HostilePictures::Pixels(pdf, Qt::red), 0);
     QVERIFY(HostilePictures::Pixels(pdf, Qt::blue) > 50);
     QVERIFY(HostilePictures::Pixels(pdf, Qt::green) > 50);
+}
+
+// A header template may show a logo from wherever the company keeps it: its IMG elements' files
+// are drawn when they are pictures, by an absolute name only; what else it names is not read.
+void tst_HeaderFooterBand::templateOwnPicturesShow()
+{
+    const QString outside = m_dir->filePath(QStringLiteral("outside"));
+    const QString logo = QDir(outside).filePath(QStringLiteral("red.png"));
+    const QString header = QStringLiteral("<img src=\"%1\" width=40 height=40>").arg(PictureUrl(logo));
+    QVERIFY(HostilePictures::Pixels(Bands(header, QString()), Qt::red) > 50);
+    QVERIFY(HostilePictures::Pixels(Bands(QStringLiteral("<img src=\"%1\" width=40 height=40>").arg(logo), QString()),
+                                    Qt::red) > 50);
+
+    OpenWatch watch(outside);
+    QVERIFY(watch.Watching());
+    const QString named = QStringLiteral("<img src=\"../outside/red.png\" width=40 height=40>"
+                                         "<link rel=stylesheet type=\"text/css\" href=\"%1\"/>"
+                                         "<table background=\"%2\"><tr><td>x</td></tr></table>")
+                              .arg(PictureUrl(QDir(outside).filePath(QStringLiteral("red.css"))), logo);
+    QCOMPARE(HostilePictures::Pixels(Bands(named, QString()), Qt::red), 0);
+    QCOMPARE(watch.Opened(), QStringList());
 }
 
 QTEST_MAIN(tst_HeaderFooterBand)

@@ -1,11 +1,14 @@
-// The pass that drops a page's references to files on this computer: every element, attribute and
-// style rule that loads a file, in every spelling of a path, against what stays (web addresses,
-// embedded data, the database's own pictures, the page's own folder).
+// A description's references to files on this computer, through the sanitizer with the picture
+// rule: every element, attribute and style rule that loads a file, in every spelling of a path,
+// against what stays (embedded pictures, the database's own pictures, links).
 
 #include "publishing/LocalReferences.h"
 
+#include "platform/HtmlSanitizer.h"
+
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
@@ -87,8 +90,8 @@ private slots:
 
     void foreignFilesAreDropped_data();
     void foreignFilesAreDropped();
-    void ownFilesAndWebAddressesStay_data();
-    void ownFilesAndWebAddressesStay();
+    void ownPicturesAndLinksStay_data();
+    void ownPicturesAndLinksStay();
     void importAllowsNoLocalFile();
     void picturesKeptAsFiles();
 
@@ -141,91 +144,73 @@ void tst_LocalReferences::foreignFilesAreDropped_data()
     }
 }
 
-// Whatever loads it, a file outside the allowed folders is never named by the cleaned page.
+// Whatever loads it, a file outside the allowed folders is never named by the sanitized page.
 void tst_LocalReferences::foreignFilesAreDropped()
 {
     QFETCH(QString, reference);
     QFETCH(QString, html);
-    int dropped = 0;
-    const QString clean = LocalReferences::Clean(html, m_allowed, &dropped);
-    QVERIFY2(!clean.contains(reference), qPrintable(clean));
-    QVERIFY(dropped > 0);
+    const HtmlSanitizer::Result sanitized = HtmlSanitizer::Fragment(html, LocalReferences::PicturePolicy(m_allowed));
+    QVERIFY2(!sanitized.html.contains(reference), qPrintable(sanitized.html));
+    QVERIFY2(!sanitized.html.contains("red.png") && !sanitized.html.contains("link.png"), qPrintable(sanitized.html));
+    QVERIFY(sanitized.dropped > 0);
     if (html.startsWith("<p>")) {
-        QVERIFY(clean.startsWith("<p>before</p>"));
-        QVERIFY(clean.endsWith("<p>after</p>"));
+        QVERIFY(sanitized.html.startsWith("<p>before</p>"));
+        QVERIFY(sanitized.html.endsWith("<p>after</p>"));
     }
 }
 
-void tst_LocalReferences::ownFilesAndWebAddressesStay_data()
+void tst_LocalReferences::ownPicturesAndLinksStay_data()
 {
     QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("kept");
     // The database's pictures are named by file URLs, which may hold "#" or "%" in the folder.
     const QString picture = QUrl::fromLocalFile(Path("pictures/12.png")).toString(QUrl::FullyEncoded);
-    const QList<QPair<const char*, QString>> references{
-        {"web address", "http://web/images/a.png"},
-        {"secure web address", "HTTPS://web/a.png?x=1"},
-        {"embedded data", "data:image/gif;base64,R0lGODlhAQABAAAAACw="},
-        {"own picture by file URL", picture},
-        {"own picture by path", Path("pictures/12.png")},
-        {"file of the page's folder", "Bar.bmp"},
-        {"fragment", "#top"},
-    };
-    const QList<QPair<const char*, const char*>> forms{
-        {"img src", "<img src=\"%1\">"},
-        {"srcset", "<img srcset=\"%1 1x, %1 2x\">"},
-        {"style url()", "<p style=\"background: url('%1')\">x</p>"},
-        {"style block", "<style>@import \"%1\"; p { background: url(%1) }</style>"},
-        {"svg image", "<svg><image href=\"%1\"/></svg>"},
-    };
-    for (const auto& [form, html] : forms) {
-        for (const auto& [name, reference] : references)
-            QTest::addRow("%s, %s", form, name) << QString::fromUtf8(html).arg(reference);
-    }
-    QTest::newRow("links are no loads") << "<a href=\"file:///etc/x.png\">x</a><area href=\"/etc/x\">";
-    QTest::newRow("refresh without an address") << "<meta http-equiv=\"refresh\" content=\"30\">";
-    QTest::newRow("svg title as text") << "<svg><title>Tip &amp; more</title><set attributeName=\"x\" to=\"9\"/></svg>";
+    const QString data = "data:image/gif;base64,R0lGODlhAQABAAAAACw=";
+    QTest::newRow("own picture by file URL") << "<img src=\"" + picture + "\">" << picture;
+    QTest::newRow("own picture by path") << "<img src=\"" + Path("pictures/12.png") + "\">" << Path("pictures/12.png");
+    QTest::newRow("embedded picture") << "<img src=\"" + data + "\">" << data;
+    QTest::newRow("own picture in a style") << "<p style=\"background: url('" + picture + "')\">x</p>" << picture;
+    QTest::newRow("page break placeholder") << "<IMG src=\"PAGEBREAK.tag\">" << "<img src=\"PAGEBREAK.tag\">";
+    QTest::newRow("web link") << "<a href=\"HTTPS://web/a?x=1&amp;y=2\">x</a>" << "https://web/a?x=1&amp;y=2";
+    QTest::newRow("anchor") << "<a href=\"#top\">x</a><a name=\"top\">y</a>" << "href=\"#top\"";
+    QTest::newRow("mail") << "<a href=\"mailto:a@b.c\">x</a>" << "mailto:a@b.c";
 }
 
-void tst_LocalReferences::ownFilesAndWebAddressesStay()
+void tst_LocalReferences::ownPicturesAndLinksStay()
 {
     QFETCH(QString, html);
-    int dropped = 0;
-    QCOMPARE(LocalReferences::Clean(html, m_allowed, &dropped), html);
-    QCOMPARE(dropped, 0);
+    QFETCH(QString, kept);
+    const HtmlSanitizer::Result sanitized = HtmlSanitizer::Fragment(html, LocalReferences::PicturePolicy(m_allowed));
+    QVERIFY2(sanitized.html.contains(kept, Qt::CaseInsensitive), qPrintable(sanitized.html));
+    QCOMPARE(sanitized.dropped, 0);
 }
 
-// An exchange file brings no file: nothing of this computer is allowed, not even a relative name.
-// A field placeholder names no file: the generators fill it in.
+// An exchange file brings no file, nor a web picture: nothing of this computer is allowed, not
+// even a relative name. The page-break placeholder names no file: the generators fill it in.
 void tst_LocalReferences::importAllowsNoLocalFile()
 {
-    int dropped = 0;
-    QCOMPARE(LocalReferences::Clean("<img src=\"Bar.bmp\"><img src=\"" + Path("pictures/12.png") +
-                                        "\"><img src=\"http://web/a.png\"><IMG src=\"PAGEBREAK.tag\">",
-                                    {}, &dropped),
-             QString("<img src=\"\"><img src=\"\"><img src=\"http://web/a.png\"><IMG src=\"PAGEBREAK.tag\">"));
-    QCOMPARE(dropped, 2);
-    dropped = 0;
-    QCOMPARE(
-        LocalReferences::CleanCss("@import 'x.css'; body { background: url(/etc/a.png) url(data:,x) }", {}, &dropped),
-        QString("@import none; body { background: none url(data:,x) }"));
-    QCOMPARE(dropped, 2);
-    // A value put in later cannot be judged: the image set that takes it goes.
-    dropped = 0;
-    QCOMPARE(LocalReferences::CleanCss("p { --x: '/etc/a.png'; background-image: image-set(var(--x) 1x) }"
-                                       " b { background-image: -webkit-image-set(url(data:,x) 1x, attr(title) 2x) }",
-                                       {}, &dropped),
-             QString("p { --x: '/etc/a.png'; background-image: none } b { background-image: none }"));
-    QVERIFY(dropped >= 2);
+    const HtmlSanitizer::Result sanitized = HtmlSanitizer::Fragment(
+        "<img src=\"Bar.bmp\"><img src=\"" + Path("pictures/12.png") +
+            "\"><img src=\"http://web/a.png\"><IMG src=\"PAGEBREAK.tag\"><p style=\"background: url(/etc/a.png)\">x</p>",
+        LocalReferences::PicturePolicy({}));
+    QCOMPARE(sanitized.html, QString("<img src=\"PAGEBREAK.tag\"><p>x</p>"));
+    QCOMPARE(sanitized.dropped, 4);
 }
 
-// Pictures kept as files are named where the user put them: their IMG src stays, nothing else.
+// Pictures kept as files are named where the user put them, when they are pictures by content.
 void tst_LocalReferences::picturesKeptAsFiles()
 {
     LocalReferences::Allowed allowed;
     allowed.pictureFiles = true;
-    const QString red = Path("other/red.png");
-    QCOMPARE(LocalReferences::Clean("<img src=\"" + red + "\"><video poster=\"" + red + "\">", allowed),
-             "<img src=\"" + red + "\"><video poster=\"\">");
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(Path("other/real.png")));
+    const QString real = Path("other/real.png");
+    const QString fake = Path("other/red.png");  // text named .png
+    const HtmlSanitizer::Result sanitized = HtmlSanitizer::Fragment(
+        "<img src=\"" + real + "\"><img src=\"" + fake + "\"><video poster=\"" + real + "\"></video>",
+        LocalReferences::PicturePolicy(allowed));
+    QCOMPARE(sanitized.html, "<img src=\"" + real + "\">");
 }
 
 QTEST_GUILESS_MAIN(tst_LocalReferences)

@@ -144,7 +144,7 @@ void tst_PublishedReferences::importedPlan()
 
     QCOMPARE(file.Import(), 0);
     QVERIFY(file.DroppedReferences() >= 10);
-    QVERIFY(m_env->BugLog().contains("references to files on this computer were dropped"));
+    QVERIFY(m_env->BugLog().contains("items that descriptions may not hold"));
     const QString imported = file.ImportedTestPlanId();
     QVERIFY(!ModelFixture::Scalar("SELECT DESCRIPTION FROM TESTPLAN WHERE ID = ?", {imported.toInt()})
                  .toString()

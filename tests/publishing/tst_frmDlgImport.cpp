@@ -94,8 +94,9 @@ void tst_frmDlgImport::okButton_data()
         row("good file") << backend << kGoodFile << QString() << kImported;
         row("file naming local files") << backend << local << QString()
                                        << kImported +
-                                              "\n2 references to files on this computer were dropped "
-                                              "from its pages.";
+                                              "\n2 items that descriptions may not hold (scripts, references "
+                                              "to files on this computer, unknown markup) were dropped from "
+                                              "its pages.";
         row("missing file") << backend << QByteArray() << QString("plan.xml") << QString();
         row("malformed file") << backend << QByteArray("<testplan><id>5</id>\n<name>") << QString("line 2")
                               << QString();
