@@ -159,8 +159,8 @@ QList<BenchFigure> BenchRun::PublicationFigures()
             // A description begins with a heading or a paragraph, an expected result with a
             // paragraph; a placeholder left or an empty column shows otherwise.
             const qsizetype descriptions =
-                Count(page, "<DIV class=\"description\"><P>") + Count(page, "<DIV class=\"description\"><H3>");
-            const qsizetype expected = Count(page, "<DIV class=\"expected\"><P>");
+                Count(page, "<DIV class=\"description\"><p>") + Count(page, "<DIV class=\"description\"><h3>");
+            const qsizetype expected = Count(page, "<DIV class=\"expected\"><p>");
             Expect(contents && !page.contains(QLatin1String("TESTPLANTOC")) &&
                        rows.procedureOccurrences == m_shape.BigPlanOccurrences() &&
                        rows.subTestOccurrences == m_shape.PlanSubTestOccurrences(m_shape.bigPlanDepth) &&

@@ -164,6 +164,9 @@ private:
             case Treatment::Keep:
                 break;
         }
+        // A picture of nothing would show as a broken one, or as an empty frame in a document.
+        if (element.tag == GUMBO_TAG_IMG && !ShowsPicture(element))
+            return GUMBO_TAG_LAST;
         return m_open.Placed(element.tag == GUMBO_TAG_LISTING ? GUMBO_TAG_PRE : element.tag);
     }
 
@@ -232,6 +235,12 @@ private:
         html += "=\"";
         Append(html, value.constData(), Escape::Attribute);
         html += '"';
+    }
+
+    bool ShowsPicture(const GumboElement& element) const
+    {
+        const GumboAttribute* src = gumbo_get_attribute(&element.attributes, "src");
+        return src && PictureAllowed(Rules::BrowserAddress(QString::fromUtf8(src->value)));
     }
 
     bool PictureAllowed(const QString& address) const
@@ -306,8 +315,11 @@ Result Fragment(const QString& html, const Policy& policy)
             const auto* node = static_cast<const GumboNode*>(top.data[i]);
             if (node->type != GUMBO_NODE_ELEMENT)
                 continue;
-            if (node->v.element.tag == GUMBO_TAG_BODY)
+            if (node->v.element.tag == GUMBO_TAG_BODY) {
+                // A BODY tag's attributes (a background) are the page's, never a fragment's.
+                writer.dropped += static_cast<int>(node->v.element.attributes.length);
                 writer.Body(node);
+            }
             else if (node->v.element.tag == GUMBO_TAG_HEAD)
                 writer.dropped += ElementsOf(node);
             else

@@ -118,9 +118,14 @@ GumboOutput* ParseBudget::Parse(const QByteArray& utf8, GumboOptions options)
     const long long left = m_cpuLimitNs - (ThreadCpuNs() - m_startNs);
     if (left <= 0)
         return nullptr;
-    ThreadCpuAlarm alarm(handled ? this : nullptr);
+    // Below this size even the shapes that grow with the square are built in a few tens of
+    // milliseconds: no timer (and none of its system calls) for the thousands of descriptions
+    // one publication reads, the allocator's own checks alone.
+    constexpr qsizetype kTimedBytes = 16 * 1024;
+    const bool timed = handled && utf8.size() >= kTimedBytes;
+    ThreadCpuAlarm alarm(timed ? this : nullptr);
     // The jump lands here, with the signal mask as it was, from the timer or the allocator.
-    if (sigsetjmp(m_spent, 1) != 0) {
+    if (sigsetjmp(m_spent, timed ? 1 : 0) != 0) {
         m_parsing = 0;
         return nullptr;
     }

@@ -29,8 +29,8 @@ public:
     static bool IsAllowed(const QString& reference, const Allowed& allowed, bool pictureSource = false);
 
     // The sanitizer's rule for pictures: a local file `allowed` names by its absolute path or
-    // file URL (with pictureFiles, one that is a picture by its content), and the page-break
-    // placeholder the generators replace. Nothing from the web, nothing relative: it would name
+    // file URL (with pictureFiles, one that is a picture by its content), and the field
+    // placeholders ("PAGEBREAK.tag") the generators replace. Nothing from the web, nothing relative: it would name
     // a file of wherever the page is written.
     static HtmlSanitizer::Policy PicturePolicy(const Allowed& allowed);
     // The rule for the open database's descriptions, their pictures resolved.

@@ -91,14 +91,18 @@ Result Publication::Generation::ResultOf(const QString& key)
     return m_results.ResultOf(key);
 }
 
-QString Publication::Generation::Sanitized(const QString& html)
+QString Publication::Generation::Description(const QString& stored, const QString& id, int kind)
 {
-    const auto known = m_descriptions.constFind(html);
-    if (known != m_descriptions.constEnd())
-        return *known;
-    QString sanitized = HtmlSanitizer::Fragment(html, m_descriptionPolicy).html;
-    m_descriptions.insert(html, sanitized);
-    return sanitized;
+    const QString key = QString::number(kind) + QLatin1Char('/') + id;
+    const auto known = m_descriptions.constFind(key);
+    if (known != m_descriptions.constEnd() && known->first == stored)
+        return known->second;
+    QString html = stored;
+    if (storeImage && resolvePictures)
+        resolvePictures(html, id, kind);
+    QString shown = HtmlSanitizer::Fragment(html, m_descriptionPolicy).html;
+    m_descriptions.insert(key, {stored, shown});
+    return shown;
 }
 
 void Publication::Generation::ReadSubTrees(const QStringList& subTestIds, int levels)
@@ -122,11 +126,12 @@ Publication::GenerationScope::GenerationScope(Publication& publication, const QS
         generation.rows.SetRefusalLabel(label);
         // Each description shows its own item's pictures, and no other's of the same number, nor
         // any other file of this computer: a shared database may hold what another user wrote.
-        const auto pictures = [this, &generation](int kind) {
-            return [this, &generation, kind](QString& html, const QString& id) {
-                if (generation.storeImage)
-                    m_publication.DownLoadPicture(html, id, kind);
-                html = generation.Sanitized(html);
+        generation.resolvePictures = [this](QString& html, const QString& id, int kind) {
+            m_publication.DownLoadPicture(html, id, kind);
+        };
+        const auto pictures = [&generation](int kind) {
+            return [&generation, kind](QString& html, const QString& id) {
+                html = generation.Description(html, id, kind);
             };
         };
         generation.planDescriptions.SetPictures(pictures(ImageItemKind::TestPlan));

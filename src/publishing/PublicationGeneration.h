@@ -12,6 +12,7 @@
 #include "publishing/StoredColumns.h"
 
 #include <QHash>
+#include <functional>
 #include <memory>
 
 // Line ends of every generated page.
@@ -60,9 +61,12 @@ struct Publication::Generation : DescriptionColumns
     SubTreeRows rows;
     // "number/kind/owner" -> file written, "" when the document owns no such picture.
     QHash<QString, QString> pictures;
-    // A description, its pictures resolved, as every output gets it. A shared sub-test's
-    // description, shown at each of its places, is judged once.
-    QString Sanitized(const QString& html);
+    // An item's stored description (`kind` of ImageItemKind) as every output gets it: its
+    // pictures written out and pointed at, then sanitized. A shared sub-test's description,
+    // shown at each of its places, is read so once.
+    QString Description(const QString& stored, const QString& id, int kind);
+    // Writes out the pictures a description names and points it at them.
+    std::function<void(QString& html, const QString& id, int kind)> resolvePictures;
 
 private:
     HTMLTemplate m_store;
@@ -77,8 +81,8 @@ private:
     bool m_resultsRead = false;
     UserNameCache m_users;
     HtmlSanitizer::Policy m_descriptionPolicy;
-    // Text with its pictures resolved -> sanitized.
-    QHash<QString, QString> m_descriptions;
+    // "kind/id" -> the text read and what it showed.
+    QHash<QString, std::pair<QString, QString>> m_descriptions;
 };
 
 // Makes the generation of the outermost public call and drops it when that call ends.

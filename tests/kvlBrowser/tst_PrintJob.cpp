@@ -677,7 +677,8 @@ void tst_PrintJob::outsidePicturesNeverPrint_data()
 }
 
 // Whatever names it and however it is spelled, a file outside the page's folder and the host's
-// is never printed, in the page or in its header, while the host's own pictures are.
+// is never printed, in the page or in its header (but for the pictures of the header's own
+// template), while the host's own pictures are.
 void tst_PrintJob::outsidePicturesNeverPrint()
 {
     QFETCH(QString, markup);
@@ -692,10 +693,12 @@ void tst_PrintJob::outsidePicturesNeverPrint()
     WebPageEngine::SetHostFolders([pictures](const QString&) { return QStringList{pictures}; });
     const QString page = m_dir->filePath(QStringLiteral("page"));
     const QString allowed = QUrl::fromLocalFile(QDir(pictures).filePath(QStringLiteral("12.png"))).toString();
+    // A header's own IMG elements are its template's pictures, which show wherever they are.
+    const bool templatePicture = QLatin1String(QTest::currentDataTag()) == QLatin1String("img src");
     m_fields.SetHTMLHeader(
         Header(QStringLiteral("<table><tr><td><img src=\"%1\" width=40 height=40>%2</td></tr></table>")
                    .arg(QUrl::fromLocalFile(QDir(pictures).filePath(QStringLiteral("13.png"))).toString(),
-                        HostilePictures::Body(markup, styleSheet, root, page))));
+                        templatePicture ? QString() : HostilePictures::Body(markup, styleSheet, root, page))));
     QVERIFY(LoadIn(page, QStringLiteral("<html><body><p>Kvlvisible</p><img id=own src=\"%1\" width=80 height=80> %2"
                                         "</body></html>")
                              .arg(allowed, HostilePictures::Body(markup, styleSheet, root, page))));

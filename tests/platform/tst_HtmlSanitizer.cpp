@@ -614,7 +614,10 @@ private slots:
         QTest::newRow("png") << Base64Data("image/png", kPng) << true;
         QTest::newRow("jpeg") << Base64Data("image/jpeg", jpeg) << true;
         QTest::newRow("gif") << Base64Data("image/gif", "GIF89a\x01\x00\x01\x00") << true;
-        QTest::newRow("bmp") << Base64Data("image/bmp", "BM\x3a\x00\x00\x00") << true;
+        // A bitmap's file header, then the size of the information header that follows it.
+        const QByteArray bmp = QByteArray::fromHex("424d3a0000000000000036000000280000000100");
+        QTest::newRow("bmp") << Base64Data("image/bmp", bmp) << true;
+        QTest::newRow("text beginning BM") << Base64Data("image/bmp", "BMW and more text") << false;
         QTest::newRow("upper case")
             << Base64Data("IMAGE/PNG", kPng).replace("data:", "DATA:").replace("base64", "BASE64") << true;
         QTest::newRow("blanks and line ends") << " \n" + Base64Data("image/png", kPng).insert(30, "\n ") << true;
