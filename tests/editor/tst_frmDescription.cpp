@@ -77,6 +77,7 @@ private slots:
     void formatButtonsFollowTheCaret();
     void focusDecidesTheActivePane();
     void titlesShowAmpersands();
+    void showsTheDescriptionAsJudged();
 
 private:
     frmDescription* Open(const QString& id)
@@ -358,6 +359,23 @@ void tst_frmDescription::titlesShowAmpersands()
     Area()->subWindowList(QMdiArea::CreationOrder)[0]->setWindowTitle("A&B");
     QCOMPARE(tabs->tabText(0), QString("A&&B"));
     QCOMPARE(tabs->tabText(1), QString("One"));
+}
+
+// The editor shows a stored description as every output does: what loads a file of this
+// computer, runs a script or is read otherwise by another reader is not in its page; the
+// text and the plain markup are.
+void tst_frmDescription::showsTheDescriptionAsJudged()
+{
+    Run("INSERT INTO SUBTEST (ID, NAME, DESCRIPTION) VALUES (30, 'Hostile', "
+        "'<P>Wiring</P><select><option>a</option><img src=\"file:///elsewhere/red.png\"></select>"
+        "<noframes><img src=\"/elsewhere/red.png\"></noframes><script>steal()</script>"
+        "<p onclick=\"steal()\"><b>kept</b></p><img src=\"data:image/svg+xml,<svg></svg>\">')");
+    frmDescription* form = Open("30");
+    QVERIFY(form);
+    const QString shown = form->DHTMLEdit1()->DocumentHTML();
+    QVERIFY2(shown.contains("<p>Wiring</p>") && shown.contains("<p><b>kept</b></p>"), qPrintable(shown));
+    for (const char* gone : {"elsewhere", "steal", "onclick", "svg", "<select", "<noframes"})
+        QVERIFY2(!shown.contains(QLatin1String(gone)), qPrintable(shown));
 }
 
 QTEST_MAIN(tst_frmDescription)
