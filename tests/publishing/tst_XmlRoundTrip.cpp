@@ -146,8 +146,9 @@ void tst_XmlRoundTrip::roundTrip()
     QVERIFY(!after.contains("Not carried over"));
     // The plan's description arrives canonical: lower-case tags, text escaped, the CR gone.
     QVERIFY(before.contains("&lt;P class=&quot;x&quot;&gt;R&amp;D 'single' a ]]&gt; b&lt;/P&gt;&#13;\n"));
-    QVERIFY(after.contains("&lt;p class=&quot;x&quot;&gt;R&amp;amp;D 'single' a ]]&amp;gt; b&lt;/p&gt;\n"
-                           "&lt;p&gt;déjà 😀&lt;/p&gt;"));
+    QVERIFY(
+        after.contains("&lt;p class=&quot;x&quot;&gt;R&amp;amp;D 'single' a ]]&amp;gt; b&lt;/p&gt;\n"
+                       "&lt;p&gt;déjà 😀&lt;/p&gt;"));
     const QByteArray expected = Comparable(ReadFile(sanitized));
     const QByteArray actual = Comparable(after);
     if (actual != expected) {
