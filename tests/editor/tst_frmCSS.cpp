@@ -485,25 +485,34 @@ private slots:
     void closingRefreshesTheEditors_data()
     {
         QTest::addColumn<QString>("closer");
-        QTest::addColumn<QString>("style");
+        QTest::addColumn<QString>("stored");
+        // The editors show the style sheet as the style sheet rule writes it back.
+        QTest::addColumn<QString>("shown");
         QTest::newRow("OK") << "OK"
-                            << "P{a:1;}\nH1{}\n";
+                            << "P{color:red;a:1;}\nH1{text-align:Center;\n}\n"
+                            << "P { color: red }\nH1 { text-align: Center }";
         QTest::newRow("Cancel") << "Cancel"
-                                << "P{a:1;}\n";
+                                << "P{color:red;a:1;}\n"
+                                << "P { color: red }";
         QTest::newRow("close box") << "close box"
-                                   << "P{a:1;}\n";
+                                   << "P{color:red;a:1;}\n"
+                                   << "P { color: red }";
     }
     void closingRefreshesTheEditors()
     {
         QFETCH(QString, closer);
-        QFETCH(QString, style);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
         FakeDescriptionForm form;
         form.edit1.SetDocumentHTML("<HTML><HEAD><STYLE>old</STYLE></HEAD><BODY>x</BODY></HTML>");
-        const std::unique_ptr<frmCSS> dialog = Open("P{a:1;}\n");
+        const std::unique_ptr<frmCSS> dialog = Open("P{color:red;a:1;}\n");
         QVERIFY(dialog);
         dialog->show();
         m_prompts->Push(QString("H1"));
         dialog->cmdAdd_Click();
+        // A style with a declaration, which the editors show once saved.
+        dialog->lstStyles->setCurrentRow(1);
+        dialog->cboAlignment->setCurrentIndex(2);
         QCOMPARE(form.edit1.StyleSheetText(), QString());
         if (closer == "OK")
             dialog->cmdOK->click();
@@ -512,8 +521,8 @@ private slots:
         else
             dialog->close();
         QVERIFY(!dialog->isVisible());
-        QCOMPARE(form.edit1.StyleSheetText(), style);
-        QCOMPARE(Stored(), style);
+        QCOMPARE(form.edit1.StyleSheetText(), shown);
+        QCOMPARE(Stored(), stored);
     }
 
     void saveFailureKeepsTheDialogOpen()

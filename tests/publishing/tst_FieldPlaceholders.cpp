@@ -365,8 +365,9 @@ void tst_FieldPlaceholders::descriptionRows_data()
         for (const QString kind : {"test plan", "configuration", "sub-test", "procedure", "expected result"}) {
             const QString placeholder = Img(KindOf(kind).field);
             const auto row = [&](const char* name) { return &QTest::newRow(qPrintable(backend + " " + kind + name)); };
+            // Written as the sanitizer writes it back: text escaped.
             *row(" markup") << backend << kind << "<p>R&D <b>x</b></p>"
-                            << "<p>R&D <b>x</b></p>";
+                            << "<p>R&amp;D <b>x</b></p>";
             *row(" null") << backend << kind << "<null>"
                           << "&nbsp;";
             *row(" empty") << backend << kind << ""
@@ -404,19 +405,21 @@ void tst_FieldPlaceholders::descriptionFilledByLaterFields()
     TestEnvironment env;
     TestDatabase db(backend);
     OpenItems(db);
-    // The plan's own fields come before its description and leave the name in it.
+    // The plan's own fields come before its description and leave the name in it. A description's
+    // placeholders are kept, written back as canonical markup, and still filled.
+    const auto kept = [](const QString& name) { return "<img src=\"" + name + ".tag\">"; };
     Run("UPDATE TESTPLAN SET DESCRIPTION = ?", {"Plan on " + Img("CONFIGURATIONNAME") + Img("TESTPLANNAME")});
     QString html = Img("TESTPLANDESCRIPTION");
     WriteItem("test plan", "5", html);
-    QCOMPARE(html, "Plan on " + Img("CONFIGURATIONNAME") + Img("TESTPLANNAME"));
+    QCOMPARE(html, "Plan on " + kept("CONFIGURATIONNAME") + kept("TESTPLANNAME"));
     WriteItem("configuration", "1", html);
-    QCOMPARE(html, "Plan on Lab" + Img("TESTPLANNAME"));
+    QCOMPARE(html, "Plan on Lab" + kept("TESTPLANNAME"));
 
     // The expected result follows the description within the procedure's set.
     Run("UPDATE PROCEDURES SET DESCRIPTION = ?", {"See " + Img("PROCEDUREEXPECTEDRESULT") + Img("PROCEDURENAME")});
     html = Img("PROCEDUREDESCRIPTION") + "|" + Img("PROCEDUREEXPECTEDRESULT");
     WriteItem("procedure", "9", html);
-    QCOMPARE(html, "See Expected text" + Img("PROCEDURENAME") + "|Expected text");
+    QCOMPARE(html, "See Expected text" + kept("PROCEDURENAME") + "|Expected text");
 
     // The sets joined for one pass fill a section as the Write calls in turn do, placeholders
     // brought by a description and a page break written otherwise included.

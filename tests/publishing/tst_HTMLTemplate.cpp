@@ -155,8 +155,9 @@ private slots:
     {
         HTMLTemplate::InstallStyleSheetLoader();
         QVERIFY(HtmlHead(0).endsWith("</HEAD><STYLE></STYLE><BODY>"));
-        QCOMPARE(HTMLTemplate().Save(17, "P {margin:0}"), 0L);
-        QVERIFY(HtmlHead(3).endsWith("</HEAD><STYLE>P {margin:0}</STYLE><BODY>"));
+        // As the style sheet rule writes it back, without what it does not keep.
+        QCOMPARE(HTMLTemplate().Save(17, "P {margin:0; a:1}"), 0L);
+        QVERIFY(HtmlHead(3).endsWith("</HEAD><STYLE>P { margin: 0 }</STYLE><BODY>"));
     }
 
     void failuresAreLogged()
@@ -187,12 +188,13 @@ private slots:
         QCOMPARE(HTMLTemplate().Save(17, "P {margin:0}"), 0L);
         FakeDescriptionForm form;
         QCOMPARE(RefreshStyle(), 0L);
-        QCOMPARE(form.edit1.StyleSheetText(), QString("P {margin:0}"));
+        const QString sanitized = "P { margin: 0 }";
+        QCOMPARE(form.edit1.StyleSheetText(), sanitized);
 
         QVERIFY(gConnection().Execute("DROP TABLE HTML_TEMPLATES"));
         QCOMPARE(RefreshStyle(), 1L);
-        QCOMPARE(form.edit1.StyleSheetText(), QString("P {margin:0}"));
-        QCOMPARE(form.edit2.StyleSheetText(), QString("P {margin:0}"));
+        QCOMPARE(form.edit1.StyleSheetText(), sanitized);
+        QCOMPARE(form.edit2.StyleSheetText(), sanitized);
         QCOMPARE(m_env->BugLogEntries(), 2);  // the load, then the refresh that gave up
         QVERIFY(m_env->BugLog().contains("HTML Template Error_Load: "));
         QVERIFY(m_env->BugLog().contains("Error_RefreshStyle : "));

@@ -11,6 +11,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <sys/stat.h>
@@ -89,8 +90,8 @@ void tst_PublishedReferences::sharedDatabase_data()
     QTest::newRow("site") << true;
 }
 
-// Another user wrote the descriptions: published, they name no file of this computer but their
-// own pictures, written to the database's picture folder; web addresses stay.
+// Another user wrote the descriptions: published, they load nothing but their own pictures,
+// written to the database's picture folder; pictures from the web are left out too.
 void tst_PublishedReferences::sharedDatabase()
 {
     QFETCH(bool, site);
@@ -107,15 +108,21 @@ void tst_PublishedReferences::sharedDatabase()
     const QStringList pages = Publish(planId, site, m_out);
     QVERIFY(!pages.isEmpty());
     const QString own = QUrl::fromLocalFile(QDir(PictureFolder::Path()).filePath("1.png")).toString(QUrl::FullyEncoded);
+    // Whatever a browser would load from a page: attributes naming a file, style urls, imports.
+    static const QRegularExpression loads(
+        "\\b(?:src|srcset|background|poster|data|xlink:href)\\s*=\\s*[\"']?([^\"' >]*)|url\\(([^)]*)\\)|@import",
+        QRegularExpression::CaseInsensitiveOption);
     bool ownShown = false;
     for (const QString& page : pages) {
         const QByteArray text = ReadFile(page);
         QVERIFY2(!text.contains("red.png"), qPrintable(page));
         QVERIFY2(!text.contains("srcdoc"), qPrintable(page));
+        QVERIFY2(!text.contains("http://web"), qPrintable(page));
         if (text.contains("Wiring")) {
-            QVERIFY(text.contains("http://web/a.png 1x") && text.contains("http://web/b.png"));
+            for (const QRegularExpressionMatch& match : loads.globalMatch(QString::fromUtf8(text)))
+                QVERIFY2(match.captured(1) == own, qPrintable(page + ": " + match.captured(0)));
         }
-        ownShown = ownShown || text.contains(("<IMG src=\"" + own + "\">").toUtf8());
+        ownShown = ownShown || text.contains(("<img src=\"" + own + "\">").toUtf8());
     }
     QVERIFY(ownShown);
     QCOMPARE(ReadFile(QDir(PictureFolder::Path()).filePath("1.png")), QByteArray("its own picture"));

@@ -173,8 +173,8 @@ void tst_TestPlanDocument::faults()
     QCOMPARE(publication.EditTestPlan(plan, true), 0);
     const QString broken = QString::fromLatin1(ReadFile(path));
     QVERIFY(
-        broken.contains("<P>One</P><P style='page-break-before:always'></P><P style='page-break-before:always'></P>"
-                        "<P>Two</P>"));
+        broken.contains("<p>One</p><P style='page-break-before:always'></P><P style='page-break-before:always'></P>"
+                        "<p>Two</p>"));
     QVERIFY(!broken.contains("<br style", Qt::CaseInsensitive));
 }
 
@@ -186,13 +186,14 @@ void tst_TestPlanDocument::badInput()
     publication.SetFileName(path);
     publication.SetIdConfiguration(ConfigurationIdFromKey(planKey));
 
-    // Descriptions are the user's markup, kept as stored even when broken: the page still ends
-    // properly and the headings after them are numbered.
+    // Descriptions are the user's markup, written back closed where they end when broken, without
+    // their scripts: the page still ends properly and the headings after them are numbered.
     ModelFixture::Run(
         "UPDATE PROCEDURES SET DESCRIPTION = '<P>open <B>bold <TABLE><TR><TD>cell', "
         "RESULT = '</BODY></HTML><BODY><H7>Stray' WHERE NAME = 'Echo a frame'");
     ModelFixture::Run(
-        "UPDATE SUBTEST SET DESCRIPTION = '<script>document.write(\"</BODY>\")</script>' "
+        "UPDATE SUBTEST SET DESCRIPTION = '<P>Kvl before</P><script>document.write(\"</BODY>\")</script>"
+        "<P>Kvl after</P>' "
         "WHERE NAME = 'Communication'");
     // A procedure three sub-tests down shows the result stored under its own occurrence.
     const QString power = Id("SUBTEST", "Power-on");
@@ -215,8 +216,11 @@ void tst_TestPlanDocument::badInput()
     QVERIFY(Counts() == before);
     const QString page = QString::fromUtf8(ReadFile(path));
     QVERIFY(page.endsWith("</BODY></HTML>\r\n"));
-    QVERIFY(page.contains("<script>document.write(\"</BODY>\")</script>"));
-    QVERIFY(page.contains("<P>open <B>bold <TABLE><TR><TD>cell"));
+    QVERIFY(page.contains("<p>Kvl before</p><p>Kvl after</p>"));
+    QVERIFY(!page.contains("<script", Qt::CaseInsensitive));
+    QVERIFY(!page.contains("document.write"));
+    QVERIFY(page.contains("<p>open <b>bold <table><tbody><tr><td>cell</td></tr></tbody></table></b></p>Stray"));
+    QCOMPARE(page.count("</BODY>", Qt::CaseInsensitive), 1);
     QVERIFY(page.contains("<H1>3 Serial communication</H1>"));
     QCOMPARE(page.count("Measure the 3.3 V rail</B> Warning Deep"), 1);
     QCOMPARE(page.count("Measure the 3.3 V rail</B> Passed 3.31 V"), 1);
@@ -258,7 +262,7 @@ void tst_TestPlanDocument::itemPages()
     const QString subTestPage = QString::fromUtf8(ReadFile(path));
     QVERIFY(subTestPage.contains("<a name=\"\" ><H1>Power-on checks</H1></a>"));
     QVERIFY(subTestPage.contains("<H2>Supply rail voltages</H2>"));
-    QVERIFY(subTestPage.endsWith("</P>\r\n</BODY></HTML>\r\n"));
+    QVERIFY(subTestPage.endsWith("</p>\r\n</BODY></HTML>\r\n"));
 
     // A procedure sheet: its own result, its sub-test from the key, the plan only with its id.
     Procedure procedure;
@@ -271,8 +275,8 @@ void tst_TestPlanDocument::itemPages()
     QString sheet = QString::fromUtf8(ReadFile(path));
     QVERIFY(
         sheet.contains("<P>Supply rails / " + Placeholder("TESTPLANNAME") + " / " + Placeholder("CONFIGURATIONNAME")));
-    QVERIFY(sheet.contains("<P>Passed 3.31 V</P><P>Connect the probe"));
-    QVERIFY(sheet.endsWith("</P>&nbsp;\r\n</BODY></HTML>\r\n"));
+    QVERIFY(sheet.contains("<P>Passed 3.31 V</P><p>Connect the probe"));
+    QVERIFY(sheet.endsWith("</p>&nbsp;\r\n</BODY></HTML>\r\n"));
     publication.SetIdTestPlan(plan.Id());
     procedure.SetKey("no separator");
     QCOMPARE(publication.EditProcedureSheet(procedure), 0);
@@ -287,7 +291,7 @@ void tst_TestPlanDocument::itemPages()
     QCOMPARE(ReadFile(path), QByteArray("<H1>Bench for the demonstration plan</H1>\r\n"));
     ModelFixture::Run("UPDATE CONFIGURATION SET DESCRIPTION = '<P>Rack 3</P>'");
     QCOMPARE(publication.EditConfiguration(bench), 0);
-    QCOMPARE(ReadFile(path), QByteArray("<H1>Bench for the demonstration plan</H1>\r\n<P>Rack 3</P>\r\n"));
+    QCOMPARE(ReadFile(path), QByteArray("<H1>Bench for the demonstration plan</H1>\r\n<p>Rack 3</p>\r\n"));
     QVERIFY(Counts() == before);
     QCOMPARE(env.BugLogEntries(), 0);
 }
@@ -452,10 +456,10 @@ void tst_TestPlanDocument::siteAsABrowserReadsIt()
     QCOMPARE(links.size(), 5 + 6);
     for (const QString& link : links)
         QVERIFY2(QFileInfo(link).isFile(), qPrintable(link));
-    // Written to the database's own folder; the other plan's picture is emptied, so the browser
-    // reads the page itself there.
+    // Written to the database's own folder; the other plan's picture is left out whole.
     const QDir images(PictureFolder::Path());
-    QCOMPARE(named(mainPage, "src"), QStringList({images.filePath("5.gif"), mainPage}));
+    QCOMPARE(named(mainPage, "src"), QStringList({images.filePath("5.gif")}));
+    QCOMPARE(QString::fromUtf8(ReadFile(mainPage)).count("<img", Qt::CaseInsensitive), 1);
     QCOMPARE(ReadFile(images.filePath("5.gif")), picture);
     QCOMPARE(images.entryList(QDir::Files), QStringList({"5.gif"}));
 }

@@ -413,15 +413,16 @@ void tst_XmlImport::storedRows()
     const QString banner = Id("PROCEDURES", "Banner title");
     const QString echo = Id("PROCEDURES", "Echo title");
     const QString bare = Scalar("SELECT MAX(ID) FROM PROCEDURES").toString();
-    checkItem("TESTPLAN", planId, plan.description.value());
+    // Descriptions are stored as the sanitizer writes them back: canonical markup.
+    checkItem("TESTPLAN", planId, QString("<p>Plan &amp; <b>scope</b> \"quoted\" ]]&gt; é</p>"));
     checkItem("CONFIGURATION", configurationId, QVariant());
-    checkItem("SUBTEST", power, "<P>Power</P>");
+    checkItem("SUBTEST", power, "<p>Power</p>");
     // A blank description is stored empty, a missing one not at all.
     checkItem("SUBTEST", rails, "");
-    checkItem("PROCEDURES", measure, "<P>Measure</P>");
+    checkItem("PROCEDURES", measure, "<p>Measure</p>");
     checkItem("PROCEDURES", banner, QVariant());
     QCOMPARE(Scalar("SELECT RESULT FROM PROCEDURES WHERE ID = ?", {banner.toInt()}).toString(),
-             QString("<P>Banner done</P>"));
+             QString("<p>Banner done</p>"));
     QVERIFY(Scalar("SELECT RESULT FROM PROCEDURES WHERE ID = ?", {bare.toInt()}).isNull());
     // The work load the file gives, else the 1 of a new procedure.
     const auto workLoad = [](const QString& id) {
@@ -696,12 +697,14 @@ void tst_XmlImport::localPicturesAreDropped()
     QVERIFY(gConnection().Execute(
         "INSERT INTO IMAGEFILE (ID, ITEM, ID_ITEM, " + file + ", FILETYPE) VALUES (1, 4, '77', ?, 'png')",
         {QByteArray("another item's picture")}));
-    const QString remote = "<IMG src=\"http://host/Images/1.png\"><IMG src=\"data:image/gif;base64,R0lGOD==\">";
+    // A picture embedded as data is the only kind an imported description keeps.
+    const QString embedded =
+        "<img src=\"data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7\">";
     QString hostile =
         "<P><IMG src=\"../../.ssh/id.png\"><IMG src=\"/etc/x.png\"><IMG "
         "src=\"file:///home/u/Images/1.png\"><img SRC='1.png'><IMG src=\"C:\\Images\\2.gif\">"
-        "<IMG src=\"FILE:/tmp/a.bmp\"><IMG src=\" 1.png\">" +
-        remote + "</P>";
+        "<IMG src=\"FILE:/tmp/a.bmp\"><IMG src=\" 1.png\"><IMG src=\"http://host/Images/1.png\">" +
+        embedded + "</P>";
     for (int number = 1; number <= 2000; ++number)
         hostile += "<IMG src=\"" + QString::number(number) + ".png\">";
     XmlPlan::Plan plan = SamplePlan(w.benchId);
@@ -711,12 +714,8 @@ void tst_XmlImport::localPicturesAreDropped()
     plan.subTests[0].procedures[0].expectedResult = hostile;
     QCOMPARE(w.Store(plan, true, true, false), 0);
 
-    QString dropped =
-        "<P><IMG src=\"\"><IMG src=\"\"><IMG src=\"\"><img SRC=\"\"><IMG src=\"\"><IMG src=\"\">"
-        "<IMG src=\"\">" +
-        remote + "</P>";
-    for (int number = 1; number <= 2000; ++number)
-        dropped += "<IMG src=\"\">";
+    // A picture whose address is dropped is left out whole, web pictures included.
+    const QString dropped = "<p>" + embedded + "</p>";
     const QString planId = w.file.ImportedTestPlanId();
     QCOMPARE(Scalar("SELECT DESCRIPTION FROM TESTPLAN WHERE ID = ?", {planId.toInt()}).toString(), dropped);
     QCOMPARE(Scalar("SELECT COUNT(*) FROM SUBTEST WHERE DESCRIPTION = ?", {dropped}).toInt(), 1);

@@ -1,6 +1,6 @@
 // A test plan exported, imported into a fresh database and exported again gives the same file
-// but for its ids and the configuration's description; a file's history rows as the import
-// stores them.
+// but for its ids, the configuration's description and the descriptions the import sanitizes; a
+// file's history rows as the import stores them.
 
 #include "PublicationFixture.h"
 
@@ -8,6 +8,7 @@
 #include "model/Configuration.h"
 #include "model/PlanResults.h"
 #include "model/Procedure.h"
+#include "platform/HtmlSanitizer.h"
 #include "publishing/Publication.h"
 #include "publishing/XMLFile.h"
 
@@ -53,6 +54,22 @@ QByteArray Comparable(QByteArray bytes)
     return text.toUtf8();
 }
 
+// Every description of the database as the import stores it: sanitized.
+void SanitizeDescriptions()
+{
+    for (const auto& [table, column] : {std::pair{"TESTPLAN", "DESCRIPTION"}, std::pair{"SUBTEST", "DESCRIPTION"},
+                                        std::pair{"PROCEDURES", "DESCRIPTION"}, std::pair{"PROCEDURES", "RESULT"}}) {
+        QSqlQuery query = gConnection().Query(QString("SELECT ID, %1 FROM %2").arg(column, table));
+        QList<std::pair<QVariant, QString>> rows;
+        while (query.next()) {
+            if (!query.value(1).isNull() && !query.value(1).toString().trimmed().isEmpty())
+                rows.append({query.value(0), HtmlSanitizer::Fragment(query.value(1).toString()).html});
+        }
+        for (const auto& [id, html] : rows)
+            ModelFixture::Run(QString("UPDATE %1 SET %2 = ? WHERE ID = ?").arg(table, column), {html, id});
+    }
+}
+
 }  // namespace
 
 void tst_XmlRoundTrip::roundTrip()
@@ -60,6 +77,7 @@ void tst_XmlRoundTrip::roundTrip()
     QFETCH(QString, backend);
     TestEnvironment env;
     const QString first = env.Path("first.xml");
+    const QString sanitized = env.Path("sanitized.xml");
     const QString second = env.Path("second.xml");
     {
         TestDatabase db(backend);
@@ -94,6 +112,10 @@ void tst_XmlRoundTrip::roundTrip()
         XMLFile file;
         file.SetFileName(first);
         QCOMPARE(file.Export(plan), 0);
+        // What the second export must give: the same plan with its descriptions as imported.
+        SanitizeDescriptions();
+        file.SetFileName(sanitized);
+        QCOMPARE(file.Export(plan), 0);
     }
     {
         TestDatabase db(backend);
@@ -122,7 +144,12 @@ void tst_XmlRoundTrip::roundTrip()
     const QByteArray after = ReadFile(second);
     QVERIFY(before.contains("Not carried over"));
     QVERIFY(!after.contains("Not carried over"));
-    const QByteArray expected = Comparable(before);
+    // The plan's description arrives canonical: lower-case tags, text escaped, the CR gone.
+    QVERIFY(before.contains("&lt;P class=&quot;x&quot;&gt;R&amp;D 'single' a ]]&gt; b&lt;/P&gt;&#13;\n"));
+    QVERIFY(
+        after.contains("&lt;p class=&quot;x&quot;&gt;R&amp;amp;D 'single' a ]]&amp;gt; b&lt;/p&gt;\n"
+                       "&lt;p&gt;déjà 😀&lt;/p&gt;"));
+    const QByteArray expected = Comparable(ReadFile(sanitized));
     const QByteArray actual = Comparable(after);
     if (actual != expected) {
         qsizetype at = 0;
@@ -253,9 +280,10 @@ void tst_XmlRoundTrip::deeplyNestedDescription()
         return;
     }
     QCOMPARE(file.Import(), 0);
-    // Whole, but for the picture reference on this computer, which an exchange file never brings.
+    // Whole and canonical, but for the picture on this computer, which an exchange file never
+    // brings: left out with its element.
     QCOMPARE(ModelFixture::Scalar("SELECT DESCRIPTION FROM PROCEDURES WHERE NAME = 'Echo a frame'").toString(),
-             QString(description).replace("src=\"missing.png\"", "src=\"\""));
+             QString("<div>").repeated(levels) + "Kvldeep " + QString("</div>").repeated(levels));
 
     TestPlan plan;
     QCOMPARE(plan.Find(file.ImportedTestPlanId()), 0);
