@@ -7,6 +7,8 @@
 #include "platform/HtmlSanitizerRules.h"
 #include "platform/ParseBudget.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -175,7 +177,9 @@ private:
         m_started = true;
         m_afterPre = tag == GUMBO_TAG_PRE;
         html += '<';
-        html += Rules::Name(tag);
+        // A field placeholder the policy kept is written as the generators and templates write
+        // it: they fill only the ones written alike.
+        html += tag == GUMBO_TAG_IMG && IsPlaceholder(element) ? "IMG" : Rules::Name(tag);
         for (unsigned int i = 0; i < element.attributes.length; ++i)
             Attribute(tag, *static_cast<const GumboAttribute*>(element.attributes.data[i]));
         html += '>';
@@ -235,6 +239,14 @@ private:
         html += "=\"";
         Append(html, value.constData(), Escape::Attribute);
         html += '"';
+    }
+
+    static bool IsPlaceholder(const GumboElement& element)
+    {
+        static const QRegularExpression placeholder(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*\\.tag$"),
+                                                    QRegularExpression::CaseInsensitiveOption);
+        const GumboAttribute* src = gumbo_get_attribute(&element.attributes, "src");
+        return src && placeholder.match(QString::fromUtf8(src->value)).hasMatch();
     }
 
     bool ShowsPicture(const GumboElement& element) const

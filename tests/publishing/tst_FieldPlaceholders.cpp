@@ -407,7 +407,7 @@ void tst_FieldPlaceholders::descriptionFilledByLaterFields()
     OpenItems(db);
     // The plan's own fields come before its description and leave the name in it. A description's
     // placeholders are kept, written back as canonical markup, and still filled.
-    const auto kept = [](const QString& name) { return "<img src=\"" + name + ".tag\">"; };
+    const auto kept = [](const QString& name) { return "<IMG src=\"" + name + ".tag\">"; };
     Run("UPDATE TESTPLAN SET DESCRIPTION = ?", {"Plan on " + Img("CONFIGURATIONNAME") + Img("TESTPLANNAME")});
     QString html = Img("TESTPLANDESCRIPTION");
     WriteItem("test plan", "5", html);

@@ -170,7 +170,7 @@ void tst_LocalReferences::ownPicturesAndLinksStay_data()
     QTest::newRow("own picture by path") << "<img src=\"" + Path("pictures/12.png") + "\">" << Path("pictures/12.png");
     QTest::newRow("embedded picture") << "<img src=\"" + data + "\">" << data;
     QTest::newRow("own picture in a style") << "<p style=\"background: url('" + picture + "')\">x</p>" << picture;
-    QTest::newRow("page break placeholder") << "<IMG src=\"PAGEBREAK.tag\">" << "<img src=\"PAGEBREAK.tag\">";
+    QTest::newRow("page break placeholder") << "<IMG src=\"PAGEBREAK.tag\">" << "<IMG src=\"PAGEBREAK.tag\">";
     QTest::newRow("web link") << "<a href=\"HTTPS://web/a?x=1&amp;y=2\">x</a>" << "https://web/a?x=1&amp;y=2";
     QTest::newRow("anchor") << "<a href=\"#top\">x</a><a name=\"top\">y</a>" << "href=\"#top\"";
     QTest::newRow("mail") << "<a href=\"mailto:a@b.c\">x</a>" << "mailto:a@b.c";
@@ -193,7 +193,7 @@ void tst_LocalReferences::importAllowsNoLocalFile()
         "<img src=\"Bar.bmp\"><img src=\"" + Path("pictures/12.png") +
             "\"><img src=\"http://web/a.png\"><IMG src=\"PAGEBREAK.tag\"><p style=\"background: url(/etc/a.png)\">x</p>",
         LocalReferences::PicturePolicy({}));
-    QCOMPARE(sanitized.html, QString("<img src=\"PAGEBREAK.tag\"><p>x</p>"));
+    QCOMPARE(sanitized.html, QString("<IMG src=\"PAGEBREAK.tag\"><p>x</p>"));
     QCOMPARE(sanitized.dropped, 4);
 }
 
