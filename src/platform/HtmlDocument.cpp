@@ -240,7 +240,15 @@ QString HtmlDocument::InnerHtml(const HtmlElement& element) const
 
 bool HtmlDocument::NestsTooDeep(const QString& html)
 {
-    return HtmlDocument(html).TooDeep();
+    // The tree alone, without the element list a document keeps: an import asks this of every
+    // description.
+    const QByteArray utf8 = html.toUtf8();
+    GumboOptions options = kGumboDefaultOptions;
+    options.max_errors = 0;
+    ParseBudget budget(utf8.size());
+    const GumboOutput* output = budget.Parse(utf8, options);
+    // html and body above the page's own elements.
+    return !output || ParseBudget::Depth(output->root) > static_cast<size_t>(kMaxNesting) + 2;
 }
 
 bool HtmlDocument::TooDeep() const

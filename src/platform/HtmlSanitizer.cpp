@@ -60,31 +60,6 @@ void Append(std::string& html, const char* text, Escape escape)
     }
 }
 
-// How deep the tree nests, its root counted.
-size_t Depth(const GumboNode* root)
-{
-    struct Open
-    {
-        const GumboVector* children;
-        unsigned int next;
-    };
-    std::vector<Open> stack{{&root->v.element.children, 0}};
-    size_t deepest = 1;
-    while (!stack.empty()) {
-        Open& top = stack.back();
-        if (top.next >= top.children->length) {
-            stack.pop_back();
-            continue;
-        }
-        const auto* child = static_cast<const GumboNode*>(top.children->data[top.next++]);
-        if (child->type == GUMBO_NODE_ELEMENT || child->type == GUMBO_NODE_TEMPLATE) {
-            stack.push_back({&child->v.element.children, 0});
-            deepest = std::max(deepest, stack.size());
-        }
-    }
-    return deepest;
-}
-
 // Writes the kept part of the body as canonical HTML, so that any reader reading it builds the
 // tree written: the elements kept, each closed, but for the void ones; their attributes quoted;
 // text escaped.
@@ -315,7 +290,7 @@ Result Fragment(const QString& html, const Policy& policy)
         ParseBudget budget(utf8.size());
         GumboOutput* output = budget.Parse(utf8, options);
         // html and body above the fragment's own elements.
-        if (!output || Depth(output->root) > static_cast<size_t>(HtmlDocument::kMaxNesting) + 2) {
+        if (!output || ParseBudget::Depth(output->root) > static_cast<size_t>(HtmlDocument::kMaxNesting) + 2) {
             result.refused = true;
             result.dropped = 1;
             result.html = Escaped(html);

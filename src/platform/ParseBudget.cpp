@@ -4,8 +4,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -200,4 +202,28 @@ void ParseBudget::Deallocate(void* userdata, void* pointer)
     block->next->previous = block->previous;
     std::free(block);
     self->LeaveIfSpent();
+}
+
+size_t ParseBudget::Depth(const GumboNode* root)
+{
+    struct Open
+    {
+        const GumboVector* children;
+        unsigned int next;
+    };
+    std::vector<Open> stack{{&root->v.element.children, 0}};
+    size_t deepest = 1;
+    while (!stack.empty()) {
+        Open& top = stack.back();
+        if (top.next >= top.children->length) {
+            stack.pop_back();
+            continue;
+        }
+        const auto* child = static_cast<const GumboNode*>(top.children->data[top.next++]);
+        if (child->type == GUMBO_NODE_ELEMENT || child->type == GUMBO_NODE_TEMPLATE) {
+            stack.push_back({&child->v.element.children, 0});
+            deepest = std::max(deepest, stack.size());
+        }
+    }
+    return deepest;
 }

@@ -30,6 +30,9 @@ public:
     // spent first. One parse per budget. Safe on several threads at once, each with its own budget.
     GumboOutput* Parse(const QByteArray& utf8, GumboOptions options);
 
+    // How deep a tree nests, its root counted; walked without recursion, however deep it goes.
+    static size_t Depth(const GumboNode* root);
+
 private:
     // Keeps the blocks 16-byte aligned, as malloc gives them.
     struct alignas(16) Block
