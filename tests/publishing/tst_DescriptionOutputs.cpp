@@ -15,6 +15,7 @@
 #include "kvlBrowser/WebPageEngine.h"
 #include "platform/Globals.h"
 #include "platform/Prompts.h"
+#include "platform/WebEngineSanitizerOptions.h"
 #include "publishing/PageFiles.h"
 #include "publishing/PictureFolder.h"
 #include "publishing/Publication.h"
