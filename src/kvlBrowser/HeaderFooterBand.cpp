@@ -160,7 +160,8 @@ QStringList TemplatePictures(const QString& html)
         const QString path = url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) == 0
                                  ? (url.host().isEmpty() ? url.toLocalFile() : QString())
                                  : source;
-        if (QDir::isAbsolutePath(path) && !path.startsWith(QLatin1String("//")))
+        // A file, never a folder, which would let in all it holds.
+        if (QDir::isAbsolutePath(path) && !path.startsWith(QLatin1String("//")) && QFileInfo(path).isFile())
             files << QFileInfo(path).absoluteFilePath();
     }
     return files;
