@@ -218,10 +218,8 @@ private:
 
     static bool IsPlaceholder(const GumboElement& element)
     {
-        static const QRegularExpression placeholder(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*\\.tag$"),
-                                                    QRegularExpression::CaseInsensitiveOption);
         const GumboAttribute* src = gumbo_get_attribute(&element.attributes, "src");
-        return src && placeholder.match(QString::fromUtf8(src->value)).hasMatch();
+        return src && HtmlSanitizer::IsFieldPlaceholder(QString::fromUtf8(src->value));
     }
 
     bool ShowsPicture(const GumboElement& element) const
@@ -279,6 +277,13 @@ int ElementsOf(const GumboNode* node)
 }  // namespace
 
 namespace HtmlSanitizer {
+
+bool IsFieldPlaceholder(const QString& address)
+{
+    static const QRegularExpression placeholder(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*\\.tag$"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    return placeholder.match(address).hasMatch();
+}
 
 Result Fragment(const QString& html, const Policy& policy)
 {

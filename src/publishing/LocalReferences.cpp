@@ -122,10 +122,7 @@ HtmlSanitizer::Policy LocalReferences::PicturePolicy(const Allowed& files)
     allowed.pageFolder.clear();
     HtmlSanitizer::Policy policy;
     policy.picture = [allowed, pictureFiles](const QString& address) {
-        // A field placeholder: the generators put the field's value in its place.
-        static const QRegularExpression placeholder(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*\\.tag$"),
-                                                    QRegularExpression::CaseInsensitiveOption);
-        if (placeholder.match(address).hasMatch())
+        if (HtmlSanitizer::IsFieldPlaceholder(address))
             return true;
         if (!PictureReferences::IsLocal(address))
             return false;
