@@ -28,6 +28,9 @@ public:
         if (info.isDir())
             return QFileIconProvider::type(info);
         const QMimeType type = TypeOf(info);
+        // A name of no known pattern is told by its suffix, as Qt tells a type it cannot name.
+        if (type.isDefault())
+            return info.suffix().isEmpty() ? QStringLiteral("File") : QStringLiteral("%1 File").arg(info.suffix());
         return type.comment().isEmpty() ? type.name() : type.comment();
     }
 
