@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: run test test-asan deps configure build bench
+.PHONY: run test test-asan build-asan deps configure build bench
 
 deps:
 	./scripts/install-deps.sh
@@ -28,9 +28,14 @@ SANITIZE_ENV = ASAN_OPTIONS=halt_on_error=1:print_stacktrace=1:detect_leaks=1:ab
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-test-asan: deps
+# Built at -O1 with line tables only, the sanitizers' usual set-up, and without the benchmarks
+# and tools: it compiles in about half the time of the optimised build with full debug
+# information, and its reports still name file and line.
+build-asan: deps
 	cmake --preset asan
 	ASAN_OPTIONS=detect_leaks=0 cmake --build build-asan --parallel
+
+test-asan: build-asan
 	mkdir -p build-asan/xdg-runtime && chmod 700 build-asan/xdg-runtime
 	cd build-asan && QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 \
 		XDG_RUNTIME_DIR=$(CURDIR)/build-asan/xdg-runtime $(SANITIZE_ENV) \
