@@ -71,7 +71,10 @@ FontDialog::FontDialog(const FontChoice& initial, QWidget* parent)
     form->addRow(QStringLiteral("&Font:"), m_family);
     form->addRow(QStringLiteral("&Size:"), m_size);
     form->addRow(QString(), styles);
-    form->addRow(QStringLiteral("&Color:"), colourRow);
+    // The row holds a layout, to which the form gives no buddy: the label names the button itself.
+    auto* colourLabel = new QLabel(QStringLiteral("&Color:"), this);
+    colourLabel->setBuddy(colourButton);
+    form->addRow(colourLabel, colourRow);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -5,16 +5,40 @@
 #include "platform/Settings.h"
 #include "publishing/PageSetupModel.h"
 
+#include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
 QStringList gFontNames;
 
+namespace {
+
+// The family a font name is drawn in, without the foundry Qt adds where several provide it.
+QString FamilyDrawn(const QString& name)
+{
+    QFont font(name);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    static const QRegularExpression foundry(QStringLiteral(" \\[[^\\]]*\\]$"));
+    return QFontInfo(font).family().remove(foundry);
+}
+
+}  // namespace
+
 void LoadFontLists()
 {
     MainToolbars& bars = gMainToolbars();
-    QStringList families = QFontDatabase::families();
+    QStringList families;
+    // Qt lists a family that several foundries provide once per foundry ("Nimbus Mono PS [urw]")
+    // and adds generic names ("Sans Serif"), names only Qt understands: the list holds the
+    // families they are drawn in, by the names the editor and the outputs apply.
+    for (const QString& installed : QFontDatabase::families()) {
+        if (const QString family = FamilyDrawn(installed); !family.isEmpty())
+            families << family;
+    }
+    families.removeDuplicates();
     std::sort(families.begin(), families.end(),
               [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
     bars.cboFontName.SetItems(families);

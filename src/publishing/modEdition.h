@@ -4,7 +4,8 @@
 
 class IControl;
 
-// The installed font families, in the order of the main window's font-name list.
+// The installed font families, each once by the name the editor and the outputs apply, in the
+// order of the main window's font-name list.
 extern QStringList gFontNames;
 
 // Fills the font-name list (and gFontNames) with the installed families in alphabetical order and

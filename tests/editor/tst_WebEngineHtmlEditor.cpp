@@ -2,9 +2,11 @@
 // command states and commands, and its recovery from a dead renderer.
 #include "HostilePictures.h"
 #include "ScriptedPrompts.h"
+#include "SecondFoundry.h"
 #include "TestEnvironment.h"
 
 #include "core/DescriptionForm.h"
+#include "core/MainToolbars.h"
 #include "core/OpenForms.h"
 #include "core/TableDialog.h"
 #include "editor/EditorCommands.h"
@@ -19,12 +21,15 @@
 #include "publishing/PictureFile.h"
 #include "publishing/PictureFolder.h"
 #include "publishing/PictureReferences.h"
+#include "publishing/modEdition.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
+#include <QFontDatabase>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +42,7 @@
 #include <QWebEngineView>
 #include <QWidget>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <optional>
@@ -145,6 +151,8 @@ private slots:
     void pictureAskedFor_data();
     void pictureAskedFor();
     void fontDialogApplied();
+    void listedFamilyApplied_data();
+    void listedFamilyApplied();
     void findDialogOnePerEditor();
     void styleSheetSwapped();
     void picturesResolveInTheImagesFolder();
@@ -1410,6 +1418,72 @@ void tst_WebEngineHtmlEditor::fontDialogApplied()
     m_editor->ExecCommand(Decmd::UNDO);
     QCOMPARE(m_editor->BodyInnerHTML(), QStringLiteral("<p>one <b>two</b> three</p>"));
     QVERIFY(!m_editor->IsDirty());
+}
+
+void tst_WebEngineHtmlEditor::listedFamilyApplied_data()
+{
+    QTest::addColumn<bool>("dialog");
+    QTest::newRow("font-name list") << false;
+    QTest::newRow("font dialog") << true;
+}
+
+// A family several foundries provide, chosen where the lists offer it, is the face the page keeps
+// and draws.
+void tst_WebEngineHtmlEditor::listedFamilyApplied()
+{
+    QFETCH(bool, dialog);
+    [[maybe_unused]] static const QString added = AddSecondFoundry();
+    QString family;
+    for (const QString& installed : QFontDatabase::families()) {
+        if (const qsizetype foundry = installed.indexOf(QLatin1String(" [")); foundry > 0) {
+            family = installed.left(foundry);
+            break;
+        }
+    }
+    if (family.isEmpty())
+        QSKIP("No installed family is provided by several foundries.");
+    LoadFontLists();
+    // The first entry for the family, as the user finds it in the list.
+    const auto listed = std::find_if(gFontNames.cbegin(), gFontNames.cend(), [&](const QString& name) {
+        return name == family || name.startsWith(family + QLatin1String(" ["));
+    });
+    QVERIFY(listed != gFontNames.cend());
+    const int index = int(listed - gFontNames.cbegin());
+
+    Load(Page(QStringLiteral("<P>one two</P>")));
+    Select(QStringLiteral("two"));
+    if (dialog) {
+        FontDialog::SetAsker([&](const FontChoice& initial) {
+            FontDialog shown(initial);
+            auto* families = shown.findChild<QComboBox*>(QStringLiteral("cboFamily"));
+            // The dialog's list is the font-name list after its empty entry.
+            families->setCurrentIndex(index + 1);
+            return std::optional<FontChoice>(shown.Choice());
+        });
+        const auto reset = qScopeGuard([] { FontDialog::SetAsker({}); });
+        m_editor->ExecCommand(Decmd::FONT);
+    } else {
+        OnePaneForm form(m_editor);
+        form.DHTMLEditInitialized = true;
+        OpenForms::SetActive(&form);
+        QVERIFY(gMainToolbars().cboFontName.SetListIndex(index));
+        // The list acts once the page has told the selection's states.
+        QTRY_COMPARE(m_editor->QueryStatus(Decmd::SETFONTNAME), int(Decmd::ENABLED));
+        EditorCommandHost host;
+        host.HasActiveChild = [] { return true; };
+        EditorCommands(host).cboFontName_Click();
+    }
+    QCOMPARE(m_editor->BodyInnerHTML(),
+             QStringLiteral("<p>one <font face=\"%1\">two</font></p>").arg(family.toHtmlEscaped()));
+    QCOMPARE(m_editor->ExecCommand(Decmd::GETFONTNAME).toString(), family);
+    // Drawn in that face: some generic family it would otherwise fall back to measures otherwise.
+    const QString drawn = QStringLiteral(R"((() => {
+        const face = document.querySelector('font').face;
+        const context = document.createElement('canvas').getContext('2d');
+        const width = font => { context.font = '72px ' + font; return context.measureText('mmmmWWlli10').width; };
+        return ['serif', 'sans-serif', 'monospace'].some(g => width('"' + face + '", ' + g) !== width(g));
+    })())");
+    QVERIFY(Script(drawn).toBool());
 }
 
 void tst_WebEngineHtmlEditor::findDialogOnePerEditor()
