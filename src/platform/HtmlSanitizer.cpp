@@ -96,8 +96,13 @@ public:
                 const GumboElement& element = child->v.element;
                 const GumboTag as = WrittenAs(element);
                 const bool written = as != GUMBO_TAG_UNKNOWN && as != GUMBO_TAG_LAST;
-                if (!written || (as != element.tag && element.tag != GUMBO_TAG_LISTING))
+                if (!written || (as != element.tag && element.tag != GUMBO_TAG_LISTING)) {
                     ++dropped;
+                    // An IMG is left out whole for its picture's address alone.
+                    if (as == GUMBO_TAG_LAST && element.tag == GUMBO_TAG_IMG &&
+                        element.tag_namespace == GUMBO_NAMESPACE_HTML && NamesPicturePlace(element))
+                        ++droppedPictures;
+                }
                 if (as == GUMBO_TAG_LAST)
                     continue;
                 if (written)
@@ -114,6 +119,7 @@ public:
 
     std::string html;
     int dropped = 0;
+    int droppedPictures = 0;
 
 private:
     static bool IsVoid(GumboTag tag)
@@ -222,6 +228,26 @@ private:
         return src && HtmlSanitizer::IsFieldPlaceholder(QString::fromUtf8(src->value));
     }
 
+    // Files and web addresses: the only schemes that name where a picture is.
+    static bool IsPlaceScheme(const QString& scheme)
+    {
+        return scheme.isEmpty() || scheme == QLatin1String("file") || scheme == QLatin1String("http") ||
+               scheme == QLatin1String("https");
+    }
+
+    // True when the IMG names where its picture is kept (a file, by path, file URL or drive, or a
+    // web address), rather than a script, embedded data or nothing.
+    static bool NamesPicturePlace(const GumboElement& element)
+    {
+        const GumboAttribute* src = gumbo_get_attribute(&element.attributes, "src");
+        if (!src)
+            return false;
+        const QString address = Rules::BrowserAddress(QString::fromUtf8(src->value));
+        const QString scheme = Rules::Scheme(address);
+        // A one-letter scheme is a drive.
+        return !address.isEmpty() && (IsPlaceScheme(scheme) || scheme.size() == 1);
+    }
+
     bool ShowsPicture(const GumboElement& element) const
     {
         const GumboAttribute* src = gumbo_get_attribute(&element.attributes, "src");
@@ -233,10 +259,8 @@ private:
         const QString text = Rules::BrowserAddress(address);
         if (HtmlSanitizer::IsRasterData(text))
             return true;
-        // Only files and web addresses are the policy's to judge; no other scheme names a picture.
-        const QString scheme = Rules::Scheme(text);
-        if (!scheme.isEmpty() && scheme != QLatin1String("file") && scheme != QLatin1String("http") &&
-            scheme != QLatin1String("https"))
+        // Only files and web addresses are the policy's to judge.
+        if (!IsPlaceScheme(Rules::Scheme(text)))
             return false;
         return !text.isEmpty() && m_policy.picture && m_policy.picture(text);
     }
@@ -311,14 +335,14 @@ Result Fragment(const QString& html, const Policy& policy)
                 // A BODY tag's attributes (a background) are the page's, never a fragment's.
                 writer.dropped += static_cast<int>(node->v.element.attributes.length);
                 writer.Body(node);
-            }
-            else if (node->v.element.tag == GUMBO_TAG_HEAD)
+            } else if (node->v.element.tag == GUMBO_TAG_HEAD)
                 writer.dropped += ElementsOf(node);
             else
                 ++writer.dropped;
         }
         result.html = QString::fromUtf8(writer.html);
         result.dropped = writer.dropped;
+        result.droppedPictures = writer.droppedPictures;
     } catch (const std::exception& error) {
         // Out of memory: nothing of the fragment is shown rather than what was not judged.
         LogError(QStringLiteral("Error_HtmlSanitizer : "), error);

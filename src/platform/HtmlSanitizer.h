@@ -28,6 +28,10 @@ struct Result
     QString html;
     // Elements, attributes and declarations left out.
     int dropped = 0;
+    // Of those, the pictures left out whole for where they are: an IMG naming a file (by path,
+    // file URL or drive) or a web address the policy did not allow. A script address, a picture
+    // embedded in another form than a raster one, or no address at all is not counted here.
+    int droppedPictures = 0;
     // The fragment nests deeper than HtmlDocument::kMaxNesting or could not be parsed within its
     // budget: `html` is then its text, escaped, shown as written (nothing, should the memory for
     // that lack).

@@ -36,6 +36,8 @@ public:
     QString ImportedTestPlanId() const { return m_importedTestPlanId; }
     // How many references to files on this computer the last successful Import dropped.
     int DroppedReferences() const { return m_droppedReferences; }
+    // How many of them were pictures, left out whole: an exchange file carries none.
+    int DroppedPictures() const { return m_droppedPictures; }
 
 private:
     friend class tst_XmlImport;
@@ -53,4 +55,5 @@ private:
     QString m_importError;
     QString m_importedTestPlanId;
     int m_droppedReferences = 0;
+    int m_droppedPictures = 0;
 };

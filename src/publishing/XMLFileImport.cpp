@@ -80,6 +80,7 @@ int XMLFile::StorePlan(const XmlPlan::Plan& plan)
     m_importError.clear();
     m_importedTestPlanId.clear();
     m_droppedReferences = 0;
+    m_droppedPictures = 0;
     XmlPlanStore::Stored stored;
     try {
         XmlPlanStore::Options options;
@@ -100,5 +101,6 @@ int XMLFile::StorePlan(const XmlPlan::Plan& plan)
     gProgressBar().SetValue(100);
     m_importedTestPlanId = stored.testPlanId;
     m_droppedReferences = stored.droppedReferences;
+    m_droppedPictures = stored.droppedPictures;
     return 0;
 }

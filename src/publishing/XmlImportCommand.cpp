@@ -6,6 +6,7 @@
 #include "platform/KvlError.h"
 #include "platform/Prompts.h"
 #include "publishing/XMLFile.h"
+#include "publishing/XmlPlanStore.h"
 
 int RunXmlImport(const QString& fileName, const XmlImportOptions& options)
 {
@@ -15,6 +16,7 @@ int RunXmlImport(const QString& fileName, const XmlImportOptions& options)
     long number = 0;
     QString text;
     int dropped = 0;
+    int droppedPictures = 0;
     try {
         XMLFile file;
         file.SetFileName(fileName);
@@ -24,6 +26,7 @@ int RunXmlImport(const QString& fileName, const XmlImportOptions& options)
         result = file.Import();
         reason = file.ImportError();
         dropped = file.DroppedReferences();
+        droppedPictures = file.DroppedPictures();
     } catch (const std::exception& error) {
         result = 1;
         const auto* raised = dynamic_cast<const KvlError*>(&error);
@@ -33,14 +36,9 @@ int RunXmlImport(const QString& fileName, const XmlImportOptions& options)
     gProgressBar().SetVisible(false);
     Hourglass::Reset();
     if (result != 1) {
-        QString message = QStringLiteral("The test plan was imported successfully.");
-        if (dropped == 1)
-            message += QStringLiteral("\n1 item that descriptions may not hold was dropped from its pages.");
-        else if (dropped > 1)
-            message += QStringLiteral("\n%1 items that descriptions may not hold (scripts, references to files on this "
-                                      "computer, unknown markup) were dropped from its pages.")
-                           .arg(dropped);
-        prompts().Information(message);
+        const QStringList lines = QStringList{QStringLiteral("The test plan was imported successfully.")} +
+                                  XmlPlanStore::LeftOut(dropped, droppedPictures);
+        prompts().Information(lines.join(QLatin1Char('\n')));
         return 0;
     }
     QString message = QStringLiteral("An error has occurred during test plan import.");

@@ -143,6 +143,25 @@ TableRows HistoryRows(const QList<XmlPlan::History>& history, const QVariantList
 
 }  // namespace
 
+QStringList XmlPlanStore::LeftOut(int dropped, int droppedPictures)
+{
+    QStringList sentences;
+    if (droppedPictures == 1)
+        sentences << QStringLiteral("1 picture was left out: an exchange file carries no pictures.");
+    else if (droppedPictures > 1)
+        sentences
+            << QStringLiteral("%1 pictures were left out: an exchange file carries no pictures.").arg(droppedPictures);
+    const int others = dropped - droppedPictures;
+    if (others == 1)
+        sentences << QStringLiteral("1 item that descriptions may not hold was dropped from its pages.");
+    else if (others > 1)
+        sentences << QStringLiteral(
+                         "%1 items that descriptions may not hold (scripts, references to files on this "
+                         "computer, unknown markup) were dropped from its pages.")
+                         .arg(others);
+    return sentences;
+}
+
 XmlPlanStore::Stored XmlPlanStore::Store(const XmlPlan::Plan& plan, const Options& options,
                                          const std::function<void(int)>& progress)
 {
@@ -210,11 +229,11 @@ XmlPlanStore::Stored XmlPlanStore::Store(const XmlPlan::Plan& plan, const Option
             throw KvlError(3251, QStringLiteral("The style sheet could not be stored."));
         stored.styleSheet = true;
     }
-    writer.Write(
-        NewItemRow(planKind, testPlanId, stored.testPlanName, plan.title.value_or(defaultPlanName),
-                   {{QStringLiteral("DESCRIPTION"), DescriptionValue(plan.description, &stored.droppedReferences)},
-                    {QStringLiteral("ID_CONFIGURATION"), configurationId}},
-                   today));
+    writer.Write(NewItemRow(planKind, testPlanId, stored.testPlanName, plan.title.value_or(defaultPlanName),
+                            {{QStringLiteral("DESCRIPTION"),
+                              DescriptionValue(plan.description, &stored.droppedReferences, &stored.droppedPictures)},
+                             {QStringLiteral("ID_CONFIGURATION"), configurationId}},
+                            today));
     writer.Write({QStringLiteral("CONFIGURATION_LINKS"),
                   {QStringLiteral("ID_TESTPLAN"), QStringLiteral("ID_CONFIGURATION")},
                   {planPlace}});
@@ -223,10 +242,8 @@ XmlPlanStore::Stored XmlPlanStore::Store(const XmlPlan::Plan& plan, const Option
         writer.Write(*table);
     writer.Write(history);
     stored.droppedReferences += tree.droppedReferences;
-    if (stored.droppedReferences > 0)
-        stored.warnings
-            << QStringLiteral("%1 items that descriptions may not hold (scripts, references to files on this "
-                              "computer, unknown markup) were dropped.").arg(stored.droppedReferences);
+    stored.droppedPictures += tree.droppedPictures;
+    stored.warnings << LeftOut(stored.droppedReferences, stored.droppedPictures);
     // Today's history counts the imported results once; it replaces a row of today from the file.
     if (!tree.results.rows.isEmpty())
         UpdateHistory(stored.testPlanId, stored.configurationId);

@@ -32,10 +32,16 @@ public:
         // The references to files on this computer dropped from the descriptions and the style
         // sheet: the file brings no file of its own.
         int droppedReferences = 0;
+        // Of those, the pictures left out whole: the file carries none.
+        int droppedPictures = 0;
     };
 
     // Raises KvlError with the reason; nothing is stored then. `progress` hears the share of the
     // rows written, 0 to 100.
     static Stored Store(const XmlPlan::Plan& plan, const Options& options,
                         const std::function<void(int)>& progress = {});
+
+    // What an import left out of the file's pages, one sentence a kind, as the user is told and
+    // the log keeps it: the pictures among `dropped`, then the rest. None when nothing was.
+    static QStringList LeftOut(int dropped, int droppedPictures);
 };

@@ -34,7 +34,7 @@ const QStringList kItemColumns{QStringLiteral("ID"), QStringLiteral("NAME"), QSt
 
 }  // namespace
 
-QVariant DescriptionValue(const std::optional<QString>& text, int* dropped)
+QVariant DescriptionValue(const std::optional<QString>& text, int* dropped, int* droppedPictures)
 {
     if (!text)
         return QVariant(QMetaType::fromType<QString>());
@@ -46,6 +46,8 @@ QVariant DescriptionValue(const std::optional<QString>& text, int* dropped)
     const HtmlSanitizer::Result sanitized = HtmlSanitizer::Fragment(*text, LocalReferences::PicturePolicy({}));
     if (dropped)
         *dropped += sanitized.dropped;
+    if (droppedPictures)
+        *droppedPictures += sanitized.droppedPictures;
     return sanitized.html;
 }
 
@@ -119,7 +121,7 @@ void XmlPlanTree::AddSubTest(const XmlPlan::SubTest& subTest, int id, const QStr
     const QString defaultName = m_subTestPrefix + idText;
     subTests.rows.append(QVariantList{id, m_place.keepName ? subTest.name.value_or(defaultName) : defaultName,
                                       subTest.title.value_or(defaultName),
-                                      DescriptionValue(subTest.description, &droppedReferences)} +
+                                      DescriptionValue(subTest.description, &droppedReferences, &droppedPictures)} +
                          m_stamp);
 
     LinkPlacement::Sequence childOrders;
@@ -144,11 +146,12 @@ int XmlPlanTree::AddProcedure(const XmlPlan::Procedure& procedure)
     const QString defaultName = m_procedurePrefix + QString::number(id);
     // A created procedure has a work load of 1.
     const double workLoad = procedure.workload ? static_cast<double>(*procedure.workload) : 1.0;
-    procedures.rows.append(QVariantList{id, m_place.keepName ? procedure.name.value_or(defaultName) : defaultName,
-                                        procedure.title.value_or(defaultName),
-                                        DescriptionValue(procedure.description, &droppedReferences),
-                                        DescriptionValue(procedure.expectedResult, &droppedReferences), workLoad} +
-                           m_stamp);
+    procedures.rows.append(
+        QVariantList{id, m_place.keepName ? procedure.name.value_or(defaultName) : defaultName,
+                     procedure.title.value_or(defaultName),
+                     DescriptionValue(procedure.description, &droppedReferences, &droppedPictures),
+                     DescriptionValue(procedure.expectedResult, &droppedReferences, &droppedPictures), workLoad} +
+        m_stamp);
     return id;
 }
 

@@ -48,6 +48,8 @@ public:
     TableRows results;
     // The references to files on this computer dropped from the descriptions.
     int droppedReferences = 0;
+    // Of those, the pictures left out whole: the file carries none.
+    int droppedPictures = 0;
 
 private:
     // Adds the row of the sub-test `id` at `level` and everything below it.
@@ -68,5 +70,5 @@ private:
 
 // The stored value of an unwrapped description: Null when the file had none, the empty text for
 // an empty or blank one, else the text itself with its references to files on this computer
-// dropped (counted in `dropped` when given).
-QVariant DescriptionValue(const std::optional<QString>& text, int* dropped = nullptr);
+// dropped (counted in `dropped` when given, the pictures among them in `droppedPictures`).
+QVariant DescriptionValue(const std::optional<QString>& text, int* dropped = nullptr, int* droppedPictures = nullptr);

@@ -380,6 +380,47 @@ private slots:
         VerifyStable(result.html);
     }
 
+    // A picture left out for where it is, a file or a web address not allowed, is counted apart
+    // from the rest of what is left out, a script's address and embedded SVG among them.
+    void droppedPictures_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<int>("dropped");
+        QTest::addColumn<int>("pictures");
+        const auto row = [](const char* name, const QString& html, int dropped, int pictures) {
+            QTest::newRow(name) << html << dropped << pictures;
+        };
+        row("file outside the folder", "<p><img src=\"/kvl/outside/red.png\" width=10>a</p>", 1, 1);
+        row("file URL", "<img src=\"file:///kvl/pictures/1.png\">", 1, 1);
+        row("web pictures", "<img src=\"http://host/a.png\"><IMG SRC='HTTPS://host/b.png'>", 2, 2);
+        row("relative picture", "<img src=\"red.png\">", 1, 1);
+        row("drive", "<img src=\"C:\\Images\\2.gif\">", 1, 1);
+        row("scheme broken by a tab", "<img src=\" fi\tle:///kvl/outside/red.png\">", 1, 1);
+        row("script beside a picture", "<script>x()</script><p><img src=\"/kvl/outside/red.png\"></p>", 2, 1);
+        row("event attribute of a kept picture", "<img src=\"/kvl/pictures/1.png\" onerror=\"x()\">", 1, 0);
+        row("script addresses", "<img src=\"javascript:alert(1)\"><img src=\"vbscript:x\">", 2, 0);
+        row("embedded svg", "<img src=\"" + Base64Data("image/svg+xml", kSvg) + "\">", 1, 0);
+        row("no address", "<img><img src=\" \n\">", 2, 0);
+        row("style picture", "<p style=\"background:url(/kvl/outside/red.png)\">a</p>", 1, 0);
+        row("picture in a plug-in", "<object><img src=\"/kvl/outside/red.png\"></object>", 1, 0);
+        row("kept pictures", "<img src=\"/kvl/pictures/1.png\"><img src=\"" + Base64Data("image/png", kPng) + "\">", 0,
+            0);
+        row("too deep to read",
+            QStringLiteral("<div>").repeated(HtmlDocument::kMaxNesting + 1) + "<img src=\"/kvl/outside/red.png\">", 1,
+            0);
+    }
+
+    void droppedPictures()
+    {
+        QFETCH(QString, html);
+        QFETCH(int, dropped);
+        QFETCH(int, pictures);
+        const HtmlSanitizer::Result result = HtmlSanitizer::Fragment(html, Pictures());
+        QCOMPARE(result.dropped, dropped);
+        QCOMPARE(result.droppedPictures, pictures);
+        QVERIFY(result.refused || !result.html.contains(QLatin1String("outside")));
+    }
+
     // Word's paragraphs, spans and tables keep their elements whatever a style reader keeps of
     // their styles; a style naming a file on this computer never stays.
     void styles()

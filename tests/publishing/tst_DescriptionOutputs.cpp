@@ -342,7 +342,8 @@ QString tst_DescriptionOutputs::Import(const QString& hostile, bool drops)
         Fault("import", "failed: " + file.ImportError());
         return {};
     }
-    if (drops && (file.DroppedReferences() == 0 || !m_env->BugLog().contains("dropped")))
+    const QString log = m_env->BugLog();
+    if (drops && (file.DroppedReferences() == 0 || !(log.contains("dropped") || log.contains("left out"))))
         Fault("import", "reports nothing dropped");
     return file.ImportedTestPlanId();
 }

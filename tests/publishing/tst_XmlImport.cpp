@@ -713,6 +713,13 @@ void tst_XmlImport::localPicturesAreDropped()
     plan.subTests[0].procedures[0].description = hostile;
     plan.subTests[0].procedures[0].expectedResult = hostile;
     QCOMPARE(w.Store(plan, true, true, false), 0);
+    // Each told as a picture, in the count and the log: nothing else was left out.
+    const int pictures = 4 * (8 + 2000);
+    QCOMPARE(w.file.DroppedPictures(), pictures);
+    QCOMPARE(w.file.DroppedReferences(), pictures);
+    QVERIFY(w.env.BugLog().contains(QString::number(pictures) +
+                                    " pictures were left out: an exchange file carries no pictures."));
+    QVERIFY(!w.env.BugLog().contains("may not hold"));
 
     // A picture whose address is dropped is left out whole, web pictures included.
     const QString dropped = "<p>" + embedded + "</p>";

@@ -3,6 +3,7 @@
 // file's history rows as the import stores them.
 
 #include "PublicationFixture.h"
+#include "ScriptedPrompts.h"
 
 #include "core/services/ExplorerNode.h"
 #include "model/Configuration.h"
@@ -11,7 +12,9 @@
 #include "platform/HtmlSanitizer.h"
 #include "publishing/Publication.h"
 #include "publishing/XMLFile.h"
+#include "publishing/XmlImportCommand.h"
 
+#include <QImage>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QtTest>
@@ -28,6 +31,7 @@ private slots:
     void roundTrip();
     void fileHistory_data() { TestDatabase::AddBackendRows(); }
     void fileHistory();
+    void picturesLeftOut();
     void deeplyNestedDescription_data();
     void deeplyNestedDescription();
 };
@@ -68,6 +72,33 @@ void SanitizeDescriptions()
         for (const auto& [id, html] : rows)
             ModelFixture::Run(QString("UPDATE %1 SET %2 = ? WHERE ID = ?").arg(table, column), {html, id});
     }
+}
+
+// Exports the demonstration plan from an SQLite database of its own to `path`, `statement` run
+// on it first with `description`.
+void ExportPlan(const QString& path, const QString& statement, const QString& description)
+{
+    TestDatabase db("sqlite");
+    KORAVEL_REQUIRE_BACKEND(db);
+    ModelFixture::AddSchema();
+    const QString planKey = BuildPlan();
+    QVERIFY(!planKey.isEmpty());
+    ModelFixture::Run(statement, {description});
+    TestPlan plan;
+    QCOMPARE(plan.Find(TestPlanIdFromKey(planKey)), 0);
+    plan.SetIdConfiguration(ConfigurationIdFromKey(planKey));
+    XMLFile file;
+    file.SetFileName(path);
+    QCOMPARE(file.Export(plan), 0);
+}
+
+// Opens `db`, new and empty, with the explorer's root alone.
+void OpenEmpty(TestDatabase& db)
+{
+    QVERIFY2(db.Open(), qPrintable(db.Error()));
+    ModelFixture::AddSchema();
+    gExplorerNodes().Clear();
+    gExplorerNodes().Add({}, NodeKey::kRoot, "Test Plan Database", kImageRoot);
 }
 
 }  // namespace
@@ -207,6 +238,35 @@ void tst_XmlRoundTrip::fileHistory()
     QVERIFY2(env.BugLog().contains("Warning_Import XML : 0\r\nhistory at line"), qPrintable(env.BugLog()));
 }
 
+// A plan's pictures do not travel in its exchange file: the import leaves them out and tells the
+// user how many and why, in its message and its log.
+void tst_XmlRoundTrip::picturesLeftOut()
+{
+    TestEnvironment env;
+    const QString exchange = env.Path("pictures.xml");
+    // Pictures kept as files where the user put them.
+    QString description = "<P>Wiring</P>";
+    for (const char* name : {"front.png", "back.png", "side.png"}) {
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(env.Path(name)));
+        description += "<P><IMG src=\"" + QUrl::fromLocalFile(env.Path(name)).toString() + "\"></P>";
+    }
+    ExportPlan(exchange, "UPDATE TESTPLAN SET DESCRIPTION = ?", description);
+    if (QTest::currentTestFailed())
+        return;
+    TestDatabase db("sqlite");
+    OpenEmpty(db);
+    ScriptedPrompts prompts;
+    QCOMPARE(RunXmlImport(exchange, {}), 0);
+    const QString leftOut = "3 pictures were left out: an exchange file carries no pictures.";
+    QCOMPARE(prompts.Messages(), QStringList{"The test plan was imported successfully.\n" + leftOut});
+    QCOMPARE(env.BugLogEntries(), 1);
+    QVERIFY2(env.BugLog().contains("Warning_Import XML : 0\r\n" + leftOut), qPrintable(env.BugLog()));
+    QCOMPARE(ModelFixture::Scalar("SELECT DESCRIPTION FROM TESTPLAN").toString(),
+             QString("<p>Wiring</p><p></p><p></p><p></p>"));
+}
+
 QTEST_GUILESS_MAIN(tst_XmlRoundTrip)
 #include "tst_XmlRoundTrip.moc"
 
@@ -249,25 +309,11 @@ void tst_XmlRoundTrip::deeplyNestedDescription()
     for (int level = 0; level < levels; ++level)
         opening += QString(open).replace("=n", "=" + QString::number(level));
     const QString description = opening + QStringLiteral("Kvldeep <IMG src=\"missing.png\">") + close.repeated(levels);
-    {
-        TestDatabase db("sqlite");
-        KORAVEL_REQUIRE_BACKEND(db);
-        ModelFixture::AddSchema();
-        const QString planKey = BuildPlan();
-        QVERIFY(!planKey.isEmpty());
-        TestPlan plan;
-        QCOMPARE(plan.Find(TestPlanIdFromKey(planKey)), 0);
-        plan.SetIdConfiguration(ConfigurationIdFromKey(planKey));
-        ModelFixture::Run("UPDATE PROCEDURES SET DESCRIPTION = ? WHERE NAME = 'Echo a frame'", {description});
-        XMLFile file;
-        file.SetFileName(exchange);
-        QCOMPARE(file.Export(plan), 0);
-    }
+    ExportPlan(exchange, "UPDATE PROCEDURES SET DESCRIPTION = ? WHERE NAME = 'Echo a frame'", description);
+    if (QTest::currentTestFailed())
+        return;
     TestDatabase db("sqlite");
-    QVERIFY2(db.Open(), qPrintable(db.Error()));
-    ModelFixture::AddSchema();
-    gExplorerNodes().Clear();
-    gExplorerNodes().Add({}, NodeKey::kRoot, "Test Plan Database", kImageRoot);
+    OpenEmpty(db);
     XMLFile file;
     file.SetFileName(exchange);
     file.SetKeepName(true);

@@ -84,19 +84,37 @@ void tst_frmDlgImport::okButton_data()
     QTest::addColumn<QByteArray>("file");  // empty: no file at that name
     QTest::addColumn<QString>("reason");
     QTest::addColumn<QString>("told");  // after a success
-    QByteArray local = kGoodFile;
-    local.replace("&lt;P&gt;Plan&lt;/P&gt;",
-                  "&lt;P style=\"background: url(/etc/a.png)\"&gt;Plan&lt;/P&gt;&lt;IMG src=\"../b.png\"&gt;");
+    // The plan's description replaced.
+    const auto described = [](const QByteArray& description) {
+        return QByteArray(kGoodFile).replace("&lt;P&gt;Plan&lt;/P&gt;", description);
+    };
+    const QByteArray local =
+        described("&lt;P style=\"background: url(/etc/a.png)\"&gt;Plan&lt;/P&gt;&lt;IMG src=\"../b.png\"&gt;");
+    const QString onePicture = "\n1 picture was left out: an exchange file carries no pictures.";
+    const QString oneItem = "\n1 item that descriptions may not hold was dropped from its pages.";
     for (const QString& backend : TestDatabase::Backends()) {
         const auto row = [&](const char* name) -> QTestData& {
             return QTest::newRow(qPrintable(backend + "-" + name));
         };
         row("good file") << backend << kGoodFile << QString() << kImported;
-        row("file naming local files") << backend << local << QString()
-                                       << kImported +
-                                              "\n2 items that descriptions may not hold (scripts, references "
-                                              "to files on this computer, unknown markup) were dropped from "
-                                              "its pages.";
+        row("file naming local files") << backend << local << QString() << kImported + onePicture + oneItem;
+        row("picture and script") << backend
+                                  << described(
+                                         "&lt;P&gt;Plan&lt;IMG src=\"/home/u/a.png\"&gt;&lt;/P&gt;"
+                                         "&lt;SCRIPT&gt;x()&lt;/SCRIPT&gt;")
+                                  << QString() << kImported + onePicture + oneItem;
+        row("script only") << backend << described("&lt;P&gt;Plan&lt;/P&gt;&lt;SCRIPT&gt;x()&lt;/SCRIPT&gt;")
+                           << QString() << kImported + oneItem;
+        row("pictures and scripts")
+            << backend
+            << described(
+                   "&lt;P&gt;Plan&lt;IMG src=\"1.png\"&gt;&lt;IMG src=\"http://host/2.png\"&gt;&lt;/P&gt;"
+                   "&lt;SCRIPT&gt;x()&lt;/SCRIPT&gt;&lt;IMG src=\"javascript:y()\"&gt;")
+            << QString()
+            << kImported +
+                   "\n2 pictures were left out: an exchange file carries no pictures.\n2 items that "
+                   "descriptions may not hold (scripts, references to files on this computer, unknown "
+                   "markup) were dropped from its pages.";
         row("missing file") << backend << QByteArray() << QString("plan.xml") << QString();
         row("malformed file") << backend << QByteArray("<testplan><id>5</id>\n<name>") << QString("line 2")
                               << QString();
@@ -141,8 +159,10 @@ void tst_frmDlgImport::okButton()
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(shown.text, told);
         QCOMPARE(shown.icon, Prompts::Icon::Information);
-        // What the import dropped is logged as a warning too.
-        QCOMPARE(env.BugLogEntries(), told.contains('\n') ? 1 : 0);
+        // What the import left out is logged as warnings too, a sentence each.
+        QCOMPARE(env.BugLogEntries(), static_cast<int>(told.count('\n')));
+        for (const QString& sentence : told.split('\n').mid(1))
+            QVERIFY2(env.BugLog().contains(sentence), qPrintable(sentence));
         // The options checked reached the import: the file's names are kept.
         QCOMPARE(Scalar("SELECT NAME FROM TESTPLAN").toString(), QString("Dialog plan"));
         QCOMPARE(Scalar("SELECT NAME FROM PROCEDURES").toString(), QString("Proc"));
