@@ -5,6 +5,7 @@
 #include "editor/EditorWebPage.h"
 #include "editor/FindDialog.h"
 #include "editor/FontDialog.h"
+#include "editor/MenuKeyGuard.h"
 #include "platform/AppFolders.h"
 #include "platform/BugLog.h"
 #include "platform/DatabaseFiles.h"
@@ -162,6 +163,7 @@ WebEngineHtmlEditor::WebEngineHtmlEditor(QWidget* parentWidget)
     m_page->setWebChannel(m_channel, QWebEngineScript::ApplicationWorld);
 
     m_view->setPage(m_page);
+    new MenuKeyGuard(m_view);
     // The window shows its own menu (the Edit menu) in place of the browser's.
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_view, &QWidget::customContextMenuRequested, this,

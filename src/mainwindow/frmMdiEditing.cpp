@@ -1,6 +1,7 @@
 // The description editing commands in the main window: their handlers and the opening rules of
 // the Edit and Table menus.
 #include "core/ActiveEditor.h"
+#include "core/MainToolbars.h"
 #include "editor/EditorCommands.h"
 #include "editor/frmTable.h"
 #include "mainwindow/ExplorerTreeView.h"
@@ -35,13 +36,16 @@ void frmMdi::InstallEditorCommands()
     connect(Menu(QStringLiteral("mnuTable")), &QMenu::aboutToShow, this,
             [this] { ApplyStates(m_editing->mnuTable_Click()); });
     // The menus' shortcuts would otherwise keep the states of the last drop-down, made perhaps
-    // while the explorer had the keyboard, until the menu opens again.
-    connect(qApp, &QApplication::focusChanged, this, [this] {
+    // while the explorer had the keyboard or before the selection changed, until the menu opens
+    // again: they follow the focus and each state the editor reports.
+    const auto follow = [this] {
         if (ActiveEditor()) {
             ApplyStates(m_editing->mnuEdit_Click());
             ApplyStates(m_editing->mnuTable_Click());
         }
-    });
+    };
+    connect(qApp, &QApplication::focusChanged, this, follow);
+    connect(&gMainToolbarsNotifier(), &MainToolbarsNotifier::Changed, this, follow);
 }
 
 void frmMdi::ApplyStates(const QHash<QString, bool>& states)

@@ -75,6 +75,7 @@ private slots:
     void editMenuOpening_data();
     void editMenuOpening();
     void tableMenuOpening();
+    void menusFollowTheEditorsReports();
     void explorerCopyAndPaste();
     void tableProperties();
 
@@ -452,6 +453,22 @@ void tst_EditorCommands::tableMenuOpening()
     OpenMenu("mnuTable");
     QVERIFY(Enabled("mnuCreateTable"));
     QVERIFY(m_window->Action("mnuCreateTable")->isEnabled());
+}
+
+// The menus' shortcuts act in the states the editor last reported, with no menu opened and no
+// change of focus: a word selected once the pane has the focus can be copied with the key.
+void tst_EditorCommands::menusFollowTheEditorsReports()
+{
+    FakeHtmlEditor* editor = OpenFocused();
+    QVERIFY(editor);
+    for (const int status : {Decmd::ENABLED, Decmd::DISABLED, Decmd::LATCHED}) {
+        editor->SetStatus(Decmd::COPY, status);
+        editor->SetStatus(Decmd::INSERTROW, status);
+        emit editor->DisplayChanged();
+        const bool enabled = status != Decmd::DISABLED;
+        QTRY_COMPARE(m_window->Action("mnuEditCopy")->isEnabled(), enabled);
+        QTRY_COMPARE(m_window->Action("mnuInsertTableRow")->isEnabled(), enabled);
+    }
 }
 
 void tst_EditorCommands::explorerCopyAndPaste()

@@ -3,7 +3,6 @@
 #include "EditorWindowFixture.h"
 #include "WhileModal.h"
 
-#include "core/DecmdCommands.h"
 #include "platform/WebEngineSanitizerOptions.h"
 #include "editor/frmHTML.h"
 
@@ -50,21 +49,7 @@ void tst_HtmlSourceView::cleanup()
 
 HtmlEditor* tst_HtmlSourceView::OpenFocused()
 {
-    SubTest item;
-    if (item.Find("1") != 0 || item.LoadDocument() != 0)
-        return nullptr;
-    frmDescription* form = ActiveDescriptionWindow(m_window);
-    if (!form || !QTest::qWaitFor([form] { return form->DHTMLEditInitialized; }, 20000))
-        return nullptr;
-    form->DescriptionView()->setFocus();
-    if (!QTest::qWaitFor([form] { return ActiveEditor() == form->DHTMLEdit1(); }))
-        return nullptr;
-    // The page's first report follows its layout, which a cold engine in the sanitizer build
-    // takes seconds to do: until then the command's questions could outwait their bound.
-    HtmlEditor* editor = form->DHTMLEdit1();
-    if (!QTest::qWaitFor([editor] { return editor->QueryStatus(Decmd::BOLD) >= Decmd::ENABLED; }, 20000))
-        return nullptr;
-    return editor;
+    return OpenFocusedWebDescription(m_window);
 }
 
 void tst_HtmlSourceView::EditSource(HtmlEditor* editor, const std::function<QString(QString)>& edit)

@@ -1,5 +1,6 @@
 // The web view editor against real pages: what it keeps of a document, what it never runs, its
 // command states and commands, and its recovery from a dead renderer.
+#include "EditorPageScript.h"
 #include "HostilePictures.h"
 #include "ScriptedPrompts.h"
 #include "SecondFoundry.h"
@@ -225,34 +226,12 @@ void tst_WebEngineHtmlEditor::LoadLaidOut(const QString& html)
 
 QVariant tst_WebEngineHtmlEditor::Script(const QString& source)
 {
-    auto answer = std::make_shared<QVariant>();
-    auto done = std::make_shared<bool>(false);
-    m_editor->View()->page()->runJavaScript(source, QWebEngineScript::ApplicationWorld,
-                                            [answer, done](const QVariant& value) {
-                                                *answer = value;
-                                                *done = true;
-                                            });
-    if (!QTest::qWaitFor([&] { return *done; }, 5000))
-        qWarning("The script did not answer: %s", qPrintable(source));
-    return *answer;
+    return RunEditorScript(m_editor->View()->page(), source);
 }
 
 void tst_WebEngineHtmlEditor::Select(const QString& word)
 {
-    const QString script = QStringLiteral(R"((() => {
-        const word = %1;
-        const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
-        for (let node = walker.nextNode(); node; node = walker.nextNode()) {
-            const at = node.data.indexOf(word);
-            if (at >= 0) {
-                getSelection().setBaseAndExtent(node, at, node, at + word.length);
-                return true;
-            }
-        }
-        return false;
-    })())")
-                               .arg(QLatin1Char('"') + word + QLatin1Char('"'));
-    QVERIFY2(Script(script).toBool(), qPrintable(word));
+    QVERIFY2(SelectEditorText(m_editor->View()->page(), word), qPrintable(word));
 }
 
 void tst_WebEngineHtmlEditor::SelectAcross(const QString& first, const QString& last)

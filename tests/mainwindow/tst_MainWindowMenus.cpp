@@ -1,5 +1,7 @@
 #include "core/HelpFile.h"
 #include "core/MainToolbars.h"
+#include "editor/EditorCommands.h"
+#include "editor/FindDialog.h"
 #include "core/services/ExplorerNodes.h"
 #include "core/services/ProgressBar.h"
 #include "core/services/SelectedNode.h"
@@ -8,8 +10,12 @@
 #include "mainwindow/PaneDock.h"
 #include "mainwindow/WindowServicesInstall.h"
 #include "platform/Globals.h"
+#include "platform/WebEngineSanitizerOptions.h"
+#include "EditorPageScript.h"
+#include "EditorWindowFixture.h"
 #include "MainWindowFixture.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,6 +23,7 @@
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QToolBar>
+#include <QWebEngineView>
 #include <QtTest>
 
 namespace {
@@ -226,6 +233,105 @@ private slots:
         }
         QTest::keySequence(target, key);
         QCOMPARE(fixture.Ran, command.isEmpty() ? QStringList() : QStringList{command});
+    }
+
+    // Every shortcut of the menus, pressed in a description pane with a word selected, runs its
+    // command once, and the page's own binding of the key does nothing: the web view claims the
+    // keys it reads as editing keys (Ctrl+C, Ctrl+Z, and on a Linux desktop Ctrl+K, which deletes
+    // to the end of the line) before any shortcut.
+    void menuShortcutsRunFromADescriptionPane_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QKeySequence>("key");
+        MainWindowFixture fixture;
+        frmMdi* window = fixture.Load();
+        QVERIFY2(window, qPrintable(fixture.Error()));
+        QList<QAction*> actions = window->menuBar()->actions();
+        for (qsizetype i = 0; i < actions.size(); ++i) {
+            const QAction* action = actions.at(i);
+            if (action->menu())
+                actions += action->menu()->actions();
+            if (!action->shortcut().isEmpty())
+                QTest::addRow("%s %s", qPrintable(action->shortcut().toString()), qPrintable(action->objectName()))
+                    << action->objectName() << action->shortcut();
+        }
+    }
+
+    void menuShortcutsRunFromADescriptionPane()
+    {
+        QFETCH(QString, command);
+        QFETCH(QKeySequence, key);
+        MainWindowFixture fixture;
+        frmMdi* window = ShowEditorWindow(fixture, "<P>one two three</P>");
+        QVERIFY2(window, qPrintable(fixture.Error()));
+        // The editing commands run; the others would open windows and files, and are recorded.
+        QStringList editing;
+        for (const auto& [name, handler] : window->Editing()->Handlers())
+            editing << name;
+        if (!editing.contains(command))
+            fixture.Record({command});
+        HtmlEditor* editor = OpenFocusedWebDescription(window);
+        QVERIFY(editor);
+        auto* view = qobject_cast<QWebEngineView*>(ActiveDescriptionWindow(window)->DescriptionView());
+        QVERIFY(view);
+        // Two steps to undo and one to redo, then the middle word selected.
+        QVERIFY(SelectEditorText(view->page(), "one"));
+        editor->ExecCommand(Decmd::BOLD);
+        QVERIFY(SelectEditorText(view->page(), "three"));
+        editor->ExecCommand(Decmd::ITALIC);
+        QVERIFY(SelectEditorText(view->page(), "one"));
+        editor->ExecCommand(Decmd::UNDERLINE);
+        editor->ExecCommand(Decmd::UNDO);
+        const QString start = "<p><b>one</b> two <i>three</i></p>";
+        QCOMPARE(editor->BodyInnerHTML(), start);
+        QVERIFY(SelectEditorText(view->page(), "two"));
+        QGuiApplication::clipboard()->setText("pasted");
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), QString("pasted"));
+        if (command == "mnuEditHyperlink")
+            fixture.Prompts.Push(QString("http://host/page.htm"));
+        // Whatever the opening rules would say elsewhere: the menus follow the editor's states.
+        if (!editing.contains(command))
+            window->Commands().SetEnabled(command, true);
+        QAction* action = window->Action(command);
+        QTRY_VERIFY_WITH_TIMEOUT(action->isEnabled(), 30000);
+
+        QSignalSpy triggered(action, &QAction::triggered);
+        QWidget* pane = view->focusProxy();
+        QVERIFY(pane && pane->hasFocus());
+        QTest::keySequence(pane, key);
+        QCOMPARE(triggered.count(), 1);
+
+        const QHash<QString, QString> changed = {
+            {"mnuEditUndo", "<p><b>one</b> two three</p>"},
+            {"mnuEditRedo", "<p><b><u>one</u></b> two <i>three</i></p>"},
+            {"mnuEditHyperlink", "<p><b>one</b> <a href=\"http://host/page.htm\">two</a> <i>three</i></p>"},
+            {"mnuEditCut", "<p><b>one</b>&nbsp;&nbsp;<i>three</i></p>"},
+            {"mnuEditPaste", "<p><b>one</b> pasted <i>three</i></p>"},
+            {"mnuFormatIndent",
+             "<blockquote style=\"margin: 0 0 0 40px; border: none; padding: 0px;\">" + start + "</blockquote>"},
+        };
+        const QString expected = changed.value(command, start);
+        QTRY_COMPARE_WITH_TIMEOUT(editor->BodyInnerHTML(), expected, 30000);
+        if (command == "mnuEditCopy" || command == "mnuEditCut")
+            QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), QString("two"), 30000);
+        if (command == "mnuEditSelectAll")
+            QTRY_COMPARE_WITH_TIMEOUT(RunEditorScript(view->page(), "getSelection().toString()").toString(),
+                                      QString("one two three"), 30000);
+        if (command == "mnuEditFind")
+            QTRY_VERIFY_WITH_TIMEOUT(view->findChild<FindDialog*>() && view->findChild<FindDialog*>()->isVisible(),
+                                     30000);
+        if (command == "mnuEditHyperlink") {
+            QCOMPARE(fixture.Prompts.History().size(), 1);
+            QCOMPARE(fixture.Prompts.History().first().caption, QString("Hyperlink"));
+        }
+        QCOMPARE(fixture.Ran, editing.contains(command) ? QStringList() : QStringList{command});
+        // Had the page acted on the key as well, it would show by now.
+        QTest::qWait(300);
+        QCOMPARE(editor->BodyInnerHTML(), expected);
+        QCOMPARE(triggered.count(), 1);
+        QCOMPARE(fixture.Environment.BugLogEntries(), 0);
+        fixture.Prompts.Push(Prompts::Answer::No);
+        QVERIFY(window->CloseChildWindows());
     }
 
     void itemKeysActFromTheOpenMenu()

@@ -41,17 +41,35 @@ inline frmDescription* ActiveDescriptionWindow(frmMdi* window)
     return child ? qobject_cast<frmDescription*>(child->widget()) : nullptr;
 }
 
-// Opens sub-test 1 and puts the focus in its description pane; null when that failed.
-inline FakeHtmlEditor* OpenFocusedSubTest(frmMdi* window)
+// Opens sub-test 1 and puts the focus in its description pane, once the panes have loaded
+// within `loadMs`; the pane's editor, or null when that failed.
+inline HtmlEditor* OpenFocusedDescription(frmMdi* window, int loadMs)
 {
     SubTest item;
     if (item.Find("1") != 0 || item.LoadDocument() != 0)
         return nullptr;
     frmDescription* form = ActiveDescriptionWindow(window);
-    if (!form || !QTest::qWaitFor([form] { return form->DHTMLEditInitialized; }))
+    if (!form || !QTest::qWaitFor([form] { return form->DHTMLEditInitialized; }, loadMs))
         return nullptr;
     form->DescriptionView()->setFocus();
     if (!QTest::qWaitFor([form] { return ActiveEditor() == form->DHTMLEdit1(); }))
         return nullptr;
-    return static_cast<FakeHtmlEditor*>(form->DHTMLEdit1());
+    return form->DHTMLEdit1();
+}
+
+// The same in scripted panes.
+inline FakeHtmlEditor* OpenFocusedSubTest(frmMdi* window)
+{
+    return static_cast<FakeHtmlEditor*>(OpenFocusedDescription(window, 5000));
+}
+
+// The same in web view panes. The page's first report follows its layout, which a cold engine in
+// the sanitizer build takes seconds to do: until then the commands' questions could outwait
+// their bound.
+inline HtmlEditor* OpenFocusedWebDescription(frmMdi* window)
+{
+    HtmlEditor* editor = OpenFocusedDescription(window, 20000);
+    if (!editor || !QTest::qWaitFor([editor] { return editor->QueryStatus(Decmd::BOLD) >= Decmd::ENABLED; }, 20000))
+        return nullptr;
+    return editor;
 }
