@@ -1,4 +1,5 @@
 #include "ScriptedPrompts.h"
+#include "TestClocks.h"
 #include "TestEnvironment.h"
 
 #include "kvlBrowser/ControlLoader.h"
@@ -129,15 +130,15 @@ void tst_ControlLibraryWeb::hiddenControlPreviews()
             if (auto* count = dialog->findChild<QLabel*>(QStringLiteral("lblPageCount")))
                 pageCount = count->text();
             dialog->reject();
-        } else if (waited.elapsed() > 40000) {
-            qFatal("the preview of a hidden control was still not there after 40 s");
+        } else if (waited.elapsed() > kEventDeadlineMs + 30000) {
+            qFatal("the preview of a hidden control was still not there after %d s", kEventDeadlineMs / 1000 + 30);
         }
     });
     poll.start(50);
     waited.start();
     browser->Open(page.fileName(), IControl::kWorkPreview);
     // A message means the control gave up: no point waiting on for the dialog.
-    while (pageCount.isEmpty() && prompts.Messages().isEmpty() && waited.elapsed() < 30000)
+    while (pageCount.isEmpty() && prompts.Messages().isEmpty() && waited.elapsed() < kEventDeadlineMs)
         QTest::qWait(50);
     QVERIFY2(prompts.Messages().isEmpty(), qPrintable(prompts.Messages().join(QLatin1Char('\n'))));
     QCOMPARE(pageCount, QStringLiteral(" / 1"));
@@ -182,7 +183,7 @@ void tst_ControlLibraryWeb::hostNamesWhatPagesLoad()
     QVERIFY(view);
     QSignalSpy loaded(view, &QWebEngineView::loadFinished);
     browser->Open(page.fileName(), IControl::kWorkShow);
-    QVERIFY(loaded.wait(20000));
+    QVERIFY(loaded.wait(kEventDeadlineMs));
     QCOMPARE(asked, QStringList{page.fileName()});
     const auto width = [view](const char* id) {
         QVariant answer;
@@ -192,9 +193,9 @@ void tst_ControlLibraryWeb::hostNamesWhatPagesLoad()
                                         answer = value;
                                         answered = true;
                                     });
-        return QTest::qWaitFor([&] { return answered; }, 20000) ? answer.toInt() : -1;
+        return QTest::qWaitFor([&] { return answered; }, kEventDeadlineMs) ? answer.toInt() : -1;
     };
-    QTRY_COMPARE_WITH_TIMEOUT(width("allowed"), 30, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(width("allowed"), 30, kEventDeadlineMs);
     QCOMPARE(width("other"), 0);
     delete control;
 }

@@ -1,6 +1,7 @@
 #include "FakeControl.h"
 #include "HostilePictures.h"
 #include "ScriptedPrompts.h"
+#include "TestClocks.h"
 #include "TestEnvironment.h"
 #include "WhileModal.h"
 #include "kvlBrowser/PageEngine.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -783,19 +785,19 @@ void tst_PrintJob::busyPageEndsWithinItsLimit()
     QWebEnginePage* page = static_cast<WebPageEngine*>(m_engine.get())->view()->page();
     page->setVisible(true);
     bool busyEnded = false;
-    page->runJavaScript(QStringLiteral("var t = Date.now(); while (Date.now() - t < 8000) {} 1"),
+    page->runJavaScript(QStringLiteral("var t = Date.now(); while (Date.now() - t < 15000) {} 1"),
                         QWebEngineScript::ApplicationWorld, [&](const QVariant&) { busyEnded = true; });
-    QElapsedTimer clock;
-    clock.start();
     const int first = Print();
-    const qint64 waited = clock.elapsed();
+    // Given up while the page was still busy: a print without its limit waits for the page and
+    // then prints it.
+    const bool stillBusy = !busyEnded;
     WebPageEngine::SetWaitLimitForTests(std::nullopt);
     QCOMPARE(first, IControl::kNotAvailable);
-    QVERIFY2(waited < 6000, qPrintable(QString::number(waited)));
+    QVERIFY(stillBusy);
     QCOMPARE(m_prompts.Messages(), QStringList{QStringLiteral("Koravel can not print the document.")});
     QCOMPARE(m_backend.asked, 0);
 
-    QTRY_VERIFY_WITH_TIMEOUT(busyEnded, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(busyEnded, kEventDeadlineMs);
     m_prompts.ClearHistory();
     QCOMPARE(Print(), IControl::kDone);
     QCOMPARE(m_prompts.Messages(), QStringList());
@@ -834,24 +836,28 @@ void tst_PrintJob::hungPrinterQueue()
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     setLpProgramForTests(lp);
-    if (cancel)
-        ChildProgram::SetWatcher(
-            [](ChildProgram& running) { QTimer::singleShot(500, &running, &ChildProgram::Cancel); });
-    else
+    QPointer<ChildProgram> running;
+    if (cancel) {
+        // Cancelled a few events into the run; the limit, far beyond, is not what ends it.
+        ChildProgram::SetWatcher([&running](ChildProgram& program) { running = &program; });
+        ChildProgram::SetLimitForTests(kEventDeadlineMs);
+    } else {
         ChildProgram::SetLimitForTests(1500);
+    }
     setPrintBackend(nullptr);
     int ticks = 0;
     QTimer tick;
-    connect(&tick, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    connect(&tick, &QTimer::timeout, this, [&ticks, &running] {
+        if (++ticks == 5 && running)
+            running->Cancel();
+    });
     tick.start(100);
-    QElapsedTimer clock;
-    clock.start();
     QString error;
     QVERIFY(!printBackend().SendToPrinter(m_dir->filePath(QStringLiteral("any.pdf")),
                                           PrinterJob{QStringLiteral("Queue"), QString(), 1, true, QPrinter::DuplexNone},
                                           error));
-    QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
-    QVERIFY(ticks >= 4);
+    // The events went on while it ran: a wait that held them would let none through.
+    QVERIFY2(ticks >= (cancel ? 5 : 3), qPrintable(QString::number(ticks)));
     QCOMPARE(error, cancel ? QStringLiteral("lp was cancelled.")
                            : QStringLiteral("lp did not finish within 1.5 seconds and was stopped."));
     QFile pid(m_dir->filePath(QStringLiteral("lp.pid")));

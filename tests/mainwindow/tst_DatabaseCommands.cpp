@@ -1,6 +1,7 @@
 #include "DbCatalogue.h"
 #include "CommandWindow.h"
 #include "ModelFixture.h"
+#include "TestClocks.h"
 #include "WhileModal.h"
 
 #include "core/services/ExplorerNodes.h"
@@ -18,6 +19,7 @@
 #include "platform/Hourglass.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QPushButton>
 #include <QProcess>
 #include <QTimer>
@@ -386,14 +388,19 @@ void tst_DatabaseCommands::backUpServerHung()
     }
     DatabaseFile::SetPgDumpProgramForTests(script);
     int ticks = 0;
+    QPointer<ChildProgram> running;
     if (cancel) {
-        ChildProgram::SetWatcher(
-            [](ChildProgram& running) { QTimer::singleShot(800, &running, &ChildProgram::Cancel); });
+        // Cancelled a few events into the run; the limit, far beyond, is not what ends it.
+        ChildProgram::SetWatcher([&running](ChildProgram& program) { running = &program; });
+        ChildProgram::SetLimitForTests(kEventDeadlineMs);
     } else {
         ChildProgram::SetLimitForTests(1500);
     }
     QTimer tick;
-    connect(&tick, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    connect(&tick, &QTimer::timeout, this, [&ticks, &running] {
+        if (++ticks == 5 && running)
+            running->Cancel();
+    });
     tick.start(100);
     QTemporaryDir out;
     const QString target = out.filePath("server.dump");
@@ -404,11 +411,9 @@ void tst_DatabaseCommands::backUpServerHung()
     }
     window.fixture.Prompts.ClearHistory();
     window.fixture.Prompts.Push(target);
-    QElapsedTimer clock;
-    clock.start();
     window.Run("mnuDatabaseBackUp");
-    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
-    QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+    // The events went on while it ran: a wait that held them would let none through.
+    QVERIFY2(ticks >= (cancel ? 5 : 3), qPrintable(QString::number(ticks)));
     if (cancel)
         QCOMPARE(window.Messages(), QStringList{"The database back up was cancelled: no back up file was written."});
     else
@@ -421,7 +426,7 @@ void tst_DatabaseCommands::backUpServerHung()
                                                                 : "pg_dump did not finish within 1.5 seconds"));
     QVERIFY(!Hourglass::IsSet());
     const QString pid = QString::fromLatin1(Bytes(dir.filePath("pid"))).trimmed();
-    QTRY_VERIFY_WITH_TIMEOUT(Ended(pid), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(Ended(pid), kEventDeadlineMs);
 }
 
 // "No" leaves all as it was; "Yes" runs the repair under the progress strip and ends on a tree

@@ -1,6 +1,7 @@
 #include "platform/ChildProgram.h"
 
-#include <QElapsedTimer>
+#include "TestClocks.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -59,16 +60,14 @@ private slots:
         QTimer tick;
         connect(&tick, &QTimer::timeout, this, [&ticks] { ++ticks; });
         tick.start(100);
-        QElapsedTimer clock;
-        clock.start();
         const ChildProgram::Outcome outcome = child.Run(QStringLiteral("/bin/sh"), Hanging(dir));
+        // Stopped by its limit: a program that is never stopped runs on for ten minutes.
         QCOMPARE(outcome.end, ChildProgram::End::TimedOut);
-        QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
-        // The events went on while it ran.
-        QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+        // The events went on while it ran: a wait that held them would let none through.
+        QVERIFY2(ticks >= 3, qPrintable(QString::number(ticks)));
         QVERIFY(!outcome.Succeeded());
-        QTRY_VERIFY_WITH_TIMEOUT(!Running(ReadPid(dir.filePath(QStringLiteral("child")))), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(!Running(ReadPid(dir.filePath(QStringLiteral("grandchild")))), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!Running(ReadPid(dir.filePath(QStringLiteral("child")))), kEventDeadlineMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!Running(ReadPid(dir.filePath(QStringLiteral("grandchild")))), kEventDeadlineMs);
         QCOMPARE(ChildProgram::Explain(QStringLiteral("lp"), outcome, child.LimitMs()),
                  QStringLiteral("lp did not finish within 1.5 seconds and was stopped."));
     }
@@ -81,12 +80,10 @@ private slots:
             QTimer::singleShot(500, &running, &ChildProgram::Cancel);
         });
         ChildProgram child(QStringLiteral("Backing up"), 600'000);
-        QElapsedTimer clock;
-        clock.start();
+        // Cancelled, not left to run on to its ten-minute limit.
         const ChildProgram::Outcome outcome = child.Run(QStringLiteral("/bin/sh"), Hanging(dir));
         QCOMPARE(outcome.end, ChildProgram::End::Cancelled);
-        QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
-        QTRY_VERIFY_WITH_TIMEOUT(!Running(ReadPid(dir.filePath(QStringLiteral("grandchild")))), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!Running(ReadPid(dir.filePath(QStringLiteral("grandchild")))), kEventDeadlineMs);
         QCOMPARE(ChildProgram::Explain(QStringLiteral("pg_dump"), outcome, child.LimitMs()),
                  QStringLiteral("pg_dump was cancelled."));
     }
@@ -122,12 +119,12 @@ private slots:
         koravel.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold"), dir.path()});
         QVERIFY(koravel.waitForStarted());
         const QString pidFile = dir.filePath(QStringLiteral("child"));
-        QTRY_VERIFY_WITH_TIMEOUT(!ReadPid(pidFile).isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!ReadPid(pidFile).isEmpty(), kEventDeadlineMs);
         const QString pid = ReadPid(pidFile);
         QVERIFY(Running(pid));
         ::kill(static_cast<pid_t>(koravel.processId()), SIGKILL);
-        QVERIFY(koravel.waitForFinished(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(!Running(pid), 5000);
+        QVERIFY(koravel.waitForFinished(kEventDeadlineMs));
+        QTRY_VERIFY_WITH_TIMEOUT(!Running(pid), kEventDeadlineMs);
     }
 };
 

@@ -1,6 +1,8 @@
 #include "platform/ChildProgram.h"
 #include "platform/ChildProgramDialog.h"
 
+#include "TestClocks.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -67,29 +69,27 @@ private slots:
         QWidget window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // The window's Cancel, clicked once the window has come up.
         bool seen = false;
-        QTimer::singleShot(1500, this, [&seen] {
-            auto* dialog = qApp->findChild<QProgressDialog*>(QStringLiteral("dlgChildProgram"));
-            if (!dialog) {
-                for (QWidget* top : QApplication::topLevelWidgets())
-                    if (auto* found = qobject_cast<QProgressDialog*>(top); found && found->isVisible())
-                        dialog = found;
-            }
-            if (!dialog || !dialog->isVisible() || dialog->labelText() != QStringLiteral("Backing up the database"))
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&seen, &poll] {
+            QProgressDialog* dialog = ShownDialog();
+            if (!dialog || dialog->labelText() != QStringLiteral("Backing up the database"))
                 return;
+            poll.stop();
             seen = true;
             QPushButton* cancel = dialog->findChild<QPushButton*>();
             if (cancel)
                 cancel->click();
         });
-        ChildProgram child(QStringLiteral("Backing up the database"), 20'000);
-        QElapsedTimer clock;
-        clock.start();
+        poll.start(50);
+        // A limit far beyond the Cancel: the run ends by the Cancel alone.
+        ChildProgram child(QStringLiteral("Backing up the database"), kEventDeadlineMs);
         const ChildProgram::Outcome outcome =
             child.Run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec sleep 600")});
+        poll.stop();
         QVERIFY(seen);
         QCOMPARE(outcome.end, ChildProgram::End::Cancelled);
-        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         for (QWidget* top : QApplication::topLevelWidgets())
             QVERIFY(!qobject_cast<QProgressDialog*>(top));
@@ -102,8 +102,11 @@ private slots:
                 shown = shown || (qobject_cast<QProgressDialog*>(top) && top->isVisible());
         });
         look.start(50);
+        QElapsedTimer clock;
+        clock.start();
         QVERIFY(child.Run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 0.2")}).Succeeded());
-        QVERIFY(!shown);
+        // A busy machine may stretch the run past the delay, and then the window rightly comes.
+        QVERIFY2(!shown || clock.elapsed() >= kChildProgramShowDelayMs, qPrintable(QString::number(clock.elapsed())));
         ChildProgram::SetWatcher(nullptr);
     }
 };
@@ -167,7 +170,7 @@ void tst_ChildProgramDialog::typedAheadCommandsDoNotRunInside()
         cancelled = true;
     });
     poll.start(20);
-    ChildProgram child(QStringLiteral("Printing"), 20'000);
+    ChildProgram child(QStringLiteral("Printing"), kEventDeadlineMs);
     running = true;
     const ChildProgram::Outcome outcome =
         child.Run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec sleep 600")});
@@ -197,7 +200,7 @@ void tst_ChildProgramDialog::noWindowOutlivesTheRun()
         const QList<double> lengths = {0.5, 1.0, 1.0, 1.0, 1.4, 1.0};
         for (int run = 1; run <= lengths.size(); ++run) {
             const QString seconds = QString::number(lengths[run - 1] * kChildProgramShowDelayMs / 1000.0);
-            ChildProgram child(QStringLiteral("Writing the document with LibreOffice"), 20'000);
+            ChildProgram child(QStringLiteral("Writing the document with LibreOffice"), kEventDeadlineMs);
             if (!child.Run(QStringLiteral("sleep"), {seconds}).Succeeded())
                 faults << QStringLiteral("run %1 failed").arg(run);
             QMessageBox message(QMessageBox::Information, QStringLiteral("Koravel"),

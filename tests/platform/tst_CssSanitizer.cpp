@@ -1,6 +1,7 @@
 #include "platform/CssSanitizer.h"
 
-#include <QElapsedTimer>
+#include "TestClocks.h"
+
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -261,14 +262,15 @@ private slots:
     void linear()
     {
         QFETCH(QString, css);
-        QElapsedTimer timer;
-        timer.start();
+        // Processor time: a reading that grows with the square of these sizes takes minutes.
+        CpuClock clock;
         int dropped = 0;
         const QString sheet = CssSanitizer::StyleSheet(css, OnTheWeb, &dropped);
-        const qint64 sheetTime = timer.restart();
+        const qint64 sheetTime = clock.RestartMs();
         const QString declarations = CssSanitizer::Declarations(css, OnTheWeb, &dropped);
-        const qint64 declarationsTime = timer.elapsed();
-        qInfo("%d characters: style sheet %lld ms, declarations %lld ms", int(css.size()), sheetTime, declarationsTime);
+        const qint64 declarationsTime = clock.ElapsedMs();
+        qInfo("%d characters: style sheet %lld ms, declarations %lld ms of processor time", int(css.size()), sheetTime,
+              declarationsTime);
         QVERIFY2(sheetTime < 5000 && declarationsTime < 5000, "a reading that should take milliseconds");
         VerifyPlain(sheet);
         VerifyPlain(declarations);

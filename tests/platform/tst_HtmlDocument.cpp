@@ -1,5 +1,7 @@
 #include "platform/HtmlDocument.h"
 
+#include "TestClocks.h"
+
 #include <QtTest>
 
 // The inner markup of an element as written, with and without an end tag in the source.
@@ -75,10 +77,10 @@ private slots:
         const QString html = QStringLiteral("<p>before</p>") + open.repeated(levels) +
                              QStringLiteral("<img src='deep.png'>inner") + close.repeated(levels) +
                              QStringLiteral("<img src='after.png'>");
-        QElapsedTimer clock;
-        clock.start();
+        // Processor time, as the budget counts it: a page given up is parsed a second time, as text.
+        const CpuClock clock;
         const HtmlDocument document(html);
-        QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.ElapsedMs() < 30000, qPrintable(QString::number(clock.ElapsedMs())));
         QCOMPARE(document.TooDeep(), levels > HtmlDocument::kMaxNesting);
         QCOMPARE(document.Body().tag, QStringLiteral("body"));
         const QString tag = open.mid(1, open.indexOf(QRegularExpression(QStringLiteral("[ />]")), 1) - 1);

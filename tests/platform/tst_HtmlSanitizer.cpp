@@ -2,8 +2,8 @@
 #include "platform/HtmlSanitizer.h"
 
 #include "HostilePictures.h"
+#include "TestClocks.h"
 
-#include <QElapsedTimer>
 #include <QSet>
 #include <QtTest>
 
@@ -597,13 +597,12 @@ private slots:
         QFETCH(QString, unit);
         QFETCH(int, times);
         const QString html = Repeated(unit, times) + QStringLiteral("<img src=\"/kvl/pictures/1.png\">");
-        QElapsedTimer clock;
-        clock.start();
+        const CpuClock clock;
         const HtmlSanitizer::Result result = HtmlSanitizer::Fragment(html, Pictures());
-        const qint64 elapsed = clock.elapsed();
-        qInfo("%s: %lld ms", QTest::currentDataTag(), elapsed);
-        QVERIFY2(elapsed < 30000, qPrintable(QString::number(elapsed)));
+        const qint64 spent = clock.ElapsedMs();
+        qInfo("%s: %lld ms of processor time", QTest::currentDataTag(), spent);
         QVERIFY(result.refused);
+        QVERIFY2(spent < 30000, qPrintable(QString::number(spent)));
         QVERIFY(!result.html.contains(QLatin1Char('<')));
         QVERIFY(result.html.startsWith(QLatin1String("&lt;")));
         VerifyStable(result.html);

@@ -4,8 +4,9 @@
 #include "publishing/ReportGrid.h"
 #include "publishing/ReportGridModel.h"
 
+#include "TestClocks.h"
+
 #include <QAbstractItemModelTester>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QSignalSpy>
@@ -403,7 +404,7 @@ void tst_ReportGrid::editableFlags()
 void tst_ReportGrid::largeGridIsLinear()
 {
     // 50,000 rows: 5,000 sub-tests of nine procedures. Anything quadratic in the rows takes
-    // minutes here; the linear work takes well under a second.
+    // minutes of processor time here; the linear work takes well under a second.
     ReportGrid grid;
     grid.SetColumns({{"Test"}, {"Procedure"}});
     grid.Reserve(50001);
@@ -413,8 +414,7 @@ void tst_ReportGrid::largeGridIsLinear()
         for (int procedure = 0; procedure < 9; ++procedure)
             grid.AddRow({"", QString("p%1").arg(procedure)}, false);
     }
-    QElapsedTimer clock;
-    clock.start();
+    const CpuClock clock;
     ReportGridModel model(grid);
     const int lastNode = grid.RowCount() - 10;
     QPersistentModelIndex last(model.IndexOf(lastNode, 1));
@@ -436,7 +436,7 @@ void tst_ReportGrid::largeGridIsLinear()
             stack.append(index);
         }
     }
-    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString("%1 ms").arg(clock.elapsed())));
+    QVERIFY2(clock.ElapsedMs() < 10000, qPrintable(QString("%1 ms of processor time").arg(clock.ElapsedMs())));
     QCOMPARE(model.GridRow(last), lastNode);
     int shown = 0;
     for (int row = 1; row < grid.RowCount(); ++row)
