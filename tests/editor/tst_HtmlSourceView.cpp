@@ -1,6 +1,7 @@
 // The HTML code command on a real description window: an edit made only in the source view is
 // asked about and saved on close, and a source view closed unedited leaves the pane clean.
 #include "EditorWindowFixture.h"
+#include "TestClocks.h"
 #include "WhileModal.h"
 
 #include "core/DecmdCommands.h"
@@ -54,15 +55,15 @@ HtmlEditor* tst_HtmlSourceView::OpenFocused()
     if (item.Find("1") != 0 || item.LoadDocument() != 0)
         return nullptr;
     frmDescription* form = ActiveDescriptionWindow(m_window);
-    if (!form || !QTest::qWaitFor([form] { return form->DHTMLEditInitialized; }, 20000))
+    if (!form || !QTest::qWaitFor([form] { return form->DHTMLEditInitialized; }, kEventDeadlineMs))
         return nullptr;
     form->DescriptionView()->setFocus();
-    if (!QTest::qWaitFor([form] { return ActiveEditor() == form->DHTMLEdit1(); }))
+    if (!QTest::qWaitFor([form] { return ActiveEditor() == form->DHTMLEdit1(); }, kEventDeadlineMs))
         return nullptr;
     // The page's first report follows its layout, which a cold engine in the sanitizer build
     // takes seconds to do: until then the command's questions could outwait their bound.
     HtmlEditor* editor = form->DHTMLEdit1();
-    if (!QTest::qWaitFor([editor] { return editor->QueryStatus(Decmd::BOLD) >= Decmd::ENABLED; }, 20000))
+    if (!QTest::qWaitFor([editor] { return editor->QueryStatus(Decmd::BOLD) >= Decmd::ENABLED; }, kEventDeadlineMs))
         return nullptr;
     return editor;
 }
@@ -77,7 +78,7 @@ void tst_HtmlSourceView::EditSource(HtmlEditor* editor, const std::function<QStr
                                     if (edited != source)
                                         window->rtfHTML()->setPlainText(edited);
                                 }));
-    QVERIFY(complete.count() > 0 || complete.wait(10000));
+    QVERIFY(complete.count() > 0 || complete.wait(kEventDeadlineMs));
     QTest::qWait(0);  // the window hears of the reload after the editor
 }
 
