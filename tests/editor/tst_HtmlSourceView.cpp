@@ -1,6 +1,7 @@
 // The HTML code command on a real description window: an edit made only in the source view is
 // asked about and saved on close, and a source view closed unedited leaves the pane clean.
 #include "EditorWindowFixture.h"
+#include "TestClocks.h"
 #include "WhileModal.h"
 
 #include "platform/WebEngineSanitizerOptions.h"
@@ -62,7 +63,7 @@ void tst_HtmlSourceView::EditSource(HtmlEditor* editor, const std::function<QStr
                                     if (edited != source)
                                         window->rtfHTML()->setPlainText(edited);
                                 }));
-    QVERIFY(complete.count() > 0 || complete.wait(10000));
+    QVERIFY(complete.count() > 0 || complete.wait(kEventDeadlineMs));
     QTest::qWait(0);  // the window hears of the reload after the editor
 }
 

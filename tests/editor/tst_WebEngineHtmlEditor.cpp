@@ -4,6 +4,7 @@
 #include "HostilePictures.h"
 #include "ScriptedPrompts.h"
 #include "SecondFoundry.h"
+#include "TestClocks.h"
 #include "TestEnvironment.h"
 
 #include "core/DescriptionForm.h"
@@ -214,14 +215,14 @@ void tst_WebEngineHtmlEditor::Load(const QString& html)
 {
     QSignalSpy complete(m_editor, &HtmlEditor::DocumentComplete);
     m_editor->SetDocumentHTML(html);
-    QVERIFY(complete.wait(10000));
+    QVERIFY(complete.wait(kEventDeadlineMs));
 }
 
 void tst_WebEngineHtmlEditor::LoadLaidOut(const QString& html)
 {
     QSignalSpy reported(m_editor, &HtmlEditor::DisplayChanged);
     Load(html);
-    QVERIFY(reported.count() > 0 || reported.wait(60000));
+    QVERIFY(reported.count() > 0 || reported.wait(kEventDeadlineMs));
 }
 
 QVariant tst_WebEngineHtmlEditor::Script(const QString& source)
@@ -358,7 +359,7 @@ void tst_WebEngineHtmlEditor::laterDocumentReplacesOneUnderWay()
     m_editor->SetDocumentHTML(Page(QStringLiteral("<P>second</P>")));
     // Read at once: the getter waits for the last document.
     QCOMPARE(m_editor->BodyInnerHTML(), QStringLiteral("<p>second</p>"));
-    QTRY_COMPARE(complete.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(complete.count(), 1, kEventDeadlineMs);
     QTest::qWait(300);
     QCOMPARE(complete.count(), 1);
     QCOMPARE(m_editor->BodyInnerHTML(), QStringLiteral("<p>second</p>"));
@@ -406,7 +407,7 @@ void tst_WebEngineHtmlEditor::boldOnSelectedWordLatches()
 {
     Load(Page(QStringLiteral("<P>one two three</P>")));
     Select(QStringLiteral("two"));
-    QTRY_COMPARE(m_editor->QueryStatus(Decmd::BOLD), int(Decmd::ENABLED));
+    QTRY_COMPARE_WITH_TIMEOUT(m_editor->QueryStatus(Decmd::BOLD), int(Decmd::ENABLED), kEventDeadlineMs);
     m_editor->ExecCommand(Decmd::BOLD);
     // Read right after the command, without waiting for a report.
     QCOMPARE(m_editor->QueryStatus(Decmd::BOLD), int(Decmd::LATCHED));
@@ -424,17 +425,17 @@ void tst_WebEngineHtmlEditor::pushedStatesFollowTheCaret()
     QSignalSpy changed(m_editor, &HtmlEditor::DisplayChanged);
     Select(QStringLiteral("bold"));
     // Selected text can be copied: the report is of the selection, not of the caret placed first.
-    QTRY_COMPARE(m_editor->QueryStatus(Decmd::COPY), int(Decmd::ENABLED));
+    QTRY_COMPARE_WITH_TIMEOUT(m_editor->QueryStatus(Decmd::COPY), int(Decmd::ENABLED), kEventDeadlineMs);
     // The event follows the report once the page's message is delivered.
-    QTRY_VERIFY(changed.count() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(changed.count() > 0, kEventDeadlineMs);
     QCOMPARE(m_editor->QueryStatus(Decmd::BOLD), int(Decmd::LATCHED));
     QCOMPARE(m_editor->QueryStatus(Decmd::UNLINK), int(Decmd::DISABLED));
     Select(QStringLiteral("link"));
-    QTRY_COMPARE(m_editor->QueryStatus(Decmd::UNLINK), int(Decmd::ENABLED));
+    QTRY_COMPARE_WITH_TIMEOUT(m_editor->QueryStatus(Decmd::UNLINK), int(Decmd::ENABLED), kEventDeadlineMs);
     QCOMPARE(m_editor->QueryStatus(Decmd::BOLD), int(Decmd::ENABLED));
     QCOMPARE(m_editor->QueryStatus(Decmd::INSERTROW), int(Decmd::DISABLED));
     Select(QStringLiteral("cell"));
-    QTRY_COMPARE(m_editor->QueryStatus(Decmd::INSERTROW), int(Decmd::ENABLED));
+    QTRY_COMPARE_WITH_TIMEOUT(m_editor->QueryStatus(Decmd::INSERTROW), int(Decmd::ENABLED), kEventDeadlineMs);
     QCOMPARE(m_editor->QueryStatus(Decmd::DELETECOLS), int(Decmd::ENABLED));
 }
 
@@ -458,7 +459,7 @@ void tst_WebEngineHtmlEditor::listenersMayAskTheEditor()
     // The page reports once it is laid out.
     Load(Page(QStringLiteral("<H1>asked</H1>")));
     QTRY_VERIFY2_WITH_TIMEOUT(!answers.filter("display ").isEmpty() || !failures.isEmpty(),
-                              qPrintable(answers.join('|')), 15000);
+                              qPrintable(answers.join('|')), kEventDeadlineMs);
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
     QVERIFY(answers.contains("complete page"));
 }
@@ -469,13 +470,14 @@ void tst_WebEngineHtmlEditor::hiddenPaneStillReports()
     Load(Page(QStringLiteral("<P>one <I>two</I></P>")));
     m_editor->SetVisible(false);
     QVERIFY(!m_editor->Visible());
-    QTRY_COMPARE(Script(QStringLiteral("document.visibilityState")).toString(), QStringLiteral("hidden"));
+    QTRY_COMPARE_WITH_TIMEOUT(Script(QStringLiteral("document.visibilityState")).toString(), QStringLiteral("hidden"),
+                              kEventDeadlineMs);
     Select(QStringLiteral("two"));
-    QTRY_COMPARE(m_editor->QueryStatus(Decmd::ITALIC), int(Decmd::LATCHED));
+    QTRY_COMPARE_WITH_TIMEOUT(m_editor->QueryStatus(Decmd::ITALIC), int(Decmd::LATCHED), kEventDeadlineMs);
     m_editor->SetVisible(true);
     QVERIFY(m_editor->Visible());
     Select(QStringLiteral("one"));
-    QTRY_COMPARE(m_editor->QueryStatus(Decmd::ITALIC), int(Decmd::ENABLED));
+    QTRY_COMPARE_WITH_TIMEOUT(m_editor->QueryStatus(Decmd::ITALIC), int(Decmd::ENABLED), kEventDeadlineMs);
 }
 
 void tst_WebEngineHtmlEditor::rightClickAsksForTheWindowsMenu()
@@ -487,7 +489,7 @@ void tst_WebEngineHtmlEditor::rightClickAsksForTheWindowsMenu()
     const QPoint at(30, 12);
     QTest::mousePress(proxy, Qt::RightButton, {}, at);
     QTest::mouseRelease(proxy, Qt::RightButton, {}, at);
-    QTRY_COMPARE(menu.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(menu.count(), 1, kEventDeadlineMs);
     QCOMPARE(menu.first().value(0).toInt(), at.x());
     QCOMPARE(menu.first().value(1).toInt(), at.y());
 }
@@ -498,14 +500,15 @@ void tst_WebEngineHtmlEditor::copyAndPasteThroughTheClipboard()
     m_editor->View()->setFocus();
     Select(QStringLiteral("two"));
     m_editor->ExecCommand(Decmd::COPY);
-    QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("two"));
+    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), QStringLiteral("two"), kEventDeadlineMs);
     Select(QStringLiteral("three"));
     m_editor->ExecCommand(Decmd::PASTE);
     // The browser keeps the space before the pasted word visible with a no-break space.
-    QTRY_COMPARE(m_editor->BodyInnerHTML(), QStringLiteral("<p>one <b>two</b>&nbsp;<b>two</b></p>"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_editor->BodyInnerHTML(), QStringLiteral("<p>one <b>two</b>&nbsp;<b>two</b></p>"),
+                              kEventDeadlineMs);
     Select(QStringLiteral("one"));
     m_editor->ExecCommand(Decmd::CUT);
-    QTRY_VERIFY(!m_editor->BodyInnerHTML().contains(QLatin1String("one")));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_editor->BodyInnerHTML().contains(QLatin1String("one")), kEventDeadlineMs);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("one"));
 }
 
@@ -519,9 +522,9 @@ void tst_WebEngineHtmlEditor::typedCharacterMakesTheDocumentDirty()
     m_editor->View()->setFocus();
     Script(QStringLiteral("document.body.focus(); getSelection().collapse(document.querySelector('p').firstChild, 2)"));
     QTest::keyClicks(proxy, QStringLiteral("x"));
-    QTRY_COMPARE(m_editor->BodyInnerHTML(), QStringLiteral("<p>abx</p>"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_editor->BodyInnerHTML(), QStringLiteral("<p>abx</p>"), kEventDeadlineMs);
     QVERIFY(m_editor->IsDirty());
-    QTRY_VERIFY(changed.count() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(changed.count() > 0, kEventDeadlineMs);
     // A save reads the document, and the document stays changed against what was set.
     QVERIFY(m_editor->DocumentHTML().contains(QLatin1String("<p>abx</p>")));
     QVERIFY(m_editor->IsDirty());
@@ -561,7 +564,7 @@ void tst_WebEngineHtmlEditor::listenersHearOnceNoAnswerIsAwaited()
     asking = true;
     QCOMPARE(m_editor->BodyInnerHTML(), QStringLiteral("<p>one</p>"));
     asking = false;
-    QTRY_COMPARE(heard, QStringList{QStringLiteral("<p>one</p>")});
+    QTRY_COMPARE_WITH_TIMEOUT(heard, QStringList{QStringLiteral("<p>one</p>")}, kEventDeadlineMs);
     // A document replaced before its completion was heard completes no more.
     m_editor->SetDocumentHTML(Page(QStringLiteral("<P>two</P>")));
     asking = true;
@@ -569,7 +572,8 @@ void tst_WebEngineHtmlEditor::listenersHearOnceNoAnswerIsAwaited()
     m_editor->SetDocumentHTML(Page(QStringLiteral("<P>three</P>")));
     QCOMPARE(m_editor->BodyInnerHTML(), QStringLiteral("<p>three</p>"));
     asking = false;
-    QTRY_COMPARE(heard, (QStringList{QStringLiteral("<p>one</p>"), QStringLiteral("<p>three</p>")}));
+    QTRY_COMPARE_WITH_TIMEOUT(heard, (QStringList{QStringLiteral("<p>one</p>"), QStringLiteral("<p>three</p>")}),
+                              kEventDeadlineMs);
 }
 
 void tst_WebEngineHtmlEditor::blockFormatNamesAtOnce()
@@ -791,7 +795,7 @@ void tst_WebEngineHtmlEditor::failedUndoLeavesTheDocumentWhole()
     QCOMPARE(moved, QStringLiteral("<p>o</p><b>x</b><div><p>ree</p></div>"));
     m_editor->ExecCommand(Decmd::UNDO);
     QCOMPARE(m_editor->BodyInnerHTML(), moved);
-    QTRY_VERIFY(m_environment->BugLog().contains(QLatin1String("Error_EditorUndo : ")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_environment->BugLog().contains(QLatin1String("Error_EditorUndo : ")), kEventDeadlineMs);
 }
 
 void tst_WebEngineHtmlEditor::tableCommands_data()
@@ -947,7 +951,7 @@ void tst_WebEngineHtmlEditor::tableCommands()
         Select(cells[0]);
     else
         SelectAcross(cells[0], cells[1]);
-    QTRY_COMPARE(m_editor->QueryStatus(command), int(Decmd::ENABLED));
+    QTRY_COMPARE_WITH_TIMEOUT(m_editor->QueryStatus(command), int(Decmd::ENABLED), kEventDeadlineMs);
     m_editor->ExecCommand(command);
     QCOMPARE(Parsed(m_editor->BodyInnerHTML()), Parsed(expected));
     QVERIFY(m_editor->IsDirty());
@@ -964,7 +968,7 @@ void tst_WebEngineHtmlEditor::cellCommandStates()
         Page(QStringLiteral("<P>start</P><TABLE><TR><TD rowspan=2>tall</TD><TD>b</TD></TR><TR><TD>c</TD></TR>"
                             "<TR><TD>d</TD><TD>e</TD></TR></TABLE>")));
     Select(QStringLiteral("start"));
-    QTRY_COMPARE(m_editor->QueryStatus(Decmd::INSERTROW), int(Decmd::DISABLED));
+    QTRY_COMPARE_WITH_TIMEOUT(m_editor->QueryStatus(Decmd::INSERTROW), int(Decmd::DISABLED), kEventDeadlineMs);
     for (const int command : {Decmd::INSERTCOL, Decmd::INSERTCELL, Decmd::DELETEROWS, Decmd::DELETECOLS,
                               Decmd::DELETECELLS, Decmd::MERGECELLS, Decmd::SPLITCELL}) {
         QCOMPARE(m_editor->QueryStatus(command), int(Decmd::DISABLED));
@@ -972,21 +976,21 @@ void tst_WebEngineHtmlEditor::cellCommandStates()
     }
     // A single cell merges with nothing; only a cell that spans splits.
     Select(QStringLiteral("b"));
-    QTRY_COMPARE(m_editor->QueryStatus(Decmd::INSERTROW), int(Decmd::ENABLED));
+    QTRY_COMPARE_WITH_TIMEOUT(m_editor->QueryStatus(Decmd::INSERTROW), int(Decmd::ENABLED), kEventDeadlineMs);
     QCOMPARE(m_editor->QueryStatus(Decmd::MERGECELLS), int(Decmd::DISABLED));
     QCOMPARE(m_editor->QueryStatus(Decmd::SPLITCELL), int(Decmd::DISABLED));
     Select(QStringLiteral("tall"));
-    QTRY_COMPARE(m_editor->QueryStatus(Decmd::SPLITCELL), int(Decmd::ENABLED));
+    QTRY_COMPARE_WITH_TIMEOUT(m_editor->QueryStatus(Decmd::SPLITCELL), int(Decmd::ENABLED), kEventDeadlineMs);
     // c and d make an L, not a rectangle: merging them is refused and changes nothing.
     SelectAcross(QStringLiteral("c"), QStringLiteral("d"));
-    QTRY_COMPARE(m_editor->QueryStatus(Decmd::DELETECELLS), int(Decmd::ENABLED));
+    QTRY_COMPARE_WITH_TIMEOUT(m_editor->QueryStatus(Decmd::DELETECELLS), int(Decmd::ENABLED), kEventDeadlineMs);
     QCOMPARE(m_editor->QueryStatus(Decmd::MERGECELLS), int(Decmd::DISABLED));
     const QString before = m_editor->BodyInnerHTML();
     QVERIFY_THROWS_EXCEPTION(KvlError, m_editor->ExecCommand(Decmd::MERGECELLS));
     QCOMPARE(m_editor->BodyInnerHTML(), before);
     QVERIFY(!m_editor->IsDirty());
     SelectAcross(QStringLiteral("d"), QStringLiteral("e"));
-    QTRY_COMPARE(m_editor->QueryStatus(Decmd::MERGECELLS), int(Decmd::ENABLED));
+    QTRY_COMPARE_WITH_TIMEOUT(m_editor->QueryStatus(Decmd::MERGECELLS), int(Decmd::ENABLED), kEventDeadlineMs);
 }
 
 // The browser's undo list holds typing and cell commands in the order they were made, whether
@@ -1000,26 +1004,30 @@ void tst_WebEngineHtmlEditor::cellCommandsUndoInTurnWithTyping()
     Script(
         QStringLiteral("document.body.focus(); getSelection().collapse(document.querySelector('td').firstChild, 2)"));
     QTest::keyClicks(proxy, QStringLiteral("x"));
-    QTRY_COMPARE(m_editor->BodyInnerHTML(), QStringLiteral("<table><tbody><tr><td>abx</td></tr></tbody></table>"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_editor->BodyInnerHTML(),
+                              QStringLiteral("<table><tbody><tr><td>abx</td></tr></tbody></table>"), kEventDeadlineMs);
     m_editor->ExecCommand(Decmd::INSERTROW);
     QTest::keyClicks(proxy, QStringLiteral("y"));
     const QString all = QStringLiteral("<table><tbody><tr><td>abxy</td></tr><tr><td>&nbsp;</td></tr></tbody></table>");
-    QTRY_COMPARE(m_editor->BodyInnerHTML(), all);
+    QTRY_COMPARE_WITH_TIMEOUT(m_editor->BodyInnerHTML(), all, kEventDeadlineMs);
     QTest::keyClick(proxy, Qt::Key_Z, Qt::ControlModifier);
-    QTRY_COMPARE(m_editor->BodyInnerHTML(),
-                 QStringLiteral("<table><tbody><tr><td>abx</td></tr><tr><td>&nbsp;</td></tr></tbody></table>"));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        m_editor->BodyInnerHTML(),
+        QStringLiteral("<table><tbody><tr><td>abx</td></tr><tr><td>&nbsp;</td></tr></tbody></table>"),
+        kEventDeadlineMs);
     m_editor->ExecCommand(Decmd::UNDO);
     QCOMPARE(m_editor->BodyInnerHTML(), QStringLiteral("<table><tbody><tr><td>abx</td></tr></tbody></table>"));
     QVERIFY(m_editor->IsDirty());
     QTest::keyClick(proxy, Qt::Key_Z, Qt::ControlModifier);
-    QTRY_COMPARE(m_editor->BodyInnerHTML(), QStringLiteral("<table><tbody><tr><td>ab</td></tr></tbody></table>"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_editor->BodyInnerHTML(),
+                              QStringLiteral("<table><tbody><tr><td>ab</td></tr></tbody></table>"), kEventDeadlineMs);
     QVERIFY(!m_editor->IsDirty());
     for (int i = 0; i < 3; ++i)
         m_editor->ExecCommand(Decmd::REDO);
     QCOMPARE(m_editor->BodyInnerHTML(), all);
     // The caret is back in the cell: typing goes on there.
     QTest::keyClicks(proxy, QStringLiteral("z"));
-    QTRY_VERIFY(m_editor->BodyInnerHTML().contains(QLatin1String("<td>abxyz</td>")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_editor->BodyInnerHTML().contains(QLatin1String("<td>abxyz</td>")), kEventDeadlineMs);
 }
 
 void tst_WebEngineHtmlEditor::pasteHtml_data()
@@ -1111,18 +1119,18 @@ void tst_WebEngineHtmlEditor::reloadKeepsTheDirtyBaseline()
     const QString serialised = m_editor->DocumentHTML();
     QSignalSpy complete(m_editor, &HtmlEditor::DocumentComplete);
     m_editor->ReloadDocumentHTML(Page(QStringLiteral("<P>edited</P>")));
-    QVERIFY(complete.wait(10000));
+    QVERIFY(complete.wait(kEventDeadlineMs));
     QCOMPARE(m_editor->BodyInnerHTML(), QStringLiteral("<p>edited</p>"));
     QVERIFY(m_editor->IsDirty());
 
     m_editor->ReloadDocumentHTML(serialised);
-    QVERIFY(complete.wait(10000));
+    QVERIFY(complete.wait(kEventDeadlineMs));
     QCOMPARE(m_editor->DocumentHTML(), serialised);
     QVERIFY(!m_editor->IsDirty());
 
     // An empty source gives an empty document, an edit of a document that had a body.
     m_editor->ReloadDocumentHTML(QString());
-    QVERIFY(complete.wait(10000));
+    QVERIFY(complete.wait(kEventDeadlineMs));
     QCOMPARE(m_editor->BodyInnerHTML(), QString());
     QVERIFY(m_editor->IsDirty());
 }
@@ -1136,7 +1144,7 @@ void tst_WebEngineHtmlEditor::reloadedSourceNeverRuns()
     m_editor->ReloadDocumentHTML(
         QStringLiteral("<title>kept</title><meta http-equiv=refresh content=\"0;url=about:blank\">"
                        "<script>document.title='ran'</script>plain <b>text & <i>unclosed"));
-    QVERIFY(complete.wait(10000));
+    QVERIFY(complete.wait(kEventDeadlineMs));
     QTest::qWait(1000);
     QCOMPARE(Script(QStringLiteral("document.title")).toString(), QStringLiteral("kept"));
     QCOMPARE(m_editor->View()->page()->url(), base);
@@ -1164,12 +1172,13 @@ void tst_WebEngineHtmlEditor::pasteOnceAndNeverAnExplorerItem()
     Script(QStringLiteral("document.body.focus(); getSelection().collapse(document.querySelector('p').firstChild, 1)"));
     QGuiApplication::clipboard()->setText(QStringLiteral("X"));
     QTest::keyClick(proxy, Qt::Key_V, Qt::ControlModifier);
-    QTRY_COMPARE(m_editor->BodyInnerHTML(), QStringLiteral("<p>aXb</p>"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_editor->BodyInnerHTML(), QStringLiteral("<p>aXb</p>"), kEventDeadlineMs);
     QTest::qWait(300);
     QCOMPARE(m_editor->BodyInnerHTML(), QStringLiteral("<p>aXb</p>"));
 
     QGuiApplication::clipboard()->setText(QStringLiteral("Procedure \u00a4 12"));
-    QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Procedure \u00a4 12"));
+    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), QStringLiteral("Procedure \u00a4 12"),
+                              kEventDeadlineMs);
     QTest::keyClick(proxy, Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(proxy, Qt::Key_Insert, Qt::ShiftModifier);
     m_editor->ExecCommand(Decmd::PASTE);
@@ -1178,9 +1187,9 @@ void tst_WebEngineHtmlEditor::pasteOnceAndNeverAnExplorerItem()
     QCOMPARE(m_editor->BodyInnerHTML(), QStringLiteral("<p>aXb</p>"));
     // The menu's paste still pastes text.
     QGuiApplication::clipboard()->setText(QStringLiteral("Y"));
-    QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Y"));
+    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), QStringLiteral("Y"), kEventDeadlineMs);
     paste->trigger();
-    QTRY_COMPARE(m_editor->BodyInnerHTML(), QStringLiteral("<p>aXYb</p>"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_editor->BodyInnerHTML(), QStringLiteral("<p>aXYb</p>"), kEventDeadlineMs);
 }
 
 // An explorer item dragged in is text marked with "¤", as when copied: dropped, it never goes
@@ -1209,7 +1218,8 @@ void tst_WebEngineHtmlEditor::explorerItemNeverDropped()
     QTest::qWait(500);
     QCOMPARE(m_editor->BodyInnerHTML(), QStringLiteral("<p>ab</p>"));
     drop(QStringLiteral("X"));
-    QTRY_VERIFY2(m_editor->BodyInnerHTML().contains(QLatin1Char('X')), qPrintable(m_editor->BodyInnerHTML()));
+    QTRY_VERIFY2_WITH_TIMEOUT(m_editor->BodyInnerHTML().contains(QLatin1Char('X')),
+                              qPrintable(m_editor->BodyInnerHTML()), kEventDeadlineMs);
 }
 
 void tst_WebEngineHtmlEditor::tableSelectedAsAWhole()
@@ -1236,7 +1246,7 @@ void tst_WebEngineHtmlEditor::tableSelectedAsAWhole()
     QCOMPARE(Script(QStringLiteral("document.elementFromPoint(%1, %2).tagName").arg(at.x()).arg(at.y())).toString(),
              QStringLiteral("TABLE"));
     QTest::mouseClick(proxy, Qt::LeftButton, {}, at);
-    QTRY_COMPARE(m_editor->SelectedTable(), tag);
+    QTRY_COMPARE_WITH_TIMEOUT(m_editor->SelectedTable(), tag, kEventDeadlineMs);
     // Held while the selection stays there.
     QTest::qWait(200);
     QCOMPARE(m_editor->SelectedTable(), tag);
@@ -1270,7 +1280,7 @@ void tst_WebEngineHtmlEditor::tableSelectedAsAWhole()
                               " return [box.left + box.width / 2, box.top + box.height / 2]; })()"))
             .toList();
     QTest::mouseClick(proxy, Qt::LeftButton, {}, QPoint(qRound(cell[0].toDouble()), qRound(cell[1].toDouble())));
-    QTRY_COMPARE(m_editor->SelectedTable(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(m_editor->SelectedTable(), QString(), kEventDeadlineMs);
     // A selection from the paragraph's end before to the start of the one after holds the table alone.
     Script(
         QStringLiteral("getSelection().setBaseAndExtent(document.querySelector('p').firstChild, 6,"
@@ -1352,7 +1362,7 @@ void tst_WebEngineHtmlEditor::pictureAskedFor()
         QVERIFY(original.open(QIODevice::ReadOnly));
         QCOMPARE(copy.readAll(), original.readAll());
     }
-    QTRY_COMPARE(Script(QStringLiteral("document.images[0].naturalWidth")).toInt(), 7);
+    QTRY_COMPARE_WITH_TIMEOUT(Script(QStringLiteral("document.images[0].naturalWidth")).toInt(), 7, kEventDeadlineMs);
     // What the save reads: the body's reference is the file, and the file is one it stores.
     const PictureReferences references(m_editor->BodyInnerHTML());
     QCOMPARE(references.References().size(), 1);
@@ -1468,7 +1478,7 @@ void tst_WebEngineHtmlEditor::listedFamilyApplied()
 void tst_WebEngineHtmlEditor::findDialogOnePerEditor()
 {
     Load(Page(QStringLiteral("<P>one two three</P>")));
-    QTRY_COMPARE(m_editor->QueryStatus(Decmd::FINDTEXT), int(Decmd::ENABLED));
+    QTRY_COMPARE_WITH_TIMEOUT(m_editor->QueryStatus(Decmd::FINDTEXT), int(Decmd::ENABLED), kEventDeadlineMs);
     QCOMPARE(m_editor->QueryStatus(Decmd::FONT), int(Decmd::ENABLED));
     m_editor->ExecCommand(Decmd::FINDTEXT);
     m_editor->ExecCommand(Decmd::FINDTEXT);
@@ -1481,27 +1491,28 @@ void tst_WebEngineHtmlEditor::findDialogOnePerEditor()
     QVERIFY(text && result);
     text->setText(QStringLiteral("absent"));
     find->FindNext();
-    QTRY_COMPARE(result->text(), QStringLiteral("Not found."));
+    QTRY_COMPARE_WITH_TIMEOUT(result->text(), QStringLiteral("Not found."), kEventDeadlineMs);
     text->setText(QStringLiteral("TWO"));
     find->FindNext();
-    QTRY_COMPARE(result->text(), QStringLiteral("1 of 1"));
+    QTRY_COMPARE_WITH_TIMEOUT(result->text(), QStringLiteral("1 of 1"), kEventDeadlineMs);
     find->findChild<QCheckBox*>(QStringLiteral("chkMatchCase"))->setChecked(true);
     find->FindNext();
     // Until the answer comes, the last search's would pass for it.
     QCOMPARE(result->text(), QString());
-    QTRY_COMPARE(result->text(), QStringLiteral("Not found."));
+    QTRY_COMPARE_WITH_TIMEOUT(result->text(), QStringLiteral("Not found."), kEventDeadlineMs);
     // The search goes on from the last match, and round.
     text->setText(QStringLiteral("o"));
     find->FindNext();
-    QTRY_VERIFY(result->text().endsWith(QLatin1String(" of 2")));
+    QTRY_VERIFY_WITH_TIMEOUT(result->text().endsWith(QLatin1String(" of 2")), kEventDeadlineMs);
     const QString other =
         result->text() == QLatin1String("1 of 2") ? QStringLiteral("2 of 2") : QStringLiteral("1 of 2");
     find->FindNext();
-    QTRY_COMPARE(result->text(), other);
+    QTRY_COMPARE_WITH_TIMEOUT(result->text(), other, kEventDeadlineMs);
     // Closed, it leaves the match selected for editing.
     find->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
     QVERIFY(!find->isVisible());
-    QTRY_COMPARE(Script(QStringLiteral("getSelection().toString()")).toString(), QStringLiteral("o"));
+    QTRY_COMPARE_WITH_TIMEOUT(Script(QStringLiteral("getSelection().toString()")).toString(), QStringLiteral("o"),
+                              kEventDeadlineMs);
     // Shown again, it is the same dialog.
     m_editor->ExecCommand(Decmd::FINDTEXT);
     QVERIFY(find->isVisible());
@@ -1538,8 +1549,8 @@ void tst_WebEngineHtmlEditor::picturesResolveInTheImagesFolder()
     QVERIFY(picture.save(QDir(gImagePath).filePath(QStringLiteral("loose.png"))));
     Load(Page(QStringLiteral("<P><IMG src=\"%1\"> <IMG src=\"sub/none.gif\"> <IMG src=\"loose.png\"></P>").arg(own)));
     QCOMPARE(m_editor->Images(), QStringList({own, QStringLiteral("sub/none.gif"), QStringLiteral("loose.png")}));
-    QTRY_COMPARE(Script(QStringLiteral("document.images[0].naturalWidth")).toInt(), 7);
-    QTRY_VERIFY(Script(QStringLiteral("document.images[2].complete")).toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(Script(QStringLiteral("document.images[0].naturalWidth")).toInt(), 7, kEventDeadlineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Script(QStringLiteral("document.images[2].complete")).toBool(), kEventDeadlineMs);
     QCOMPARE(Script(QStringLiteral("document.images[2].naturalWidth")).toInt(), 0);
 }
 
@@ -1561,7 +1572,8 @@ void tst_WebEngineHtmlEditor::outsidePicturesNeverShow()
     Load(Page(
         QStringLiteral("<P>Kvlvisible</P><IMG id=own src=\"%1\" width=80 height=80> %2")
             .arg(QUrl::fromLocalFile(own).toString(), HostilePictures::Body(markup, styleSheet, root, gImagePath))));
-    QTRY_COMPARE(Script(QStringLiteral("document.getElementById('own').naturalWidth")).toInt(), 80);
+    QTRY_COMPARE_WITH_TIMEOUT(Script(QStringLiteral("document.getElementById('own').naturalWidth")).toInt(), 80,
+                              kEventDeadlineMs);
     QTest::qWait(300);
     const QByteArray pdf = PagePdf();
     QVERIFY(!pdf.isEmpty());
@@ -1573,7 +1585,7 @@ QByteArray tst_WebEngineHtmlEditor::PagePdf() const
 {
     auto pdf = std::make_shared<std::optional<QByteArray>>();
     m_editor->View()->page()->printToPdf([pdf](const QByteArray& bytes) { *pdf = bytes; });
-    QTest::qWaitFor([pdf] { return pdf->has_value(); }, 20000);
+    QTest::qWaitFor([pdf] { return pdf->has_value(); }, kEventDeadlineMs);
     return pdf->value_or(QByteArray());
 }
 
@@ -1591,7 +1603,8 @@ void tst_WebEngineHtmlEditor::picturesKeptAsFilesShow()
     Load(Page(QStringLiteral("<P>Kvlvisible</P><IMG id=kept src=\"%1\" width=80 height=80>"
                              "<DIV style=\"width:80px;height:80px;background:url(%2)\"></DIV>")
                   .arg(QUrl::fromLocalFile(kept).toString(QUrl::FullyEncoded), QUrl::fromLocalFile(red).toString())));
-    QTRY_COMPARE(Script(QStringLiteral("document.getElementById('kept').naturalWidth")).toInt(), 80);
+    QTRY_COMPARE_WITH_TIMEOUT(Script(QStringLiteral("document.getElementById('kept').naturalWidth")).toInt(), 80,
+                              kEventDeadlineMs);
     QTest::qWait(300);
     const QByteArray pdf = PagePdf();
     QVERIFY(!pdf.isEmpty());
@@ -1621,18 +1634,20 @@ void tst_WebEngineHtmlEditor::deadRendererReloadsTheLastCopy()
     Load(Page(QStringLiteral("<P>one two</P>")));
     Select(QStringLiteral("two"));
     m_editor->ExecCommand(Decmd::ITALIC);
-    // The copy is taken after a pause.
+    // The copy is taken after a pause; a question put to the page after it is answered after it.
     QTest::qWait(WebEngineHtmlEditor::kCopyPauseMs + 800);
+    QCOMPARE(m_editor->BodyInnerHTML(), QStringLiteral("<p>one <i>two</i></p>"));
     const qint64 pid = m_editor->View()->page()->renderProcessPid();
     QVERIFY(pid > 0);
     QSignalSpy complete(m_editor, &HtmlEditor::DocumentComplete);
     QCOMPARE(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
-    QVERIFY(complete.wait(15000));
+    QVERIFY(complete.wait(kEventDeadlineMs));
     QCOMPARE(m_editor->BodyInnerHTML(), QStringLiteral("<p>one <i>two</i></p>"));
     QVERIFY(m_editor->IsDirty());
-    QTRY_COMPARE(
+    QTRY_COMPARE_WITH_TIMEOUT(
         m_prompts->Messages(),
-        QStringList(QStringLiteral("The editor stopped unexpectedly; the document was reloaded from its last copy.")));
+        QStringList(QStringLiteral("The editor stopped unexpectedly; the document was reloaded from its last copy.")),
+        kEventDeadlineMs);
     QVERIFY(m_editor->View()->page()->renderProcessPid() != pid);
     // It edits on.
     Select(QStringLiteral("one"));

@@ -563,7 +563,7 @@ void tst_PrintJob::printsTheSelection()
                                        " r.selectNodeContents(p); window.getSelection().removeAllRanges();"
                                        " window.getSelection().addRange(r); 1"),
                         QWebEngineScript::ApplicationWorld, [&ran](const QVariant&) { ran = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(ran, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(ran, kEventDeadlineMs);
     page->setVisible(false);
     m_backend.choice.range = QPrinter::Selection;
     QCOMPARE(Print(), IControl::kDone);
@@ -619,7 +619,7 @@ QVariant Ask(QWebEnginePage* page, const QString& script)
         answer = value;
         answered = true;
     });
-    return QTest::qWaitFor([&] { return answered; }, 20000) ? answer : QVariant();
+    return QTest::qWaitFor([&] { return answered; }, kEventDeadlineMs) ? answer : QVariant();
 }
 
 }  // namespace
@@ -707,7 +707,7 @@ void tst_PrintJob::outsidePicturesNeverPrint()
     QWebEnginePage* shown = static_cast<WebPageEngine*>(m_engine.get())->view()->page();
     shown->setVisible(true);
     QTRY_VERIFY_WITH_TIMEOUT(Ask(shown, QStringLiteral("document.getElementById('own').naturalWidth")).toInt() == 80,
-                             10000);
+                             kEventDeadlineMs);
     const QByteArray printed = Printed();
     QVERIFY(!printed.isEmpty());
     QCOMPARE(HostilePictures::Pixels(printed, Qt::red), 0);
@@ -738,7 +738,7 @@ void tst_PrintJob::hostAllowsThePagesOwnFiles()
     QWebEnginePage* shown = static_cast<WebPageEngine*>(m_engine.get())->view()->page();
     shown->setVisible(true);
     QTRY_VERIFY_WITH_TIMEOUT(Ask(shown, QStringLiteral("document.getElementById('linked').naturalWidth")).toInt() == 80,
-                             10000);
+                             kEventDeadlineMs);
     QCOMPARE(Ask(shown, QStringLiteral("document.getElementById('other').naturalWidth")).toInt(), 0);
     const QByteArray printed = Printed();
     QVERIFY(!printed.isEmpty());

@@ -1,6 +1,8 @@
 #include "kvlBrowser/PageEngine.h"
 #include "platform/WebEngineSanitizerOptions.h"
 
+#include "TestClocks.h"
+
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -45,19 +47,19 @@ void tst_WebPageEngine::reportsEachMainFrameLoadOnce()
                                 "<html><body><p>outer</p><iframe src='frame.html'></iframe>"
                                 "<iframe src='frame.html'></iframe><a id=x></a></body></html>");
     engine->load(page);
-    QVERIFY(loaded.wait(20000));
+    QVERIFY(loaded.wait(kEventDeadlineMs));
     QTest::qWait(300);
     QCOMPARE(loaded.count(), 1);
     QCOMPARE(loaded.at(0).at(0).toBool(), true);
     QVERIFY(engine->hasDocument());
 
     engine->reload();
-    QVERIFY(loaded.wait(20000));
+    QVERIFY(loaded.wait(kEventDeadlineMs));
     QCOMPARE(loaded.count(), 2);
 
     // A file that is not there: reported as failed, and no document to print.
     engine->load(QUrl::fromLocalFile(dir.filePath("missing.html")));
-    QVERIFY(loaded.wait(20000));
+    QVERIFY(loaded.wait(kEventDeadlineMs));
     QCOMPARE(loaded.count(), 3);
     QCOMPARE(loaded.at(2).at(0).toBool(), false);
     QVERIFY(!engine->hasDocument());

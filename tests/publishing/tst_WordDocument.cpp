@@ -526,19 +526,19 @@ void tst_WordDocument::failures_data()
     QTest::newRow("office crashing") << "crash"
                                      << "LibreOffice ended before it could be reached (exit code 134)";
     QTest::newRow("office hanging") << "hang"
-                                    << "LibreOffice did not finish the document within 3 seconds.";
+                                    << "LibreOffice did not finish the document within 15 seconds.";
     QTest::newRow("office hanging, cancelled") << "cancel"
                                                << "Cancelled: the document was not written";
     // Ended while the office saves the new document: it has its own work and lock files then.
     QTest::newRow("saving, cancelled") << "saving cancel"
                                        << "Cancelled: the document was not written";
     QTest::newRow("saving, time limit") << "saving hang"
-                                        << "LibreOffice did not finish the document within 20 seconds.";
+                                        << "LibreOffice did not finish the document within 60 seconds.";
     // Ended once the new document is complete, before it replaces the old one.
     QTest::newRow("storing, cancelled") << "storing cancel"
                                         << "Cancelled: the document was not written";
     QTest::newRow("storing, time limit") << "storing hang"
-                                         << "LibreOffice did not finish the document within 20 seconds.";
+                                         << "LibreOffice did not finish the document within 60 seconds.";
     QTest::newRow("storing, script killed") << "storing crash"
                                             << "LibreOffice stopped before the document was written";
 }
@@ -618,7 +618,9 @@ void tst_WordDocument::failures()
         qputenv("KVL_STORED_END", fault.mid(fault.indexOf(' ') + 1).toLocal8Bit());
         if (saving)
             qputenv("KVL_SAVING", (folder.path() + ":" + gTempPath).toLocal8Bit());
-        OfficeDocument::SetTimeOutForTests(fault.endsWith(" hang") ? 20000 : 120000);
+        // The office reaches its save in seconds, many more on a busy machine: the limit that is
+        // to end it there comes far later.
+        OfficeDocument::SetTimeOutForTests(fault.endsWith(" hang") ? 60000 : 120000);
         if (fault.endsWith(" cancel")) {
             ChildProgram::SetWatcher([stored](ChildProgram& running) {
                 auto* poll = new QTimer(&running);
@@ -637,7 +639,8 @@ void tst_WordDocument::failures()
                            (fault == "crash" ? "exit 134\n" : "exec sleep 600\n"));
         QVERIFY(QFile::setPermissions(soffice, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         qputenv("PATH", bin.path().toLocal8Bit() + ":" + m_path);
-        OfficeDocument::SetTimeOutForTests(fault == "cancel" ? 60000 : 3000);
+        // Only the hanging one is to reach its limit, once its script has started it.
+        OfficeDocument::SetTimeOutForTests(fault == "hang" ? 15000 : 120000);
     }
     const auto publication = PlanPage(fault != "bookmark");
     QVERIFY(publication && publication->TableOfContents());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestClocks.h"
+
 #include <QTest>
 #include <QVariant>
 #include <QWebEnginePage>
@@ -19,7 +21,7 @@ inline QVariant RunEditorScript(QWebEnginePage* page, const QString& source)
         *answer = value;
         *done = true;
     });
-    if (!QTest::qWaitFor([&] { return *done; }, 5000))
+    if (!QTest::qWaitFor([&] { return *done; }, kEventDeadlineMs))
         qWarning("The script did not answer: %s", qPrintable(source));
     return *answer;
 }

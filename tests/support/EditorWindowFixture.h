@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestClocks.h"
+
 #include "FakeEditorPanes.h"
 #include "MainWindowFixture.h"
 #include "ModelFixture.h"
@@ -42,17 +44,17 @@ inline frmDescription* ActiveDescriptionWindow(frmMdi* window)
 }
 
 // Opens sub-test 1 and puts the focus in its description pane, once the panes have loaded
-// within `loadMs`; the pane's editor, or null when that failed.
-inline HtmlEditor* OpenFocusedDescription(frmMdi* window, int loadMs)
+// within the deadline; the pane's editor, or null when that failed.
+inline HtmlEditor* OpenFocusedDescription(frmMdi* window)
 {
     SubTest item;
     if (item.Find("1") != 0 || item.LoadDocument() != 0)
         return nullptr;
     frmDescription* form = ActiveDescriptionWindow(window);
-    if (!form || !QTest::qWaitFor([form] { return form->DHTMLEditInitialized; }, loadMs))
+    if (!form || !QTest::qWaitFor([form] { return form->DHTMLEditInitialized; }, kEventDeadlineMs))
         return nullptr;
     form->DescriptionView()->setFocus();
-    if (!QTest::qWaitFor([form] { return ActiveEditor() == form->DHTMLEdit1(); }))
+    if (!QTest::qWaitFor([form] { return ActiveEditor() == form->DHTMLEdit1(); }, kEventDeadlineMs))
         return nullptr;
     return form->DHTMLEdit1();
 }
@@ -60,7 +62,7 @@ inline HtmlEditor* OpenFocusedDescription(frmMdi* window, int loadMs)
 // The same in scripted panes.
 inline FakeHtmlEditor* OpenFocusedSubTest(frmMdi* window)
 {
-    return static_cast<FakeHtmlEditor*>(OpenFocusedDescription(window, 5000));
+    return static_cast<FakeHtmlEditor*>(OpenFocusedDescription(window));
 }
 
 // The same in web view panes. The page's first report follows its layout, which a cold engine in
@@ -68,8 +70,9 @@ inline FakeHtmlEditor* OpenFocusedSubTest(frmMdi* window)
 // their bound.
 inline HtmlEditor* OpenFocusedWebDescription(frmMdi* window)
 {
-    HtmlEditor* editor = OpenFocusedDescription(window, 20000);
-    if (!editor || !QTest::qWaitFor([editor] { return editor->QueryStatus(Decmd::BOLD) >= Decmd::ENABLED; }, 20000))
+    HtmlEditor* editor = OpenFocusedDescription(window);
+    if (!editor ||
+        !QTest::qWaitFor([editor] { return editor->QueryStatus(Decmd::BOLD) >= Decmd::ENABLED; }, kEventDeadlineMs))
         return nullptr;
     return editor;
 }
