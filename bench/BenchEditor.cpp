@@ -5,6 +5,7 @@
 // Insert Row and Merge Cells in a table of 500 rows of 10 cells, against a question to the page.
 #include "BenchClock.h"
 #include "BenchRun.h"
+#include "TestClocks.h"
 
 #include "core/db/AdoConnection.h"
 #include "editor/WebEngineHtmlEditor.h"
@@ -37,7 +38,8 @@ QString ReadDescriptions()
     return text;
 }
 
-// Waits for `signal` of the editor, 30 s at most; false when it did not come.
+// Waits for `signal` of the editor, far longer than it takes even on a busy machine; false when it
+// did not come.
 template <typename Signal>
 bool WaitFor(WebEngineHtmlEditor& editor, Signal signal, const std::function<void()>& start)
 {
@@ -47,7 +49,7 @@ bool WaitFor(WebEngineHtmlEditor& editor, Signal signal, const std::function<voi
         came = true;
         loop.quit();
     });
-    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kEventDeadlineMs, &loop, &QEventLoop::quit);
     start();
     if (!came)
         loop.exec();
@@ -55,7 +57,7 @@ bool WaitFor(WebEngineHtmlEditor& editor, Signal signal, const std::function<voi
     return came;
 }
 
-// Runs `source` in the editor's own script world and waits for its answer, 5 s at most.
+// Runs `source` in the editor's own script world and waits for its answer, as long as for a signal.
 QVariant Script(WebEngineHtmlEditor& editor, const QString& source)
 {
     QEventLoop loop;
@@ -64,7 +66,7 @@ QVariant Script(WebEngineHtmlEditor& editor, const QString& source)
         answer = value;
         loop.quit();
     });
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kEventDeadlineMs, &loop, &QEventLoop::quit);
     loop.exec();
     return answer;
 }
