@@ -16,11 +16,13 @@ build: configure
 run: build
 	$(BUILD_DIR)/src/app/Koravel
 
+# Four at a time even on two cores: many tests wait on a browser, the office or a server, and the
+# suite holds under that load (the web view tests still take turns).
 test: build
 	mkdir -p $(BUILD_DIR)/xdg-runtime && chmod 700 $(BUILD_DIR)/xdg-runtime
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 \
 		XDG_RUNTIME_DIR=$(CURDIR)/$(BUILD_DIR)/xdg-runtime \
-		ctest --output-on-failure --parallel 2
+		ctest --output-on-failure --parallel 4
 
 # The same suite built with AddressSanitizer and UndefinedBehaviorSanitizer: any report, leaks
 # included, fails its test. What system libraries keep by design is in tests/lsan.supp.
