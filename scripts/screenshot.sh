@@ -41,8 +41,9 @@ case "${1:-main}" in
   progress) picture=progress-report.png ;;
   preview) picture=preview-window.png ;;
   pagesetup) picture=page-setup.png ;;
+  font) picture=font-dialog.png ;;
   createtables) picture=create-tables.png ;;
-  *) echo "usage: $0 [main|about|input|list|search|results|description|table|html|css|fillin|site|import|history|progress|preview|pagesetup|createtables]" >&2; exit 2 ;;
+  *) echo "usage: $0 [main|about|input|list|search|results|description|table|html|css|fillin|site|import|history|progress|preview|pagesetup|font|createtables]" >&2; exit 2 ;;
 esac
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT

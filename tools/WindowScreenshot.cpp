@@ -14,6 +14,7 @@
 #include "core/ui/frmInputText.h"
 #include "mainwindow/MainWindowShell.h"
 #include "editor/EditorCommands.h"
+#include "editor/FontDialog.h"
 #include "editor/frmCSS.h"
 #include "editor/frmDescription.h"
 #include "editor/frmHTML.h"
@@ -568,6 +569,10 @@ int main(int argc, char* argv[])
             dialog = std::move(pageWindow);
         } else if (shown == QLatin1String("pagesetup")) {
             dialog = std::make_unique<frmPageSetUp>(window);
+        } else if (shown == QLatin1String("font")) {
+            dialog = std::make_unique<FontDialog>(FontChoice{QStringLiteral("DejaVu Serif"), 3, true, false, false,
+                                                             QStringLiteral("#800000")},
+                                                  window);
         } else if (shown == QLatin1String("input")) {
             auto input = std::make_unique<frmInputText>(window);
             input->setWindowTitle(QStringLiteral("Title"));
