@@ -7,7 +7,7 @@
 
 namespace {
 
-const QString kAdministrator = QStringLiteral("Administrator");
+const QString kAdministratorName = QStringLiteral("Administrator");
 
 }  // namespace
 
@@ -20,7 +20,7 @@ QString UsersTableModel::CategoryName(int code)
 {
     switch (code) {
         case 4:
-            return kAdministrator;
+            return kAdministratorName;
         case 3:
             return QStringLiteral("Author");
         case 2:
@@ -32,7 +32,7 @@ QString UsersTableModel::CategoryName(int code)
 
 int UsersTableModel::CategoryCode(const QString& name)
 {
-    if (name == kAdministrator)
+    if (name == kAdministratorName)
         return 4;
     if (name == QLatin1String("Author"))
         return 3;
@@ -45,7 +45,7 @@ int UsersTableModel::CategoryCode(const QString& name)
 
 QStringList UsersTableModel::CategoryNames()
 {
-    return {kAdministrator, QStringLiteral("Author"), QStringLiteral("Tester")};
+    return {kAdministratorName, QStringLiteral("Author"), QStringLiteral("Tester")};
 }
 
 int UsersTableModel::EditLength(int column)
@@ -66,7 +66,7 @@ int UsersTableModel::EditLength(int column)
 bool UsersTableModel::IsLastAdministrator(int row) const
 {
     for (int other = 0; other < rowCount(); ++other) {
-        if (other != row && m_rows[other].category == kAdministrator)
+        if (other != row && m_rows[other].category == kAdministratorName)
             return false;
     }
     return true;

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr long kNoCurrentRecord = 3021;
-
 // An empty cell gives a null text, which would be bound as NULL rather than ''.
 QString Bound(const QString& text)
 {
@@ -97,7 +95,7 @@ void UsersTableModel::StoreRows(QList<QString>& ids) const
             QStringLiteral("UPDATE USERS SET NAME = ?, PWD = ?, DESCRIPTION = ?, CATEGORY = ? WHERE ID = ?"),
             fields + QVariantList{IdValue(account.id)});
         if (update.numRowsAffected() == 0)
-            throw KvlError(kNoCurrentRecord,
+            throw KvlError(KvlError::kNoCurrentRecord,
                            QStringLiteral("The account %1 no longer exists in the database.").arg(account.id));
         ids.append(account.id);
     }

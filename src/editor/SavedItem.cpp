@@ -14,14 +14,11 @@
 
 namespace {
 
-// The error number of a row that is not there.
-constexpr long kNoCurrentRecord = 3021;
-
 template <class Item>
 void FindAndUpdate(Item& item, int id)
 {
     if (item.Find(QString::number(id)) != 0)
-        throw KvlError(kNoCurrentRecord, QStringLiteral("Item %1 is no longer in the database.").arg(id));
+        throw KvlError(KvlError::kNoCurrentRecord, QStringLiteral("Item %1 is no longer in the database.").arg(id));
     if (item.Update() != 0)
         throw KvlError(ItemRecord::kRowNotFound, QStringLiteral("Item %1 could not be stamped.").arg(id));
 }

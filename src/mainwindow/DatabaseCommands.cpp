@@ -15,11 +15,6 @@
 
 namespace {
 
-void Tell(const QString& text, Prompts::Icon icon)
-{
-    prompts().Message(text, Prompts::ProgramTitle(), icon, Prompts::Buttons::Ok);
-}
-
 // The database folder the file dialogs start in, made when missing.
 QString DatabaseFolder()
 {

@@ -22,11 +22,6 @@ namespace {
 
 const QString kXmlFilter = QStringLiteral("XML (*.xml)");
 
-void Tell(const QString& text, Prompts::Icon icon)
-{
-    prompts().Message(text, Prompts::ProgramTitle(), icon, Prompts::Buttons::Ok);
-}
-
 // A step that failed and logged its own reason: the command's entry carries number 0.
 void Check(long status)
 {

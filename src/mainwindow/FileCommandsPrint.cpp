@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr long kNotFound = 3021;
-
 // The templates of the page's header and footer.
 struct PrintTemplates
 {
@@ -35,10 +33,10 @@ struct PrintTemplates
 
 // Raises when the item is not in the database or its page was not written: the control must not
 // print whatever page an earlier run left under that name.
-void Check(long status, const QString& what)
+void Require(long status, const QString& what)
 {
     if (status != 0)
-        throw KvlError(kNotFound, what);
+        throw KvlError(KvlError::kNoCurrentRecord, what);
 }
 
 // Writes the page of the node's item into the temp folder, named in the publication's FileName.
@@ -46,17 +44,17 @@ PrintTemplates WriteItemPage(Publication& publication, const QString& key, const
 {
     if (kind == kImageConfiguration) {
         Configuration configuration;
-        Check(configuration.Find(tag), QStringLiteral("The configuration %1 is not in the database.").arg(tag));
+        Require(configuration.Find(tag), QStringLiteral("The configuration %1 is not in the database.").arg(tag));
         publication.SetFileName(PageFiles::InFolder(gTempPath, PageFiles::Configuration(tag)));
-        Check(publication.EditConfiguration(configuration), QStringLiteral("The page could not be written."));
+        Require(publication.EditConfiguration(configuration), QStringLiteral("The page could not be written."));
         return {};
     }
     if (kind == kImageTestPlan) {
         TestPlan plan;
         plan.SetKey(key);
-        Check(plan.Find(tag), QStringLiteral("The test plan %1 is not in the database.").arg(tag));
+        Require(plan.Find(tag), QStringLiteral("The test plan %1 is not in the database.").arg(tag));
         publication.SetFileName(PageFiles::InFolder(gTempPath, PageFiles::TestPlan(tag)));
-        Check(publication.EditTestPlan(plan, true), QStringLiteral("The page could not be written."));
+        Require(publication.EditTestPlan(plan, true), QStringLiteral("The page could not be written."));
         return {};
     }
     publication.SetIdTestPlan(TestPlanIdFromKey(key));
@@ -64,17 +62,17 @@ PrintTemplates WriteItemPage(Publication& publication, const QString& key, const
         const QString id = KeyIdShort(tag);
         Procedure procedure;
         procedure.SetKey(key);
-        Check(procedure.Find(id), QStringLiteral("The procedure %1 is not in the database.").arg(id));
+        Require(procedure.Find(id), QStringLiteral("The procedure %1 is not in the database.").arg(id));
         publication.SetFileName(PageFiles::InFolder(gTempPath, PageFiles::Procedure(id)));
-        Check(publication.EditProcedureSheet(procedure), QStringLiteral("The page could not be written."));
+        Require(publication.EditProcedureSheet(procedure), QStringLiteral("The page could not be written."));
         return {21, 22};
     }
     const QString id = KeyId(tag);
     SubTest subTest;
     subTest.SetKey(key);
-    Check(subTest.Find(id), QStringLiteral("The sub-test %1 is not in the database.").arg(id));
+    Require(subTest.Find(id), QStringLiteral("The sub-test %1 is not in the database.").arg(id));
     publication.SetFileName(PageFiles::InFolder(gTempPath, PageFiles::SubTest(id)));
-    Check(publication.EditSubTest(subTest), QStringLiteral("The page could not be written."));
+    Require(publication.EditSubTest(subTest), QStringLiteral("The page could not be written."));
     return {};
 }
 
@@ -83,7 +81,7 @@ QString Template(int number)
     bool ok = true;
     const QString text = HTMLTemplate().Load(number, &ok);
     if (!ok)
-        throw KvlError(kNotFound, QStringLiteral("The template %1 could not be read.").arg(number));
+        throw KvlError(KvlError::kNoCurrentRecord, QStringLiteral("The template %1 could not be read.").arg(number));
     return text;
 }
 

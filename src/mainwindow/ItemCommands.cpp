@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr long kNotFound = 3021;  // "No current record"
 constexpr long kInvalidArgument = 5;
 
 // A step of an item class that failed and wrote its own log entry: the command only tells the
@@ -37,7 +36,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-void Check(int status, const char* step)
+void CheckStep(int status, const char* step)
 {
     if (status != 0)
         throw StepFailed(step);
@@ -49,7 +48,7 @@ void FindNamed(Item& item, const QString& kind, const QString& id)
 {
     DbValues::Id(id);
     if (item.Find(id) != 0)
-        throw KvlError(kNotFound, QStringLiteral("The %1 %2 is not in the database.").arg(kind, id));
+        throw KvlError(KvlError::kNoCurrentRecord, QStringLiteral("The %1 %2 is not in the database.").arg(kind, id));
 }
 
 void Fail(const QString& message, const QString& label, const std::exception& error)
@@ -89,11 +88,11 @@ QString LinkUnder(int kind, const QString& tag, bool isNew, ExplorerNode* target
     if (kind == kImageConfiguration) {
         Configuration configuration;
         if (isNew) {
-            Check(configuration.Create(), "Create");
+            CheckStep(configuration.Create(), "Create");
             newId = configuration.Id();
         } else {
             FindNamed(configuration, QStringLiteral("configuration"), tag);
-            Check(configuration.Clone(), "Clone");
+            CheckStep(configuration.Clone(), "Clone");
             newId = configuration.Id();
         }
         configuration.Properties();
@@ -102,12 +101,12 @@ QString LinkUnder(int kind, const QString& tag, bool isNew, ExplorerNode* target
     if (kind == kImageTestPlan) {
         TestPlan plan;
         if (isNew) {
-            Check(plan.Create(target->Tag()), "Create");
+            CheckStep(plan.Create(target->Tag()), "Create");
             newId = plan.Id();
         } else {
             FindNamed(plan, QStringLiteral("test plan"), tag);
         }
-        Check(plan.Link(target), "Link");
+        CheckStep(plan.Link(target), "Link");
         plan.SetKey(Configuration::NodeKeyOf(target->Tag()) + NodeKey::kSeparator + plan.Id());
         plan.Properties();
         return plan.Key();
@@ -115,24 +114,24 @@ QString LinkUnder(int kind, const QString& tag, bool isNew, ExplorerNode* target
     if (IsSubTest(kind)) {
         SubTest subTest;
         if (isNew) {
-            Check(subTest.Create(), "Create");
+            CheckStep(subTest.Create(), "Create");
             newId = subTest.Id();
         } else {
             FindNamed(subTest, QStringLiteral("sub-test"), KeyId(tag));
         }
-        Check(subTest.Link(target), "Link");
+        CheckStep(subTest.Link(target), "Link");
         subTest.Properties();
         return subTest.Key();
     }
     if (kind == kImageProcedure) {
         Procedure procedure;
         if (isNew) {
-            Check(procedure.Create(), "Create");
+            CheckStep(procedure.Create(), "Create");
             newId = procedure.Id();
         } else {
             FindNamed(procedure, QStringLiteral("procedure"), KeyIdShort(tag));
         }
-        Check(procedure.Link(target), "Link");
+        CheckStep(procedure.Link(target), "Link");
         procedure.Properties();
         return procedure.Key();
     }
@@ -183,7 +182,7 @@ void ItemCommands::mnuAddConfiguration_Click()
     Add(QStringLiteral("Error creating new configuration."), QStringLiteral("Error_AddConfiguration : "),
         kImageConfiguration, [](QString& newId) {
             Configuration configuration;
-            Check(configuration.Create(), "Create");
+            CheckStep(configuration.Create(), "Create");
             newId = configuration.Id();
             configuration.Properties();
             return Configuration::NodeKeyOf(configuration.Id());
@@ -252,13 +251,13 @@ void ItemCommands::Move(bool up)
             SubTest subTest;
             subTest.SetKey(node->Key());
             FindNamed(subTest, QStringLiteral("sub-test"), KeyId(node->Tag()));
-            Check(subTest.Move(node, up), "Move");
+            CheckStep(subTest.Move(node, up), "Move");
             key = subTest.Key();
         } else if (image == kImageProcedure) {
             Procedure procedure;
             procedure.SetKey(node->Key());
             FindNamed(procedure, QStringLiteral("procedure"), KeyIdShort(node->Tag()));
-            Check(procedure.Move(node, up), "Move");
+            CheckStep(procedure.Move(node, up), "Move");
             key = procedure.Key();
         } else {
             throw KvlError(kInvalidArgument, QStringLiteral("Only sub-tests and procedures are moved."));
@@ -310,13 +309,13 @@ void ItemCommands::mnuItemDelete_Click()
             if (ask(QStringLiteral("The test configuration deletion may provoke irreversible test plan destruction.\n"
                                    "Do you really want to delete the test configuration ?"))) {
                 Configuration configuration;
-                Check(configuration.Delete(node), "Delete");
+                CheckStep(configuration.Delete(node), "Delete");
                 deleted = true;
             }
         } else if (image == kImageTestPlan) {
             if (ask(QStringLiteral("Do you really want to delete the test plan ?"))) {
                 TestPlan plan;
-                Check(plan.UnLink(node, false), "UnLink");
+                CheckStep(plan.UnLink(node, false), "UnLink");
                 deleted = true;
             }
         } else if (IsSubTest(image)) {
@@ -324,23 +323,23 @@ void ItemCommands::mnuItemDelete_Click()
             subTest.SetKey(node->Key());
             FindNamed(subTest, QStringLiteral("sub-test"), KeyId(node->Tag()));
             // Links to test plans and to parent sub-tests alike keep the item alive.
-            Check(subTest.LoadTestPlans(false, false), "LoadTestPlans");
-            Check(subTest.LoadSubTestParents(false), "LoadSubTestParents");
+            CheckStep(subTest.LoadTestPlans(false, false), "LoadTestPlans");
+            CheckStep(subTest.LoadSubTestParents(false), "LoadSubTestParents");
             const int links = subTest.TestPlans().Count() + subTest.SubTestParents().Count();
             if (links > 1 ? !keepsResults()
                           : ask(QStringLiteral("Do you really want to delete definitively the sub test ?"))) {
-                Check(subTest.UnLink(node), "UnLink");
+                CheckStep(subTest.UnLink(node), "UnLink");
                 deleted = true;
             }
         } else if (image == kImageProcedure) {
             Procedure procedure;
             procedure.SetKey(node->Key());
             FindNamed(procedure, QStringLiteral("procedure"), KeyIdShort(node->Tag()));
-            Check(procedure.LoadSubTests(false), "LoadSubTests");
+            CheckStep(procedure.LoadSubTests(false), "LoadSubTests");
             if (procedure.SubTests().Count() > 1
                     ? !keepsResults()
                     : ask(QStringLiteral("Do you really want to delete definitively the procedure ?"))) {
-                Check(procedure.UnLink(node), "UnLink");
+                CheckStep(procedure.UnLink(node), "UnLink");
                 deleted = true;
             }
         } else {

@@ -2,6 +2,7 @@
 
 #include "core/services/ProgressBar.h"
 #include "platform/Hourglass.h"
+#include "platform/Prompts.h"
 
 // The hourglass and the main window's progress strip of a long command. The strip hides, its
 // value returns to 0 and the pointer to the default on every way out: at End(), which the
@@ -33,3 +34,9 @@ public:
 private:
     bool m_ended = false;
 };
+
+// The outcome of a command, told in a box with the program's title.
+inline void Tell(const QString& text, Prompts::Icon icon)
+{
+    prompts().Message(text, Prompts::ProgramTitle(), icon, Prompts::Buttons::Ok);
+}

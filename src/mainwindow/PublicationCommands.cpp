@@ -31,11 +31,6 @@ void Check(long status)
         throw KvlError(0, QString());
 }
 
-void Tell(const QString& text, Prompts::Icon icon)
-{
-    prompts().Message(text, Prompts::ProgramTitle(), icon, Prompts::Buttons::Ok);
-}
-
 // The plan of the node, found, with its key under the node's configuration: results are read
 // under that key.
 void FindPlan(TestPlan& plan, const QString& nodeKey)

@@ -22,7 +22,8 @@ public:
     }
     QString Description() const { return QString::fromStdString(what()); }
 
-    static constexpr long kGeneric = 5;  // "Invalid procedure call or argument"
+    static constexpr long kGeneric = 5;             // "Invalid procedure call or argument"
+    static constexpr long kNoCurrentRecord = 3021;  // the row asked for is not there
     // A dialog the user cancelled: the command ends with no message.
     static constexpr long kCancelled = 32755;
 

@@ -13,7 +13,6 @@ namespace {
 
 constexpr long kTypeMismatch = 13;
 constexpr long kOverflow = 6;
-constexpr long kNoCurrentRecord = 3021;
 
 const QString kUndefinedUser = QStringLiteral("Undefined");
 const QString kUnknownName = QStringLiteral("Unknown");
@@ -49,8 +48,9 @@ QString NameById(const QString& table, const QString& id)
                                  found = true;
                              });
     if (!found)
-        throw KvlError(kNoCurrentRecord, QStringLiteral("Either BOF or EOF is True, or the current record has been "
-                                                        "deleted. Requested operation requires a current record."));
+        throw KvlError(KvlError::kNoCurrentRecord,
+                       QStringLiteral("Either BOF or EOF is True, or the current record has been "
+                                      "deleted. Requested operation requires a current record."));
     return name.isNull() ? kUnknownName : name.toString();
 }
 
