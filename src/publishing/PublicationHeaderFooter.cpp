@@ -9,8 +9,6 @@
 #include <QDateTime>
 #include <QLocale>
 
-using namespace FieldPlaceholders;
-
 namespace {
 
 // The spans that the print template fills on every page.
@@ -152,6 +150,7 @@ QString Cell(const QString& align, const QString& width, const QString& content)
 
 QString Publication::FormatHeaderFooter(const QString& sHeaderFooter, bool bHeader) const
 {
+    using namespace FieldPlaceholders;
     try {
         const QDateTime now = QDateTime::currentDateTime();
         QStringList cells = ReadCodes(sHeaderFooter, now);
