@@ -96,12 +96,14 @@ public:
                 const GumboElement& element = child->v.element;
                 const GumboTag as = WrittenAs(element);
                 const bool written = as != GUMBO_TAG_UNKNOWN && as != GUMBO_TAG_LAST;
-                if (!written || (as != element.tag && element.tag != GUMBO_TAG_LISTING)) {
-                    ++dropped;
+                if (as == GUMBO_TAG_LAST) {
+                    Lose(element);
                     // An IMG is left out whole for its picture's address alone.
-                    if (as == GUMBO_TAG_LAST && element.tag == GUMBO_TAG_IMG &&
-                        element.tag_namespace == GUMBO_NAMESPACE_HTML && NamesPicturePlace(element))
+                    if (element.tag == GUMBO_TAG_IMG && element.tag_namespace == GUMBO_NAMESPACE_HTML &&
+                        NamesPicturePlace(element))
                         ++droppedPictures;
+                } else if (!written || (as != element.tag && element.tag != GUMBO_TAG_LISTING)) {
+                    ++dropped;
                 }
                 if (as == GUMBO_TAG_LAST)
                     continue;
@@ -111,15 +113,49 @@ public:
                     End();
                 else
                     frames.push_back({child, 0, written});
-            } else if (child->type == GUMBO_NODE_TEMPLATE || child->type == GUMBO_NODE_CDATA) {
-                ++dropped;
+            } else if (child->type == GUMBO_NODE_TEMPLATE) {
+                Lose(GUMBO_TAG_TEMPLATE);
+            } else if (child->type == GUMBO_NODE_CDATA) {
+                Lose(QStringLiteral("cdata"));
             }
+        }
+    }
+
+    // Counts what a reader loses under its kind.
+    void Lose(const QString& kind, int count = 1)
+    {
+        if (count <= 0)
+            return;
+        dropped += count;
+        lost[kind] += count;
+    }
+    void Lose(GumboTag tag) { Lose(QString::fromLatin1(gumbo_normalized_tagname(tag))); }
+    void Lose(const GumboElement& element)
+    {
+        if (element.tag != GUMBO_TAG_UNKNOWN)
+            return Lose(element.tag);
+        GumboStringPiece name = element.original_tag;
+        gumbo_tag_from_original_text(&name);
+        Lose(QString::fromUtf8(name.data, static_cast<qsizetype>(name.length)).toLower());
+    }
+
+    // The elements of the page's head: a fragment's leading style or script lands there.
+    void LoseChildren(const GumboNode* node)
+    {
+        const GumboVector& children = node->v.element.children;
+        for (unsigned int i = 0; i < children.length; ++i) {
+            const auto* child = static_cast<const GumboNode*>(children.data[i]);
+            if (child->type == GUMBO_NODE_TEMPLATE)
+                Lose(GUMBO_TAG_TEMPLATE);
+            else if (child->type == GUMBO_NODE_ELEMENT)
+                Lose(child->v.element);
         }
     }
 
     std::string html;
     int dropped = 0;
     int droppedPictures = 0;
+    QMap<QString, int> lost;
 
 private:
     static bool IsVoid(GumboTag tag)
@@ -200,17 +236,19 @@ private:
         const char* name = attribute.name;
         QByteArray value = attribute.value;
         if (std::strcmp(name, "style") == 0) {
-            value = CssSanitizer::Declarations(QString::fromUtf8(value), m_urls, &dropped).trimmed().toUtf8();
+            int declarations = 0;
+            value = CssSanitizer::Declarations(QString::fromUtf8(value), m_urls, &declarations).trimmed().toUtf8();
+            Lose(QStringLiteral("style"), declarations);
             if (value.isEmpty())
                 return;
         } else if (!Rules::Allows(tag, name)) {
-            ++dropped;
+            Lose(QStringLiteral("attribute"));
             return;
         } else if (const bool link = std::strcmp(name, "href") == 0; link || std::strcmp(name, "src") == 0) {
             // Written as the browser reads it, which is what was judged.
             const QString address = Rules::BrowserAddress(QString::fromUtf8(value));
             if (link ? !Rules::IsLink(address) : !PictureAllowed(address)) {
-                ++dropped;
+                Lose(QString::fromLatin1(name));
                 return;
             }
             value = address.toUtf8();
@@ -287,17 +325,6 @@ QString Escaped(const QString& source)
     return QString::fromStdString(html);
 }
 
-// Elements of the page's head, or of a frame set in the body's place.
-int ElementsOf(const GumboNode* node)
-{
-    int count = 0;
-    for (unsigned int i = 0; i < node->v.element.children.length; ++i) {
-        const auto* child = static_cast<const GumboNode*>(node->v.element.children.data[i]);
-        count += child->type == GUMBO_NODE_ELEMENT || child->type == GUMBO_NODE_TEMPLATE ? 1 : 0;
-    }
-    return count;
-}
-
 }  // namespace
 
 namespace HtmlSanitizer {
@@ -333,16 +360,17 @@ Result Fragment(const QString& html, const Policy& policy)
                 continue;
             if (node->v.element.tag == GUMBO_TAG_BODY) {
                 // A BODY tag's attributes (a background) are the page's, never a fragment's.
-                writer.dropped += static_cast<int>(node->v.element.attributes.length);
+                writer.Lose(QStringLiteral("attribute"), static_cast<int>(node->v.element.attributes.length));
                 writer.Body(node);
             } else if (node->v.element.tag == GUMBO_TAG_HEAD)
-                writer.dropped += ElementsOf(node);
+                writer.LoseChildren(node);
             else
-                ++writer.dropped;
+                writer.Lose(node->v.element);
         }
         result.html = QString::fromUtf8(writer.html);
         result.dropped = writer.dropped;
         result.droppedPictures = writer.droppedPictures;
+        result.lost = writer.lost;
     } catch (const std::exception& error) {
         // Out of memory: nothing of the fragment is shown rather than what was not judged.
         LogError(QStringLiteral("Error_HtmlSanitizer : "), error);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 
 #include <functional>
@@ -32,6 +33,11 @@ struct Result
     // file URL or drive) or a web address the policy did not allow. A script address, a picture
     // embedded in another form than a raster one, or no address at all is not counted here.
     int droppedPictures = 0;
+    // What a reader of the fragment loses, by kind: the tag name of an element left out with all
+    // it holds ("img", "script"), "href" for a link's address, "attribute" for any other
+    // attribute, "style" for a style declaration. An element only unwrapped or renamed, its
+    // content kept, is not in it.
+    QMap<QString, int> lost;
     // The fragment nests deeper than HtmlDocument::kMaxNesting or could not be parsed within its
     // budget: `html` is then its text, escaped, shown as written (nothing, should the memory for
     // that lack).

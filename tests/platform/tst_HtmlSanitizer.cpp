@@ -421,6 +421,37 @@ private slots:
         QVERIFY(result.refused || !result.html.contains(QLatin1String("outside")));
     }
 
+    // What is left out is told by kind, so that a window can say what a save would lose; an
+    // element only unwrapped keeps its text and is no loss.
+    void lostByKind_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("lost");
+        QTest::newRow("web picture") << "<p>a<img src=\"http://host/a.png\"></p>"
+                                     << "img=1";
+        QTest::newRow("script and style") << "<script>x()</script><style>p{}</style><p>a</p>"
+                                          << "script=1 style=1";
+        QTest::newRow("attributes") << "<p onclick=\"x()\" style=\"color:red;behavior:url(x)\">a</p>"
+                                    << "attribute=1 style=1";
+        QTest::newRow("link address") << "<a href=\"javascript:x()\">a</a>"
+                                      << "href=1";
+        QTest::newRow("unwrapped element") << "<blink>a</blink>"
+                                           << "";
+        QTest::newRow("head") << "<title>t</title><p>a</p>"
+                              << "title=1";
+    }
+
+    void lostByKind()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, lost);
+        const HtmlSanitizer::Result result = HtmlSanitizer::Fragment(html, Pictures());
+        QStringList kinds;
+        for (auto kind = result.lost.cbegin(); kind != result.lost.cend(); ++kind)
+            kinds << kind.key() + QLatin1Char('=') + QString::number(kind.value());
+        QCOMPARE(kinds.join(QLatin1Char(' ')), lost);
+    }
+
     // Word's paragraphs, spans and tables keep their elements whatever a style reader keeps of
     // their styles; a style naming a file on this computer never stays.
     void styles()
