@@ -102,14 +102,17 @@ bool IsHeld(const QString& path)
         return false;
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     const QString resolved = ResolvedFolder(path);
-    // A link to a side file: the side files are not told by identity, which changes as SQLite
-    // makes them anew.
+    // A symbolic link to a side file, by the name it leads to.
     const QString canonical = QFileInfo(path).canonicalFilePath();
     dev_t device = 0;
     ino_t inode = 0;
     const bool exists = Identity(path, device, inode);
-    const QMutexLocker locker(&Lock());
-    for (const Held& held : std::as_const(All())) {
+    QList<Held> all;
+    {
+        const QMutexLocker locker(&Lock());
+        all = All();
+    }
+    for (const Held& held : std::as_const(all)) {
         if (exists && held.inode != 0 && held.device == device && held.inode == inode)
             return true;
         for (const QString& name : {held.path, held.canonical}) {
@@ -118,6 +121,17 @@ bool IsHeld(const QString& path)
             for (const char* suffix : kSideSuffixes) {
                 const QString side = name + QLatin1String(suffix);
                 if (absolute == side || resolved == side || canonical == side)
+                    return true;
+            }
+        }
+        // Another name of a side file, a hard link too: its identity is read now, as SQLite makes
+        // the side files anew and a journal comes and goes.
+        if (exists) {
+            for (const char* suffix : kSideSuffixes) {
+                dev_t sideDevice = 0;
+                ino_t sideInode = 0;
+                if (Identity(held.path + QLatin1String(suffix), sideDevice, sideInode) && sideDevice == device &&
+                    sideInode == inode)
                     return true;
             }
         }

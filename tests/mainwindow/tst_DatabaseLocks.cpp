@@ -201,12 +201,17 @@ void tst_DatabaseLocks::readersRefuseTheDatabase()
     const QString link = m_env->Path(QStringLiteral("link") + suffix);
     QVERIFY(QFile::link(path, link));
     QVERIFY(DatabaseFiles::IsHeld(link));
+    const QString hardLink = m_env->Path(QStringLiteral("hard") + suffix);
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(hardLink).constData()), 0);
+    QVERIFY(DatabaseFiles::IsHeld(hardLink));
 
     XMLFile exchange;
     exchange.SetFileName(path);
     QCOMPARE(exchange.Import(), 1);
-    QVERIFY2(exchange.ImportError().contains(QLatin1String("is the open database")), qPrintable(exchange.ImportError()));
+    QVERIFY2(exchange.ImportError().contains(QLatin1String("is the open database")),
+             qPrintable(exchange.ImportError()));
     QCOMPARE(PictureFile::Read(QFileInfo(link)).refusal, QStringLiteral("it is the open database"));
+    QCOMPARE(PictureFile::Read(QFileInfo(hardLink)).refusal, QStringLiteral("it is the open database"));
 
     QCOMPARE(OurLocks(m_database), locks);
     QCOMPARE(Other(m_database, QStringLiteral("SELECT COUNT(*) FROM T")), QStringLiteral("1"));
