@@ -35,6 +35,12 @@ QList<Held>& All()
     return held;
 }
 
+std::function<bool(const QString&)>& HostCheck()
+{
+    static std::function<bool(const QString&)> check;
+    return check;
+}
+
 bool Identity(const QString& path, dev_t& device, ino_t& inode)
 {
     struct stat status = {};
@@ -108,9 +114,11 @@ bool IsHeld(const QString& path)
     ino_t inode = 0;
     const bool exists = Identity(path, device, inode);
     QList<Held> all;
+    std::function<bool(const QString&)> host;
     {
         const QMutexLocker locker(&Lock());
         all = All();
+        host = HostCheck();
     }
     for (const Held& held : std::as_const(all)) {
         if (exists && held.inode != 0 && held.device == device && held.inode == inode)
@@ -136,7 +144,13 @@ bool IsHeld(const QString& path)
             }
         }
     }
-    return false;
+    return host && host(path);
+}
+
+void SetHostCheck(std::function<bool(const QString& path)> isHeld)
+{
+    const QMutexLocker locker(&Lock());
+    HostCheck() = std::move(isHeld);
 }
 
 void RefuseToOpen(const QString& path)
