@@ -133,12 +133,18 @@ bool IsHeld(const QString& path)
             }
         }
         // Another name of a side file, a hard link too: its identity is read now, as SQLite makes
-        // the side files anew and a journal comes and goes.
-        if (exists) {
+        // the side files anew and a journal comes and goes. They lie beside the database as opened
+        // or beside the file a link to it leads to.
+        if (!exists)
+            continue;
+        QStringList names{held.path};
+        if (held.canonical != held.path)
+            names << held.canonical;
+        for (const QString& name : std::as_const(names)) {
             for (const char* suffix : kSideSuffixes) {
                 dev_t sideDevice = 0;
                 ino_t sideInode = 0;
-                if (Identity(held.path + QLatin1String(suffix), sideDevice, sideInode) && sideDevice == device &&
+                if (Identity(name + QLatin1String(suffix), sideDevice, sideInode) && sideDevice == device &&
                     sideInode == inode)
                     return true;
             }
