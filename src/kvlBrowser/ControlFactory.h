@@ -28,7 +28,10 @@ public:
     // folder, asked for at each load with the page's file ("" for none); the library's copy of the
     // platform layer knows none of the host's settings.
     virtual void SetPageFolders(std::function<QStringList(const QString& pageFile)> host) = 0;
+    // The host's check of the files it holds open (its databases and their side files), which no
+    // page nor header picture may read: the library's copy of the platform layer holds none.
+    virtual void SetHeldFiles(std::function<bool(const QString& path)> isHeld) = 0;
 };
 
-#define ControlFactory_iid "org.koravel.kvlBrowser.ControlFactory/1.2"
+#define ControlFactory_iid "org.koravel.kvlBrowser.ControlFactory/1.3"
 Q_DECLARE_INTERFACE(ControlFactory, ControlFactory_iid)

@@ -4,6 +4,7 @@
 #include "kvlBrowser/ControlIds.h"
 #include "kvlBrowser/IControl.h"
 #include "kvlBrowser/ServerRegistry.h"
+#include "platform/DatabaseFiles.h"
 #include "platform/Prompts.h"
 
 #include <QCoreApplication>
@@ -175,6 +176,7 @@ QWidget* ControlLoader::Load(QWidget* parent, QString* reason, const QString& na
         return nullptr;
     library->SetPrompts(&gHostPrompts);
     library->SetPageFolders(pageFiles());
+    library->SetHeldFiles(&DatabaseFiles::IsHeld);
     QWidget* control = library->create(parent, classId);
     if (!control)
         Failed(reason, QStringLiteral("The print and preview control library %1 does not create %2.")

@@ -6,6 +6,7 @@
 #include "kvlBrowser/ServerRegistry.h"
 #include "kvlBrowser/WebPageEngine.h"
 #include "platform/ChildProgramDialog.h"
+#include "platform/DatabaseFiles.h"
 #include "platform/Prompts.h"
 
 #include <QFileInfo>
@@ -48,6 +49,11 @@ void KvlBrowserPlugin::SetPrompts(Prompts* host)
 void KvlBrowserPlugin::SetPageFolders(std::function<QStringList(const QString& pageFile)> host)
 {
     WebPageEngine::SetHostFolders(std::move(host));
+}
+
+void KvlBrowserPlugin::SetHeldFiles(std::function<bool(const QString& path)> isHeld)
+{
+    DatabaseFiles::SetHostCheck(std::move(isHeld));
 }
 
 int kvlGetClassObject(const char* classId, void** factory)

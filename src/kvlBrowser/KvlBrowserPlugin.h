@@ -16,6 +16,7 @@ public:
     void LockServer(bool lock) override;
     void SetPrompts(Prompts* host) override;
     void SetPageFolders(std::function<QStringList(const QString& pageFile)> host) override;
+    void SetHeldFiles(std::function<bool(const QString& path)> isHeld) override;
 };
 
 // The library's entry points, in the roles of an in-process server's: status 0 (S_OK) done,

@@ -35,6 +35,12 @@ QList<Held>& All()
     return held;
 }
 
+std::function<bool(const QString&)>& HostCheck()
+{
+    static std::function<bool(const QString&)> check;
+    return check;
+}
+
 bool Identity(const QString& path, dev_t& device, ino_t& inode)
 {
     struct stat status = {};
@@ -102,14 +108,19 @@ bool IsHeld(const QString& path)
         return false;
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     const QString resolved = ResolvedFolder(path);
-    // A link to a side file: the side files are not told by identity, which changes as SQLite
-    // makes them anew.
+    // A symbolic link to a side file, by the name it leads to.
     const QString canonical = QFileInfo(path).canonicalFilePath();
     dev_t device = 0;
     ino_t inode = 0;
     const bool exists = Identity(path, device, inode);
-    const QMutexLocker locker(&Lock());
-    for (const Held& held : std::as_const(All())) {
+    QList<Held> all;
+    std::function<bool(const QString&)> host;
+    {
+        const QMutexLocker locker(&Lock());
+        all = All();
+        host = HostCheck();
+    }
+    for (const Held& held : std::as_const(all)) {
         if (exists && held.inode != 0 && held.device == device && held.inode == inode)
             return true;
         for (const QString& name : {held.path, held.canonical}) {
@@ -121,8 +132,31 @@ bool IsHeld(const QString& path)
                     return true;
             }
         }
+        // Another name of a side file, a hard link too: its identity is read now, as SQLite makes
+        // the side files anew and a journal comes and goes. They lie beside the database as opened
+        // or beside the file a link to it leads to.
+        if (!exists)
+            continue;
+        QStringList names{held.path};
+        if (held.canonical != held.path)
+            names << held.canonical;
+        for (const QString& name : std::as_const(names)) {
+            for (const char* suffix : kSideSuffixes) {
+                dev_t sideDevice = 0;
+                ino_t sideInode = 0;
+                if (Identity(name + QLatin1String(suffix), sideDevice, sideInode) && sideDevice == device &&
+                    sideInode == inode)
+                    return true;
+            }
+        }
     }
-    return false;
+    return host && host(path);
+}
+
+void SetHostCheck(std::function<bool(const QString& path)> isHeld)
+{
+    const QMutexLocker locker(&Lock());
+    HostCheck() = std::move(isHeld);
 }
 
 void RefuseToOpen(const QString& path)

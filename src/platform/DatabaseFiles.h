@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // The SQLite files this process holds open. SQLite keeps its locks as POSIX record locks, which
 // the kernel drops for the whole process as soon as the process closes ANY descriptor of the same
 // file: a file dialog typing the file by its content, a copy, a check of its first bytes. Another
@@ -17,6 +19,10 @@ void Release(const QString& database);
 // True when `path` names a held database (by any link to it) or one of its side files: the
 // write-ahead log, the shared-memory index or the rollback journal. Opens nothing.
 bool IsHeld(const QString& path);
+
+// A library that keeps its own copy of this layer holds no database: the program hands it its own
+// IsHeld, asked besides this copy's list. Empty: none.
+void SetHostCheck(std::function<bool(const QString& path)> isHeld);
 
 // Raises KvlError (55, "... is the open database ...") when `path` IsHeld.
 void RefuseToOpen(const QString& path);

@@ -79,7 +79,7 @@ void tst_ControlLibrary::metadata()
 {
     const QPluginLoader loader(m_path);
     const QJsonObject json = loader.metaData();
-    QCOMPARE(json.value("IID").toString(), QString("org.koravel.kvlBrowser.ControlFactory/1.2"));
+    QCOMPARE(json.value("IID").toString(), QString("org.koravel.kvlBrowser.ControlFactory/1.3"));
     const QJsonObject data = json.value("MetaData").toObject();
     QCOMPARE(data.value("Version").toString(), QString("1.0.0.1"));
     QCOMPARE(data.value("Description").toString(), QString("kvlBrowser Module"));

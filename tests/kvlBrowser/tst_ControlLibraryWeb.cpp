@@ -5,6 +5,7 @@
 #include "kvlBrowser/ControlLoader.h"
 #include "kvlBrowser/IControl.h"
 #include "kvlBrowser/ServerRegistry.h"
+#include "platform/DatabaseFiles.h"
 #include "platform/WebEngineSanitizerOptions.h"
 
 #include <QFile>
@@ -146,7 +147,8 @@ void tst_ControlLibraryWeb::hiddenControlPreviews()
 }
 
 // What the program sets as the files a page may load reaches the library's control, which asks it
-// with the page's file: the picture it names shows, another beside it does not.
+// with the page's file: the picture it names shows, another beside it does not. A file the program
+// holds open as its database is never read, even where the page may load it.
 void tst_ControlLibraryWeb::hostNamesWhatPagesLoad()
 {
     const LibraryBeside library;
@@ -157,21 +159,25 @@ void tst_ControlLibraryWeb::hostNamesWhatPagesLoad()
     picture.fill(Qt::blue);
     const QString allowed = folder.filePath(QStringLiteral("kept/allowed.png"));
     const QString other = folder.filePath(QStringLiteral("kept/other.png"));
+    const QString held = folder.filePath(QStringLiteral("kept/held.png"));
     QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("kept"))));
-    QVERIFY(picture.save(allowed) && picture.save(other));
+    QVERIFY(picture.save(allowed) && picture.save(other) && picture.save(held));
     QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("page"))));
     QFile page(folder.filePath(QStringLiteral("page/page.htm")));
     QVERIFY(page.open(QIODevice::WriteOnly));
-    page.write(QStringLiteral("<html><body><img id=allowed src=\"%1\"><img id=other src=\"%2\"></body></html>")
-                   .arg(QUrl::fromLocalFile(allowed).toString(), QUrl::fromLocalFile(other).toString())
+    page.write(QStringLiteral("<html><body><img id=allowed src=\"%1\"><img id=other src=\"%2\">"
+                              "<img id=held src=\"%3\"></body></html>")
+                   .arg(QUrl::fromLocalFile(allowed).toString(), QUrl::fromLocalFile(other).toString(),
+                        QUrl::fromLocalFile(held).toString())
                    .toUtf8());
     page.close();
 
     QStringList asked;
-    ControlLoader::SetPageFiles([&asked, allowed](const QString& pageFile) {
+    ControlLoader::SetPageFiles([&asked, allowed, held](const QString& pageFile) {
         asked << pageFile;
-        return QStringList{allowed};
+        return QStringList{allowed, held};
     });
+    DatabaseFiles::Hold(held);
     QWidget host;
     QString reason;
     QWidget* control = ControlLoader::Load(&host, &reason);
@@ -197,6 +203,8 @@ void tst_ControlLibraryWeb::hostNamesWhatPagesLoad()
     };
     QTRY_COMPARE_WITH_TIMEOUT(width("allowed"), 30, kEventDeadlineMs);
     QCOMPARE(width("other"), 0);
+    QCOMPARE(width("held"), 0);
+    DatabaseFiles::Release(held);
     delete control;
 }
 

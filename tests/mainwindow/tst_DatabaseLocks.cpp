@@ -92,6 +92,7 @@ private slots:
     void fileDialogsKeepLocks();
     void readersRefuseTheDatabase_data();
     void readersRefuseTheDatabase();
+    void sideFilesOfADatabaseOpenedByALink();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -201,17 +202,40 @@ void tst_DatabaseLocks::readersRefuseTheDatabase()
     const QString link = m_env->Path(QStringLiteral("link") + suffix);
     QVERIFY(QFile::link(path, link));
     QVERIFY(DatabaseFiles::IsHeld(link));
+    const QString hardLink = m_env->Path(QStringLiteral("hard") + suffix);
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(hardLink).constData()), 0);
+    QVERIFY(DatabaseFiles::IsHeld(hardLink));
 
     XMLFile exchange;
     exchange.SetFileName(path);
     QCOMPARE(exchange.Import(), 1);
-    QVERIFY2(exchange.ImportError().contains(QLatin1String("is the open database")), qPrintable(exchange.ImportError()));
+    QVERIFY2(exchange.ImportError().contains(QLatin1String("is the open database")),
+             qPrintable(exchange.ImportError()));
     QCOMPARE(PictureFile::Read(QFileInfo(link)).refusal, QStringLiteral("it is the open database"));
+    QCOMPARE(PictureFile::Read(QFileInfo(hardLink)).refusal, QStringLiteral("it is the open database"));
 
     QCOMPARE(OurLocks(m_database), locks);
     QCOMPARE(Other(m_database, QStringLiteral("SELECT COUNT(*) FROM T")), QStringLiteral("1"));
     gConnection().Run(QStringLiteral("INSERT INTO T VALUES (2)"));
     QCOMPARE(Other(m_database, QStringLiteral("SELECT COUNT(*) FROM T")), QStringLiteral("2"));
+}
+
+// SQLite keeps the side files beside the file a link to the database leads to: a hard link to
+// them is known there.
+void tst_DatabaseLocks::sideFilesOfADatabaseOpenedByALink()
+{
+    gConnection().Close();
+    const QString link = m_env->Path(QStringLiteral("by-link.db"));
+    QVERIFY(QFile::link(m_database, link));
+    QVERIFY(gConnection().OpenAccess(link));
+    gConnection().Run(QStringLiteral("INSERT INTO T VALUES (2)"));
+    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        QVERIFY(QFileInfo::exists(m_database + suffix));
+        const QString hardLink = m_env->Path(QStringLiteral("hard") + suffix);
+        QCOMPARE(::link(QFile::encodeName(m_database + suffix).constData(), QFile::encodeName(hardLink).constData()),
+                 0);
+        QVERIFY(DatabaseFiles::IsHeld(hardLink));
+    }
 }
 
 int main(int argc, char** argv)

@@ -1,8 +1,53 @@
 #include "platform/HtmlDocument.h"
+#include "platform/ParseBudget.h"
 
 #include "TestClocks.h"
 
 #include <QtTest>
+
+#include <dlfcn.h>
+#include <link.h>
+
+namespace {
+
+// True when the loaded object holding `code` binds its imports at load: then no symbol is looked
+// up lazily while that code runs.
+bool BoundAtLoad(const void* code)
+{
+    struct Query
+    {
+        ElfW(Addr) code;
+        int bound;  // -1: no object holds the code
+    } query{reinterpret_cast<ElfW(Addr)>(code), -1};
+    dl_iterate_phdr(
+        [](dl_phdr_info* object, size_t, void* data) {
+            auto* query = static_cast<Query*>(data);
+            const ElfW(Dyn)* dynamic = nullptr;
+            bool holds = false;
+            for (int i = 0; i < object->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& segment = object->dlpi_phdr[i];
+                const ElfW(Addr) start = object->dlpi_addr + segment.p_vaddr;
+                if (segment.p_type == PT_LOAD && query->code >= start && query->code < start + segment.p_memsz)
+                    holds = true;
+                if (segment.p_type == PT_DYNAMIC)
+                    dynamic = reinterpret_cast<const ElfW(Dyn)*>(start);
+            }
+            if (!holds)
+                return 0;
+            query->bound = 0;
+            for (; dynamic && dynamic->d_tag != DT_NULL; ++dynamic) {
+                if (dynamic->d_tag == DT_BIND_NOW ||
+                    (dynamic->d_tag == DT_FLAGS && (dynamic->d_un.d_val & DF_BIND_NOW)) ||
+                    (dynamic->d_tag == DT_FLAGS_1 && (dynamic->d_un.d_val & DF_1_NOW)))
+                    query->bound = 1;
+            }
+            return 1;
+        },
+        &query);
+    return query.bound == 1;
+}
+
+}  // namespace
 
 // The inner markup of an element as written, with and without an end tag in the source.
 class tst_HtmlDocument : public QObject
@@ -199,6 +244,14 @@ private slots:
         QCOMPARE(document.ElementsByTag(QStringLiteral("div")).size(), 1);
         QCOMPARE(document.StartTag(document.ElementsByTag(QStringLiteral("div")).first()),
                  QStringLiteral("<div id=last>"));
+    }
+
+    // The budget's timer may ring anywhere in the parser, and its jump must never leave the dynamic
+    // linker half-way through looking up a symbol: the parser's code and the budget's are bound at load.
+    void parserBoundAtLoad()
+    {
+        QVERIFY(BoundAtLoad(reinterpret_cast<const void*>(&gumbo_parse_with_options)));
+        QVERIFY(BoundAtLoad(reinterpret_cast<const void*>(&ParseBudget::Depth)));
     }
 
     // A description of ten megabytes on one line.
