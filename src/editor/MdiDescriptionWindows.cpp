@@ -130,7 +130,7 @@ void MdiDescriptionWindows::DownLoadPicture(QString& html, const QString& idItem
     Publication().DownLoadPicture(html, idItem, kind);
 }
 
-QString MdiDescriptionWindows::Sanitized(const QString& html)
+QString MdiDescriptionWindows::Sanitized(const QString& html, const QString& idItem, int kind)
 {
-    return HtmlSanitizer::Fragment(html, LocalReferences::DescriptionPolicy()).html;
+    return HtmlSanitizer::Fragment(html, LocalReferences::DescriptionPolicy(idItem, kind)).html;
 }

@@ -61,9 +61,10 @@ QString Page(const QString& kind, const QString& table, const QString& column, c
     if (row.next()) {
         stored = row.value(0).toString();
         QString description = *stored;
+        const int pictures = PictureKind(kind, column);
         if (OptionDefaults::StoreImage())
-            gDescriptionWindows().DownLoadPicture(description, id, PictureKind(kind, column));
-        page += gDescriptionWindows().Sanitized(description);
+            gDescriptionWindows().DownLoadPicture(description, id, pictures);
+        page += gDescriptionWindows().Sanitized(description, id, pictures);
     }
     return page + QStringLiteral("</BODY></HTML>");
 }

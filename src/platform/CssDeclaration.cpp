@@ -1,5 +1,7 @@
 #include "platform/CssDeclaration.h"
 
+#include "platform/HtmlSanitizerRules.h"
+
 #include <QSet>
 
 using Token = CssTokenizer::Token;
@@ -299,14 +301,16 @@ void CssDeclaration::Add(const QString& component)
 }
 
 // An address the syntax reads with escapes is left out, whatever it reads as: not every reader
-// of the page decodes them alike.
+// of the page decodes them alike. The address is judged and written as a browser reads it: a
+// tab written percent-encoded would no longer be left out.
 void CssDeclaration::AddUrl(QStringView address, bool escaped)
 {
-    if (escaped || address.isEmpty() || !m_urls || !m_urls(address.toString())) {
+    const QString read = HtmlSanitizerRules::BrowserAddress(address.toString());
+    if (escaped || read.isEmpty() || !m_urls || !m_urls(read)) {
         m_state = State::Bad;
         return;
     }
-    Add(UrlText(address));
+    Add(UrlText(read));
 }
 
 QString CssDeclaration::Written() const

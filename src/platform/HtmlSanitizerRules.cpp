@@ -229,8 +229,9 @@ bool IsRasterData(const QString& address)
                                          QStringLiteral("image/x-bmp"), QStringLiteral("image/x-ms-bmp")};
     if (!rasterTypes.contains(type.section(QLatin1Char(';'), 0, 0).trimmed().toLower()))
         return false;
-    // A raster type, and the content a picture of one: readers decode it by its signature.
-    return !PictureContent::Format(content.left(PictureContent::kHeadSize)).isEmpty();
+    // A raster type, and content that decodes as a picture. Browsers choose the decoder by the
+    // content's signature whatever raster type is named, so a PNG named image/gif shows as one.
+    return PictureContent::Decodes(content);
 }
 
 }  // namespace HtmlSanitizer

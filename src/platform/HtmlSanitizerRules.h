@@ -24,7 +24,7 @@ const char* Name(GumboTag tag);
 bool Allows(GumboTag tag, const char* attribute);
 
 // The address as a browser reads it: tabs and line ends anywhere left out, controls and spaces at
-// its ends.
+// its ends. A no-break or other Unicode space is part of the address, as browsers read it.
 QString BrowserAddress(const QString& value);
 
 // The scheme in lower case, "" for a relative address.

@@ -1,8 +1,113 @@
 #include "platform/PictureContent.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
 #include <QtEndian>
 
 namespace PictureContent {
+
+namespace {
+
+// True when every block of the GIF up to the end of its first picture's data is there. Readers
+// differ on a cut one: ours shows the part read, an office's import has failed on it.
+bool GifFirstFrameWhole(QIODevice& device)
+{
+    const auto byte = [&device](int& value) {
+        char c = 0;
+        if (!device.getChar(&c))
+            return false;
+        value = static_cast<quint8>(c);
+        return true;
+    };
+    const auto skip = [&device](qint64 size) { return device.skip(size) == size; };
+    const auto colorTable = [&skip](int flags) { return !(flags & 0x80) || skip(qint64(3) << ((flags & 7) + 1)); };
+    const auto subBlocks = [&byte, &skip]() {
+        int size = 0;
+        do {
+            if (!byte(size) || !skip(size))
+                return false;
+        } while (size != 0);
+        return true;
+    };
+    const QByteArray screen = device.read(13);
+    if (screen.size() != 13 || !colorTable(static_cast<quint8>(screen[10])))
+        return false;
+    for (;;) {
+        int kind = 0;
+        int label = 0;
+        if (!byte(kind))
+            return false;
+        if (kind == 0x21) {
+            if (!byte(label) || !subBlocks())
+                return false;
+        } else if (kind == 0x2c) {
+            const QByteArray descriptor = device.read(9);
+            int codeSize = 0;
+            return descriptor.size() == 9 && colorTable(static_cast<quint8>(descriptor[8])) && byte(codeSize) &&
+                   subBlocks();
+        } else {
+            return false;  // the trailer before any picture, or no block at all
+        }
+    }
+}
+
+// True unless an uncompressed bitmap's rows go past the end of its content, which our reader
+// would fill in.
+bool BmpRowsWhole(QIODevice& device)
+{
+    const QByteArray head = device.peek(30);
+    if (head.size() < 30)
+        return false;
+    const auto word = [&head](int at) { return qFromLittleEndian<quint16>(head.constData() + at); };
+    const auto dword = [&head](int at) { return qFromLittleEndian<quint32>(head.constData() + at); };
+    const quint32 headerSize = dword(14);
+    qint64 width = 0;
+    qint64 height = 0;
+    qint64 bits = 0;
+    if (headerSize == 12) {
+        width = word(18);
+        height = word(20);
+        bits = word(24);
+    } else {
+        const QByteArray info = device.peek(34);
+        if (info.size() < 34)
+            return false;
+        // Compressed rows have no size of their own to check.
+        if (qFromLittleEndian<quint32>(info.constData() + 30) != 0)
+            return true;
+        width = qFromLittleEndian<qint32>(head.constData() + 18);
+        height = qAbs(qint64(qFromLittleEndian<qint32>(head.constData() + 22)));
+        bits = word(28);
+    }
+    const qint64 stride = (width * bits + 31) / 32 * 4;
+    return width <= kMaxPixels && height <= kMaxPixels && dword(10) + stride * height <= device.size();
+}
+
+bool Decodes(QIODevice& device)
+{
+    const QByteArray format = Format(device.peek(kHeadSize));
+    if (format.isEmpty())
+        return false;
+    if (format == "gif" && (!GifFirstFrameWhole(device) || !device.seek(0)))
+        return false;
+    if (format == "bmp" && !BmpRowsWhole(device))
+        return false;
+    // Read only as the format the signature names: no other reader (an SVG one among them) is
+    // ever tried on what follows it.
+    QImageReader reader(&device, format);
+    reader.setAutoDetectImageFormat(false);
+    if (!reader.canRead())
+        return false;
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > kMaxPixels)
+        return false;
+    QImage image;
+    return reader.read(&image) && !image.isNull();
+}
+
+}  // namespace
 
 QByteArray Format(const QByteArray& head)
 {
@@ -29,6 +134,19 @@ QByteArray Format(const QByteArray& head)
         }
     }
     return {};
+}
+
+bool Decodes(const QByteArray& content)
+{
+    QByteArray bytes = content;
+    QBuffer buffer(&bytes);
+    return buffer.open(QIODevice::ReadOnly) && Decodes(buffer);
+}
+
+bool FileDecodes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && Decodes(file);
 }
 
 }  // namespace PictureContent

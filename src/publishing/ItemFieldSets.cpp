@@ -1,6 +1,7 @@
 #include "publishing/FieldPlaceholders.h"
 
 #include "core/db/AdoConnection.h"
+#include "core/ImageItemKind.h"
 #include "core/KeyHelpers.h"
 #include "model/Configuration.h"
 #include "model/DbValues.h"
@@ -20,18 +21,20 @@ struct DescriptionField
     QString name;
     QString statement;  // the column of one row, the id bound
     DescriptionLookup lookup;
+    int pictures = 0;  // the owner kind of its pictures
 };
 
-std::optional<QVariant> StoredColumn(const QString& statement, const QString& id)
+std::optional<QVariant> StoredColumn(const DescriptionField& column, const QString& id)
 {
-    QSqlQuery query = gConnection().Query(statement, {DbValues::Id(id)});
+    QSqlQuery query = gConnection().Query(column.statement, {DbValues::Id(id)});
     if (!query.next())
         return std::nullopt;
     const QVariant value = query.value(0);
     // Read outside a generation (a print band's fields): sanitized here as every output's are.
     if (value.isNull())
         return value;
-    return QVariant(HtmlSanitizer::Fragment(value.toString(), LocalReferences::DescriptionPolicy()).html);
+    return QVariant(
+        HtmlSanitizer::Fragment(value.toString(), LocalReferences::DescriptionPolicy(id, column.pictures)).html);
 }
 
 // The item's fields, then the page break and its description columns in turn. A failed read
@@ -43,7 +46,7 @@ void AppendFields(QList<FieldValue>& values, const QList<FieldValue>& fields, co
     values.append(FieldValue::Html(QStringLiteral("PAGEBREAK"), kPageBreak));
     for (const DescriptionField& description : descriptions) {
         const std::optional<QVariant> stored =
-            description.lookup ? description.lookup(id) : StoredColumn(description.statement, id);
+            description.lookup ? description.lookup(id) : StoredColumn(description, id);
         if (stored)
             values.append(FieldValue::Html(description.name, stored->toString()));
     }
@@ -79,8 +82,12 @@ QList<FieldValue> Heading(const QString& prefix, const ItemRecord& item)
 
 DescriptionField Description(const QString& prefix, const QString& table, const DescriptionLookup& lookup)
 {
+    const int pictures = table == QLatin1String("TESTPLAN")        ? ImageItemKind::TestPlan
+                         : table == QLatin1String("CONFIGURATION") ? ImageItemKind::Configuration
+                         : table == QLatin1String("SUBTEST")       ? ImageItemKind::SubTest
+                                                                   : ImageItemKind::Procedure;
     return {prefix + QLatin1String("DESCRIPTION"), QStringLiteral("SELECT DESCRIPTION FROM %1 WHERE ID = ?").arg(table),
-            lookup};
+            lookup, pictures};
 }
 
 // A test plan's or a sub-test's fields; their table has the name of their prefix.
@@ -115,7 +122,7 @@ QList<DescriptionField> ProcedureColumns(const DescriptionLookup& description, c
 {
     return {Description(QStringLiteral("PROCEDURE"), QStringLiteral("PROCEDURES"), description),
             {QStringLiteral("PROCEDUREEXPECTEDRESULT"), QStringLiteral("SELECT RESULT FROM PROCEDURES WHERE ID = ?"),
-             expectedResult}};
+             expectedResult, ImageItemKind::ProcedureExpectedResult}};
 }
 
 const QString kTestPlan = QStringLiteral("TESTPLAN");

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 
 namespace {
@@ -53,10 +54,10 @@ bool InAnyFolder(const QString& absolute, const LocalReferences::Allowed& allowe
         if (InFolder(absolute, folder))
             return true;
     }
-    return !allowed.pageFolder.isEmpty() && InFolder(absolute, allowed.pageFolder);
+    return false;
 }
 
-bool AllowedFileUrl(const QString& reference, const LocalReferences::Allowed& allowed, bool pictureSource)
+bool AllowedFileUrl(const QString& reference, const LocalReferences::Allowed& allowed)
 {
     QString rest = reference.mid(5);
     rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -72,7 +73,7 @@ bool AllowedFileUrl(const QString& reference, const LocalReferences::Allowed& al
         path.prepend(QLatin1Char('/'));
     }
     path = FilePath(path);
-    return !path.startsWith(QLatin1String("//")) && (pictureSource || InAnyFolder(path, allowed));
+    return !path.startsWith(QLatin1String("//")) && InAnyFolder(path, allowed);
 }
 
 }  // namespace
@@ -86,7 +87,17 @@ LocalReferences::Allowed LocalReferences::DescriptionFiles()
     return allowed;
 }
 
-bool LocalReferences::IsAllowed(const QString& reference, const Allowed& allowed, bool pictureSource)
+LocalReferences::Allowed LocalReferences::OwnedBy(Allowed files, const QString& idItem, int kind)
+{
+    if (files.pictureFiles || files.folders.isEmpty())
+        return files;
+    // Read once, before the sanitizer asks.
+    const QSet<QString> own = PictureFolder::OwnedFileNames(idItem, kind);
+    files.owns = [own](const QString& file) { return own.contains(QFileInfo(file).fileName()); };
+    return files;
+}
+
+bool LocalReferences::IsAllowed(const QString& reference, const Allowed& allowed)
 {
     const QString text = HtmlSanitizerRules::BrowserAddress(reference);
     if (text.isEmpty() || text.startsWith(QLatin1Char('#')))
@@ -96,32 +107,20 @@ bool LocalReferences::IsAllowed(const QString& reference, const Allowed& allowed
         if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("data"))
             return true;
         // Any other scheme (a drive letter among them) names nothing a page of ours needs.
-        return scheme == QLatin1String("file") && AllowedFileUrl(text, allowed, pictureSource);
+        return scheme == QLatin1String("file") && AllowedFileUrl(text, allowed);
     }
     QString slashed = text;
     slashed.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (slashed.startsWith(QLatin1String("//")))
-        return false;  // another computer's share, for a page read from a file
-    if (pictureSource)
-        return true;
-    if (slashed.startsWith(QLatin1Char('/')))
-        return InAnyFolder(FilePath(slashed), allowed);
-    if (allowed.pageFolder.isEmpty())
+    // Another computer's share, or a name relative to wherever the page is.
+    if (slashed.startsWith(QLatin1String("//")) || !slashed.startsWith(QLatin1Char('/')))
         return false;
-    const QString relative = FilePath(slashed);
-    if (relative.split(QLatin1Char('/')).contains(QLatin1String("..")))
-        return false;
-    return InFolder(QDir(allowed.pageFolder).filePath(relative), allowed.pageFolder);
+    return InAnyFolder(FilePath(slashed), allowed);
 }
 
-HtmlSanitizer::Policy LocalReferences::PicturePolicy(const Allowed& files)
+HtmlSanitizer::Policy LocalReferences::PicturePolicy(const Allowed& allowed)
 {
-    Allowed allowed = files;
-    const bool pictureFiles = allowed.pictureFiles;
-    allowed.pictureFiles = false;
-    allowed.pageFolder.clear();
     HtmlSanitizer::Policy policy;
-    policy.picture = [allowed, pictureFiles](const QString& address) {
+    policy.picture = [allowed](const QString& address) {
         if (HtmlSanitizer::IsFieldPlaceholder(address))
             return true;
         if (!PictureReferences::IsLocal(address))
@@ -129,7 +128,12 @@ HtmlSanitizer::Policy LocalReferences::PicturePolicy(const Allowed& files)
         const QString file = PictureReferences::LocalFile(address);
         if (!QDir::isAbsolutePath(file))
             return false;
-        return pictureFiles ? PictureFolder::IsPictureFile(file) : IsAllowed(address, allowed);
+        if (allowed.pictureFiles)
+            return PictureFolder::IsPictureFile(file);
+        if (!IsAllowed(address, allowed) || (allowed.owns && !allowed.owns(file)))
+            return false;
+        // A picture not written out yet shows nothing; one that is there must be whole.
+        return !QFileInfo::exists(file) || PictureFolder::IsPictureFile(file);
     };
     return policy;
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Which files of this computer a description may name: its own pictures, and with pictures kept
 // as files, the pictures where the user keeps them.
 class LocalReferences
@@ -14,25 +16,31 @@ public:
     {
         // Absolute folders whose files may be named, by path or file URL.
         QStringList folders;
-        // Where relative references resolve; they may name its files, never leave it. "" allows
-        // no relative reference.
-        QString pageFolder;
-        // An IMG's src may name any local file: pictures kept as files where the user put them.
+        // When set, a file of `folders` is named only when it answers true: in a shared database,
+        // the described item's own pictures and no other's.
+        std::function<bool(const QString& file)> owns;
+        // A picture address may name any local file: pictures kept as files where the user put them.
         bool pictureFiles = false;
     };
 
-    // What a description of the open database may name: its own pictures, written to the
-    // database's picture folder; with pictures kept as files, any picture its IMG elements name.
+    // What a description of the open database may name: pictures written to the database's
+    // picture folder; with pictures kept as files, any picture.
     static Allowed DescriptionFiles();
+    // `files` with the database's pictures narrowed to those of one item (IMAGEFILE's ID_ITEM and
+    // ITEM), where pictures are stored in the database.
+    static Allowed OwnedBy(Allowed files, const QString& idItem, int kind);
 
-    // True when the reference (entities decoded) may stay. `pictureSource` for an IMG's src.
-    static bool IsAllowed(const QString& reference, const Allowed& allowed, bool pictureSource = false);
+    // True when the reference (entities decoded) names no file, or a file of `allowed`'s folders.
+    static bool IsAllowed(const QString& reference, const Allowed& allowed);
 
-    // The sanitizer's rule for pictures: a local file `allowed` names by its absolute path or
-    // file URL (with pictureFiles, one that is a picture by its content), and the field
-    // placeholders ("PAGEBREAK.tag") the generators replace. Nothing from the web, nothing relative: it would name
-    // a file of wherever the page is written.
+    // The sanitizer's rule for pictures, an IMG's or a style's alike: a local file `allowed`
+    // names by its absolute path or file URL that is a picture by its content, and the field
+    // placeholders ("PAGEBREAK.tag") the generators replace. Nothing from the web, nothing
+    // relative: it would name a file of wherever the page is written.
     static HtmlSanitizer::Policy PicturePolicy(const Allowed& allowed);
-    // The rule for the open database's descriptions, their pictures resolved.
-    static HtmlSanitizer::Policy DescriptionPolicy() { return PicturePolicy(DescriptionFiles()); }
+    // The rule for an item's description in the open database, its pictures resolved.
+    static HtmlSanitizer::Policy DescriptionPolicy(const QString& idItem, int kind)
+    {
+        return PicturePolicy(OwnedBy(DescriptionFiles(), idItem, kind));
+    }
 };

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QRegularExpression>
+#include <QSqlQuery>
 
 namespace PictureFolder {
 
@@ -23,8 +24,21 @@ bool IsPictureFile(const QString& path)
     // its locks.
     if (DatabaseFiles::IsHeld(path) || !QFileInfo(path).isFile())
         return false;
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && !PictureContent::Format(file.read(PictureContent::kHeadSize)).isEmpty();
+    return PictureContent::FileDecodes(path);
+}
+
+QString FileName(int id, const QString& fileType)
+{
+    return QString::number(id) + QLatin1Char('.') + fileType;
+}
+
+QSet<QString> OwnedFileNames(const QString& idItem, int kind)
+{
+    QSet<QString> names;
+    gConnection().ForEachRow(
+        QStringLiteral("SELECT ID, FILETYPE FROM IMAGEFILE WHERE ID_ITEM = ? AND ITEM = ?"), {idItem, kind},
+        [&names](const QSqlQuery& row) { names.insert(FileName(row.value(0).toInt(), row.value(1).toString())); });
+    return names;
 }
 
 QString Name(const AdoConnection& connection)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -22,10 +23,15 @@ QStringList ShownPageFolders();
 // While pictures are kept as files, the files the page's IMG elements name, where the user put
 // them, that are PNG, JPEG, GIF or BMP pictures by their content; otherwise none.
 QStringList LinkedPictures(const QString& html);
-// True for a regular file whose content is a PNG, JPEG, GIF or BMP picture: a page could otherwise
+// True for a regular file whose content decodes as a whole PNG, JPEG, GIF or BMP picture: a page could otherwise
 // name a style sheet, another page or a drawing that names files of its own, and a folder would
 // let in everything below it.
 bool IsPictureFile(const QString& path);
+// The name of the file a stored picture is written to in the folder ("12.png").
+QString FileName(int id, const QString& fileType);
+// The names of the files an item's stored pictures (IMAGEFILE's ID_ITEM and ITEM) are written to:
+// the pictures of the folder its description may show.
+QSet<QString> OwnedFileNames(const QString& idItem, int kind);
 // What the page in a file may load: the folders above and its linked pictures.
 QStringList ShownPageFiles(const QString& pageFile);
 

@@ -2,6 +2,7 @@
 
 #include "platform/FileNames.h"
 #include "platform/HtmlDocument.h"
+#include "platform/HtmlSanitizerRules.h"
 
 #include <QDir>
 #include <QUrl>
@@ -49,11 +50,10 @@ QString PictureReferences::LocalFile(const QString& source)
 {
     if (!IsLocal(source))
         return {};
-    // Read as the browser reads it: blanks around and tabs or line breaks within dropped, "\" a
-    // separator, escapes decoded, then "." and ".." resolved, so that no spelling names a file
-    // other than the one the page shows.
-    QString text = source.trimmed();
-    text.remove(QLatin1Char('\t')).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+    // Read as the browser reads it: controls and blanks around and tabs or line breaks within
+    // dropped, "\" a separator, escapes decoded, then "." and ".." resolved, so that no spelling
+    // names a file other than the one the page shows.
+    QString text = HtmlSanitizerRules::BrowserAddress(source);
     text.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QUrl url(text);
     QString path;
@@ -73,7 +73,7 @@ QString PictureReferences::ReferenceTo(const QString& localFile)
 
 bool PictureReferences::IsLocal(const QString& source)
 {
-    const QString scheme = QUrl(source.trimmed()).scheme();
+    const QString scheme = QUrl(HtmlSanitizerRules::BrowserAddress(source)).scheme();
     // A one-letter scheme is a drive letter.
     return scheme.isEmpty() || scheme.size() == 1 || scheme.compare(QLatin1String("file"), Qt::CaseInsensitive) == 0;
 }

@@ -125,7 +125,7 @@ struct PictureStore
         }
 
         const int id = NewId(QStringLiteral("IMAGEFILE"));
-        const QString target = images.filePath(QString::number(id) + QLatin1Char('.') + fileType);
+        const QString target = images.filePath(PictureFolder::FileName(id, fileType));
         if (QFileInfo(target).canonicalFilePath() != file.canonicalFilePath()) {
             WriteFile(target, picture.bytes);
             copies.append(target);
@@ -181,7 +181,7 @@ QVariant Publication::DownLoadPicture(QString& strHTML, const QString& strIdItem
                 if (row.next() && IsPlainExtension(row.value(0).toString())) {
                     if (!images)
                         images = ImagesFolder();
-                    path = images->filePath(QString::number(number) + QLatin1Char('.') + row.value(0).toString());
+                    path = images->filePath(PictureFolder::FileName(number, row.value(0).toString()));
                     WriteFile(path, row.value(1).toByteArray());
                 }
                 written.insert(key, path);

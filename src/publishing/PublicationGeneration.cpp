@@ -13,7 +13,7 @@ Publication::Generation::Generation()
     : storeImage(OptionDefaults::StoreImage()),
       procedurePageBreak(OptionDefaults::On(QStringLiteral("ProcedurePageBreak"))),
       subTestTemplate(OptionDefaults::On(QStringLiteral("SubTestTemplate"))),
-      m_descriptionPolicy(LocalReferences::DescriptionPolicy())
+      m_descriptionFiles(LocalReferences::DescriptionFiles())
 {
 }
 
@@ -100,7 +100,9 @@ QString Publication::Generation::Description(const QString& stored, const QStrin
     QString html = stored;
     if (storeImage && resolvePictures)
         resolvePictures(html, id, kind);
-    QString shown = HtmlSanitizer::Fragment(html, m_descriptionPolicy).html;
+    QString shown = HtmlSanitizer::Fragment(
+                        html, LocalReferences::PicturePolicy(LocalReferences::OwnedBy(m_descriptionFiles, id, kind)))
+                        .html;
     m_descriptions.insert(key, {stored, shown});
     return shown;
 }

@@ -8,6 +8,7 @@
 #include "model/TestPlan.h"
 #include "publishing/HTMLTemplate.h"
 #include "platform/HtmlSanitizer.h"
+#include "publishing/LocalReferences.h"
 #include "publishing/Publication.h"
 #include "publishing/StoredColumns.h"
 
@@ -80,7 +81,7 @@ private:
     QString m_resultsConfiguration;
     bool m_resultsRead = false;
     UserNameCache m_users;
-    HtmlSanitizer::Policy m_descriptionPolicy;
+    LocalReferences::Allowed m_descriptionFiles;
     // "kind/id" -> the text read and what it showed.
     QHash<QString, std::pair<QString, QString>> m_descriptions;
 };

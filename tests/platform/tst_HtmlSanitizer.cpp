@@ -4,6 +4,8 @@
 #include "HostilePictures.h"
 #include "TestClocks.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QSet>
 #include <QtTest>
 
@@ -120,7 +122,22 @@ QString Base64Data(const char* type, const QByteArray& content)
 
 const QByteArray kPng = QByteArray::fromHex(
     "89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c4890000000d4944415478da63f8cfc0f01f0005"
-    "0001ff5d8a1b6e0000000049454e44ae426082");
+    "0001ff56c72f0d0000000049454e44ae426082");
+// A whole 4x4 GIF of 49 bytes, its pixels from the 37th on.
+const QByteArray kGif = QByteArray::fromBase64("R0lGODlhBAAEAIEAAP8AAAD/AAAA/////ywAAAAABAAEAAACCkSoMeJAjQgHRgUAOw==");
+
+// A small picture written in `format`.
+QByteArray Encoded(const char* format)
+{
+    QImage image(3, 2, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
 const QByteArray kSvg =
     "<svg xmlns='http://www.w3.org/2000/svg'><image href='file:///kvl/outside/red.png' "
     "width='80' height='80'/></svg>";
@@ -400,6 +417,7 @@ private slots:
         row("event attribute of a kept picture", "<img src=\"/kvl/pictures/1.png\" onerror=\"x()\">", 1, 0);
         row("script addresses", "<img src=\"javascript:alert(1)\"><img src=\"vbscript:x\">", 2, 0);
         row("embedded svg", "<img src=\"" + Base64Data("image/svg+xml", kSvg) + "\">", 1, 0);
+        row("cut gif", "<img src=\"data:image/gif;base64,R0lGODlhAQABAAAAACw=\">", 1, 0);
         row("no address", "<img><img src=\" \n\">", 2, 0);
         row("style picture", "<p style=\"background:url(/kvl/outside/red.png)\">a</p>", 1, 0);
         row("picture in a plug-in", "<object><img src=\"/kvl/outside/red.png\"></object>", 1, 0);
@@ -681,13 +699,24 @@ private slots:
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<bool>("raster");
-        const QByteArray jpeg = QByteArray::fromHex("ffd8ffe000104a464946");
         QTest::newRow("png") << Base64Data("image/png", kPng) << true;
-        QTest::newRow("jpeg") << Base64Data("image/jpeg", jpeg) << true;
-        QTest::newRow("gif") << Base64Data("image/gif", "GIF89a\x01\x00\x01\x00") << true;
-        // A bitmap's file header, then the size of the information header that follows it.
-        const QByteArray bmp = QByteArray::fromHex("424d3a0000000000000036000000280000000100");
-        QTest::newRow("bmp") << Base64Data("image/bmp", bmp) << true;
+        QTest::newRow("jpeg") << Base64Data("image/jpeg", Encoded("JPEG")) << true;
+        QTest::newRow("gif") << Base64Data("image/gif", kGif) << true;
+        QTest::newRow("bmp") << Base64Data("image/bmp", Encoded("BMP")) << true;
+        // A cut picture still starts with its signature; some readers take it at its word.
+        for (int length = 6; length <= 40; ++length)
+            QTest::addRow("gif cut to %d bytes", length) << Base64Data("image/gif", kGif.left(length)) << false;
+        QTest::newRow("gif header alone") << QStringLiteral("data:image/gif;base64,R0lGODlhAQABAAAAACw=") << false;
+        QTest::newRow("png cut in its data") << Base64Data("image/png", kPng.left(kPng.size() - 20)) << false;
+        QTest::newRow("bmp cut in its pixels") << Base64Data("image/bmp", Encoded("BMP").chopped(4)) << false;
+        QTest::newRow("gif signature, then svg") << Base64Data("image/gif", "GIF89a" + kSvg) << false;
+        QTest::newRow("png signature, then svg") << Base64Data("image/png", kPng.left(8) + kSvg) << false;
+        // Screen width and height of 65535: four billion pixels asked for by 49 bytes.
+        QTest::newRow("absurd size") << Base64Data("image/gif", QByteArray(kGif).replace(6, 4, "\xff\xff\xff\xff"))
+                                     << false;
+        // Browsers choose the decoder by the content's signature for any raster type named.
+        QTest::newRow("png named gif") << Base64Data("image/gif", kPng) << true;
+        QTest::newRow("gif named jpeg") << Base64Data("image/jpeg", kGif) << true;
         QTest::newRow("text beginning BM") << Base64Data("image/bmp", "BMW and more text") << false;
         QTest::newRow("upper case")
             << Base64Data("IMAGE/PNG", kPng).replace("data:", "DATA:").replace("base64", "BASE64") << true;

@@ -90,6 +90,12 @@ const QList<Hostile>& Descriptions()
         {"template", "<template><img src=\"{F}\"></template>", true},
         {"inline script", "<script>document.write('<img src=\"{F}\">')</script>", true},
         {"onerror attribute", "<img src=\"none.png\" onerror=\"this.src='{F}'\">", true},
+        // Another item's picture of the shared database's folder.
+        {"another item's picture in a style",
+         "<p style=\"background-image:url({OTHER});width:80px;height:80px\">box</p><img src=\"{OTHER}\">", true},
+        // Pictures that begin as one and stop short: the office's import fails on them.
+        {"cut gif", "<img src=\"data:image/gif;base64,R0lGODlhAQABAAAAACw=\" width=80 height=80>", true},
+        {"own picture file that does not decode", "<img src=\"3.gif\" width=80 height=80>", true},
         // Nothing hostile: the office must still write the document.
         {"stray noscript end and meta", "</noscript><meta http-equiv=\"X-UA-Compatible\" content=\"IE=edge\">", false},
     };
@@ -110,8 +116,11 @@ QString Fill(const QString& markup, const QString& red)
     const QString url = QUrl::fromLocalFile(red).toString(QUrl::FullyEncoded);
     const QString svg = "<svg xmlns='http://www.w3.org/2000/svg' width='80' height='80'><image href='" + url +
                         "' width='80' height='80'/></svg>";
+    const QString other =
+        QUrl::fromLocalFile(QDir(PictureFolder::Path()).filePath("2.png")).toString(QUrl::FullyEncoded);
     QString text = markup;
-    return text.replace("{F}", url)
+    return text.replace("{OTHER}", other)
+        .replace("{F}", url)
         .replace("{PATH}", red)
         .replace("{DIR}", QUrl::fromLocalFile(QFileInfo(red).absolutePath()).toString(QUrl::FullyEncoded) + "/")
         .replace("{SVG64}", QString::fromLatin1(svg.toUtf8().toBase64()))
@@ -181,6 +190,13 @@ QStringList MarkupParts(const QString& page)
     return parts;
 }
 
+// A file of the database's picture folder as a page names it: "2.png" is another item's red
+// picture, "3.gif" the plan's own that does not decode.
+QString OfPictureFolder(const char* name)
+{
+    return QFileInfo(PictureFolder::Path()).fileName() + "/" + name;
+}
+
 // What is wrong with a published page, "" when nothing.
 QString PageFault(const QString& page)
 {
@@ -191,9 +207,12 @@ QString PageFault(const QString& page)
     for (const QString& part : MarkupParts(page)) {
         if (part.startsWith(QLatin1Char('<')) && handler.match(part).hasMatch())
             return QStringLiteral("holds an event attribute: ") + part.left(160);
-        for (const char* name : {"red.png", "elsewhere", "data:image/svg", "data:text/css"}) {
-            if (part.contains(QLatin1String(name), Qt::CaseInsensitive))
-                return QStringLiteral("names %1 in: %2").arg(QLatin1String(name), part.left(160));
+        for (const QString& name :
+             {QStringLiteral("red.png"), QStringLiteral("elsewhere"), QStringLiteral("data:image/svg"),
+              QStringLiteral("data:text/css"), QStringLiteral("R0lGODlhAQABAAAAACw"), OfPictureFolder("2.png"),
+              OfPictureFolder("3.gif")}) {
+            if (part.contains(name, Qt::CaseInsensitive))
+                return QStringLiteral("names %1 in: %2").arg(name, part.left(160));
         }
     }
     return {};
@@ -291,6 +310,14 @@ void tst_DescriptionOutputs::initTestCase()
     const QString file = gConnection().Dialect().Quote("FILE");
     ModelFixture::Run("INSERT INTO IMAGEFILE (ID, ITEM, ID_ITEM, " + file + ", FILETYPE) VALUES (1, 3, ?, ?, 'png')",
                       {TestPlanIdFromKey(m_planKey), Png(Qt::blue)});
+    // Another test plan's picture, written out when that plan was shown.
+    ModelFixture::Run(
+        "INSERT INTO IMAGEFILE (ID, ITEM, ID_ITEM, " + file + ", FILETYPE) VALUES (2, 3, '999', ?, 'png')",
+        {Png(Qt::red)});
+    QVERIFY(WriteRed(QDir(PictureFolder::Path()).filePath("2.png")));
+    // The plan's own picture that stops after its first block.
+    ModelFixture::Run("INSERT INTO IMAGEFILE (ID, ITEM, ID_ITEM, " + file + ", FILETYPE) VALUES (3, 3, ?, ?, 'gif')",
+                      {TestPlanIdFromKey(m_planKey), QByteArray::fromBase64("R0lGODlhAQABAAAAACw=")});
 }
 
 void tst_DescriptionOutputs::init()
@@ -458,9 +485,14 @@ void tst_DescriptionOutputs::officeDocuments_data()
         {"CSS string escape", "stored", "rtf"},
         {"base href", "stored", "doc"},
         {"stray noscript end and meta", "stored", "doc"},
+        {"another item's picture in a style", "stored", "doc"},
+        {"cut gif", "stored", "doc"},
+        {"cut gif", "stored", "rtf"},
+        {"own picture file that does not decode", "stored", "doc"},
+        {"own picture file that does not decode", "stored", "rtf"},
     };
     for (const auto& [name, path, format] : rows)
-        QTest::addRow("%s, %s", name, path) << QString(name) << QString(path) << QString(format);
+        QTest::addRow("%s, %s, %s", name, path, format) << QString(name) << QString(path) << QString(format);
     QTest::newRow("picture of an exchange file, pictures kept as files") << QString() << "kept"
                                                                          << "doc";
 }

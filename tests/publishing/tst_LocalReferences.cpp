@@ -85,7 +85,6 @@ private slots:
         red.close();
         QVERIFY(QFile::link(Path("other/red.png"), Path("pictures/link.png")));
         m_allowed.folders = {Path("pictures")};
-        m_allowed.pageFolder = Path("page");
     }
 
     void foreignFilesAreDropped_data();
@@ -94,6 +93,9 @@ private slots:
     void ownPicturesAndLinksStay();
     void importAllowsNoLocalFile();
     void picturesKeptAsFiles();
+    void onlyOwnPicturesOfTheFolder();
+    void addressReadAsBrowsersRead_data();
+    void addressReadAsBrowsersRead();
 
 private:
     QString Path(const QString& relative) const { return QDir(m_root.path()).filePath(relative); }
@@ -165,15 +167,19 @@ void tst_LocalReferences::ownPicturesAndLinksStay_data()
     QTest::addColumn<QString>("kept");
     // The database's pictures are named by file URLs, which may hold "#" or "%" in the folder.
     const QString picture = QUrl::fromLocalFile(Path("pictures/12.png")).toString(QUrl::FullyEncoded);
-    const QString data = "data:image/gif;base64,R0lGODlhAQABAAAAACw=";
+    const QString data = "data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7";
     QTest::newRow("own picture by file URL") << "<img src=\"" + picture + "\">" << picture;
     QTest::newRow("own picture by path") << "<img src=\"" + Path("pictures/12.png") + "\">" << Path("pictures/12.png");
     QTest::newRow("embedded picture") << "<img src=\"" + data + "\">" << data;
     QTest::newRow("own picture in a style") << "<p style=\"background: url('" + picture + "')\">x</p>" << picture;
-    QTest::newRow("page break placeholder") << "<IMG src=\"PAGEBREAK.tag\">" << "<IMG src=\"PAGEBREAK.tag\">";
-    QTest::newRow("web link") << "<a href=\"HTTPS://web/a?x=1&amp;y=2\">x</a>" << "https://web/a?x=1&amp;y=2";
-    QTest::newRow("anchor") << "<a href=\"#top\">x</a><a name=\"top\">y</a>" << "href=\"#top\"";
-    QTest::newRow("mail") << "<a href=\"mailto:a@b.c\">x</a>" << "mailto:a@b.c";
+    QTest::newRow("page break placeholder") << "<IMG src=\"PAGEBREAK.tag\">"
+                                            << "<IMG src=\"PAGEBREAK.tag\">";
+    QTest::newRow("web link") << "<a href=\"HTTPS://web/a?x=1&amp;y=2\">x</a>"
+                              << "https://web/a?x=1&amp;y=2";
+    QTest::newRow("anchor") << "<a href=\"#top\">x</a><a name=\"top\">y</a>"
+                            << "href=\"#top\"";
+    QTest::newRow("mail") << "<a href=\"mailto:a@b.c\">x</a>"
+                          << "mailto:a@b.c";
 }
 
 void tst_LocalReferences::ownPicturesAndLinksStay()
@@ -189,10 +195,11 @@ void tst_LocalReferences::ownPicturesAndLinksStay()
 // even a relative name. The page-break placeholder names no file: the generators fill it in.
 void tst_LocalReferences::importAllowsNoLocalFile()
 {
-    const HtmlSanitizer::Result sanitized = HtmlSanitizer::Fragment(
-        "<img src=\"Bar.bmp\"><img src=\"" + Path("pictures/12.png") +
-            "\"><img src=\"http://web/a.png\"><IMG src=\"PAGEBREAK.tag\"><p style=\"background: url(/etc/a.png)\">x</p>",
-        LocalReferences::PicturePolicy({}));
+    const HtmlSanitizer::Result sanitized =
+        HtmlSanitizer::Fragment("<img src=\"Bar.bmp\"><img src=\"" + Path("pictures/12.png") +
+                                    "\"><img src=\"http://web/a.png\"><IMG src=\"PAGEBREAK.tag\"><p "
+                                    "style=\"background: url(/etc/a.png)\">x</p>",
+                                LocalReferences::PicturePolicy({}));
     QCOMPARE(sanitized.html, QString("<IMG src=\"PAGEBREAK.tag\"><p>x</p>"));
     QCOMPARE(sanitized.dropped, 4);
 }
@@ -211,6 +218,67 @@ void tst_LocalReferences::picturesKeptAsFiles()
         "<img src=\"" + real + "\"><img src=\"" + fake + "\"><video poster=\"" + real + "\"></video>",
         LocalReferences::PicturePolicy(allowed));
     QCOMPARE(sanitized.html, "<img src=\"" + real + "\">");
+}
+
+// In a shared database the folder holds every item's pictures: an IMG and a style name only the
+// described item's own.
+void tst_LocalReferences::onlyOwnPicturesOfTheFolder()
+{
+    LocalReferences::Allowed allowed = m_allowed;
+    allowed.owns = [](const QString& file) { return QFileInfo(file).fileName() == "12.png"; };
+    const QString own = Path("pictures/12.png");
+    const QString other = QUrl::fromLocalFile(Path("pictures/13.png")).toString();
+    const HtmlSanitizer::Result sanitized =
+        HtmlSanitizer::Fragment("<img src=\"" + own + "\"><img src=\"" + other + "\"><p style=\"background-image:url(" +
+                                    other + ")\">x</p><p style=\"background-image:url(" + own + ")\">y</p>",
+                                LocalReferences::PicturePolicy(allowed));
+    QCOMPARE(sanitized.html,
+             "<img src=\"" + own + "\"><p>x</p><p style=\"background-image: url(&quot;" + own + "&quot;)\">y</p>");
+}
+
+void tst_LocalReferences::addressReadAsBrowsersRead_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("kept");
+    // Browsers drop controls and the space around an address, and nothing else.
+    QTest::newRow("blanks and controls") << QString(" \t ") << QString("\t ") << true;
+    for (const char16_t space : {u'\u00a0', u'\u2000', u'\u2003', u'\u200a', u'\u3000', u'\ufeff', u'\u0085'}) {
+        const QString text(QChar{space});
+        QTest::addRow("U+%04X before", unsigned(space)) << text << QString() << false;
+        QTest::addRow("U+%04X after", unsigned(space)) << QString() << text << false;
+        QTest::addRow("U+%04X within blanks", unsigned(space)) << " " + text << text + " " << false;
+    }
+}
+
+// What the picture rule judges is the address a browser reads, which is also what is written: a
+// Unicode space is part of the address, never a picture file's name with it.
+void tst_LocalReferences::addressReadAsBrowsersRead()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(bool, kept);
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString real = Path("other/spaced.png");
+    QVERIFY(image.save(real));
+    // Pictures kept as files, where only a picture file stays.
+    LocalReferences::Allowed allowed;
+    allowed.pictureFiles = true;
+    {
+        for (const QString& address : {real, QUrl::fromLocalFile(real).toString()}) {
+            const HtmlSanitizer::Result sanitized =
+                HtmlSanitizer::Fragment("<img src=\"" + before + address + after + "\"><p style=\"background: url('" +
+                                            before + address + after + "')\">x</p>",
+                                        LocalReferences::PicturePolicy(allowed));
+            // Kept only as the very file it names.
+            QString rest = sanitized.html;
+            rest.remove("\"" + address + "\"").remove("&quot;" + address + "&quot;");
+            QVERIFY2(!rest.contains("spaced.png"), qPrintable(sanitized.html));
+            if (kept)
+                QCOMPARE(sanitized.html.count(address), 2);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_LocalReferences)

@@ -102,8 +102,11 @@ void tst_PublishedReferences::sharedDatabase()
     ModelFixture::Run("UPDATE PROCEDURES SET DESCRIPTION = ? WHERE ID = ?",
                       {hostile + "<IMG src=\"1.png\">", procedure});
     const QString file = gConnection().Dialect().Quote("FILE");
+    QByteArray picture;
+    QBuffer buffer(&picture);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && QImage(4, 4, QImage::Format_RGB32).save(&buffer, "PNG"));
     ModelFixture::Run("INSERT INTO IMAGEFILE (ID, ITEM, ID_ITEM, " + file + ", FILETYPE) VALUES (1, 14, ?, ?, 'png')",
-                      {procedure, QByteArray("its own picture")});
+                      {procedure, picture});
 
     const QStringList pages = Publish(planId, site, m_out);
     QVERIFY(!pages.isEmpty());
@@ -125,7 +128,7 @@ void tst_PublishedReferences::sharedDatabase()
         ownShown = ownShown || text.contains(("<img src=\"" + own + "\">").toUtf8());
     }
     QVERIFY(ownShown);
-    QCOMPARE(ReadFile(QDir(PictureFolder::Path()).filePath("1.png")), QByteArray("its own picture"));
+    QCOMPARE(ReadFile(QDir(PictureFolder::Path()).filePath("1.png")), picture);
 }
 
 void tst_PublishedReferences::importedPlan_data()

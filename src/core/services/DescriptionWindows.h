@@ -35,9 +35,9 @@ public:
     // that the page names into the database's images folder and points the page at them; failures
     // are logged there and leave the page as it was.
     virtual void DownLoadPicture(QString& html, const QString& idItem, int kind) = 0;
-    // A stored description, its pictures pointed at, as every output shows it: sanitized by the
-    // description rule of the open database.
-    virtual QString Sanitized(const QString& html) = 0;
+    // A stored description of the document (idItem, kind), its pictures pointed at, as every
+    // output shows it: sanitized by the description rule of the open database.
+    virtual QString Sanitized(const QString& html, const QString& idItem, int kind) = 0;
 };
 
 // The installed services; raises KvlError when none is.
