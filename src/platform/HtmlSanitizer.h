@@ -46,7 +46,7 @@ struct Result
 
 Result Fragment(const QString& html, const Policy& policy = {});
 
-// True for a data: URI whose content is a PNG, JPEG, GIF or BMP picture.
+// True for a data: URI of a raster type whose content decodes as a PNG, JPEG, GIF or BMP picture.
 bool IsRasterData(const QString& address);
 
 // True for a field placeholder's address ("PAGEBREAK.tag"), which names no file: the generators
