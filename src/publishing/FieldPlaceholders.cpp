@@ -192,14 +192,37 @@ qsizetype ReplaceRun(QString& html, const QList<Field>& fields, qsizetype first)
     return fields.size();
 }
 
+// A description as it goes into the page: its placeholders of the fields that bring descriptions
+// left empty, so that no description is ever filled into another.
+QString InsertedDescription(const QString& markup)
+{
+    static const QSet<QString> names = [] {
+        QSet<QString> lower;
+        for (const QString& name : kDescriptionFields)
+            lower.insert(name.toLower());
+        return lower;
+    }();
+    if (!MayHoldPlaceholder(markup, names))
+        return markup;
+    const QHash<QString, QList<Span>> placeholders = KeptPlaceholders(markup);
+    QList<Edit> edits;
+    for (const QString& name : names) {
+        for (const Span& span : placeholders.value(name))
+            edits.append({span, 0});
+    }
+    return Edited(markup, edits, {Field{QString(), kEmptyValue}});
+}
+
 }  // namespace
 
 void ReplaceTags(QString& html, const QList<FieldValue>& values)
 {
     QList<Field> fields;
     fields.reserve(values.size());
-    for (const FieldValue& value : values)
-        fields.append({value.name.toLower(), Markup(value), value.markup});
+    for (const FieldValue& value : values) {
+        const QString markup = Markup(value);
+        fields.append({value.name.toLower(), value.description ? InsertedDescription(markup) : markup, value.markup});
+    }
     for (qsizetype next = 0; next < fields.size();)
         next = ReplaceRun(html, fields, next);
 }
