@@ -14,9 +14,10 @@ const QLatin1String kExtension(".tag");
 
 struct Field
 {
-    QString name;            // lower case
-    QString markup;          // what goes into the page
-    bool asWritten = false;  // markup that may bring placeholders of its own
+    QString name;              // lower case
+    QString markup;            // what goes into the page
+    bool asWritten = false;    // markup that may bring placeholders of its own
+    bool description = false;  // a description whose markup is not yet readied for the page
 };
 
 using Span = PlaceholderSpan;
@@ -164,34 +165,6 @@ QString Edited(const QString& html, QList<Edit> edits, const QList<Field>& field
     return result;
 }
 
-// Replaces the fields from `first` on through one parse of the page. Returns the first field
-// left undone: the one after a markup value that brought placeholders of the fields after it,
-// which need the page parsed again; else the number of fields.
-qsizetype ReplaceRun(QString& html, const QList<Field>& fields, qsizetype first)
-{
-    const QSet<QString> names = NamesFrom(fields, first);
-    if (!MayHoldPlaceholder(html, names))
-        return fields.size();
-    // Only the names of `names` are looked up below.
-    QHash<QString, QList<Span>> placeholders = KeptPlaceholders(html);
-    const QStringView source = html;
-    QList<Edit> edits;
-    for (qsizetype k = first; k < fields.size(); ++k) {
-        auto found = placeholders.find(fields[k].name);
-        if (found == placeholders.end() || found->isEmpty())
-            continue;
-        for (const Span& span : TakeFilled(source, *found))
-            edits.append({span, k});
-        if (fields[k].asWritten && k + 1 < fields.size() &&
-            HoldsPlaceholder(fields[k].markup, NamesFrom(fields, k + 1))) {
-            html = Edited(html, edits, fields);
-            return k + 1;
-        }
-    }
-    html = Edited(html, edits, fields);
-    return fields.size();
-}
-
 // A description as it goes into the page: its placeholders of the fields that bring descriptions
 // left empty, so that no description is ever filled into another.
 QString InsertedDescription(const QString& markup)
@@ -213,16 +186,48 @@ QString InsertedDescription(const QString& markup)
     return Edited(markup, edits, {Field{QString(), kEmptyValue}});
 }
 
+// Replaces the fields from `first` on through one parse of the page. Returns the first field
+// left undone: the one after a markup value that brought placeholders of the fields after it,
+// which need the page parsed again; else the number of fields.
+qsizetype ReplaceRun(QString& html, QList<Field>& fields, qsizetype first)
+{
+    const QSet<QString> names = NamesFrom(fields, first);
+    if (!MayHoldPlaceholder(html, names))
+        return fields.size();
+    // Only the names of `names` are looked up below.
+    QHash<QString, QList<Span>> placeholders = KeptPlaceholders(html);
+    const QStringView source = html;
+    QList<Edit> edits;
+    for (qsizetype k = first; k < fields.size(); ++k) {
+        auto found = placeholders.find(fields[k].name);
+        if (found == placeholders.end() || found->isEmpty())
+            continue;
+        // Readied only where it goes in: most sections leave most descriptions out.
+        Field& field = fields[k];
+        if (field.description) {
+            field.markup = InsertedDescription(field.markup);
+            field.description = false;
+        }
+        for (const Span& span : TakeFilled(source, *found))
+            edits.append({span, k});
+        if (fields[k].asWritten && k + 1 < fields.size() &&
+            HoldsPlaceholder(fields[k].markup, NamesFrom(fields, k + 1))) {
+            html = Edited(html, edits, fields);
+            return k + 1;
+        }
+    }
+    html = Edited(html, edits, fields);
+    return fields.size();
+}
+
 }  // namespace
 
 void ReplaceTags(QString& html, const QList<FieldValue>& values)
 {
     QList<Field> fields;
     fields.reserve(values.size());
-    for (const FieldValue& value : values) {
-        const QString markup = Markup(value);
-        fields.append({value.name.toLower(), value.description ? InsertedDescription(markup) : markup, value.markup});
-    }
+    for (const FieldValue& value : values)
+        fields.append({value.name.toLower(), Markup(value), value.markup, value.description});
     for (qsizetype next = 0; next < fields.size();)
         next = ReplaceRun(html, fields, next);
 }
