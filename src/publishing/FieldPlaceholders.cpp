@@ -14,9 +14,10 @@ const QLatin1String kExtension(".tag");
 
 struct Field
 {
-    QString name;            // lower case
-    QString markup;          // what goes into the page
-    bool asWritten = false;  // markup that may bring placeholders of its own
+    QString name;              // lower case
+    QString markup;            // what goes into the page
+    bool asWritten = false;    // markup that may bring placeholders of its own
+    bool description = false;  // a description whose markup is not yet readied for the page
 };
 
 using Span = PlaceholderSpan;
@@ -164,10 +165,31 @@ QString Edited(const QString& html, QList<Edit> edits, const QList<Field>& field
     return result;
 }
 
+// A description as it goes into the page: its placeholders of the fields that bring descriptions
+// left empty, so that no description is ever filled into another.
+QString InsertedDescription(const QString& markup)
+{
+    static const QSet<QString> names = [] {
+        QSet<QString> lower;
+        for (const QString& name : kDescriptionFields)
+            lower.insert(name.toLower());
+        return lower;
+    }();
+    if (!MayHoldPlaceholder(markup, names))
+        return markup;
+    const QHash<QString, QList<Span>> placeholders = KeptPlaceholders(markup);
+    QList<Edit> edits;
+    for (const QString& name : names) {
+        for (const Span& span : placeholders.value(name))
+            edits.append({span, 0});
+    }
+    return Edited(markup, edits, {Field{QString(), kEmptyValue}});
+}
+
 // Replaces the fields from `first` on through one parse of the page. Returns the first field
 // left undone: the one after a markup value that brought placeholders of the fields after it,
 // which need the page parsed again; else the number of fields.
-qsizetype ReplaceRun(QString& html, const QList<Field>& fields, qsizetype first)
+qsizetype ReplaceRun(QString& html, QList<Field>& fields, qsizetype first)
 {
     const QSet<QString> names = NamesFrom(fields, first);
     if (!MayHoldPlaceholder(html, names))
@@ -180,6 +202,12 @@ qsizetype ReplaceRun(QString& html, const QList<Field>& fields, qsizetype first)
         auto found = placeholders.find(fields[k].name);
         if (found == placeholders.end() || found->isEmpty())
             continue;
+        // Readied only where it goes in: most sections leave most descriptions out.
+        Field& field = fields[k];
+        if (field.description) {
+            field.markup = InsertedDescription(field.markup);
+            field.description = false;
+        }
         for (const Span& span : TakeFilled(source, *found))
             edits.append({span, k});
         if (fields[k].asWritten && k + 1 < fields.size() &&
@@ -199,7 +227,7 @@ void ReplaceTags(QString& html, const QList<FieldValue>& values)
     QList<Field> fields;
     fields.reserve(values.size());
     for (const FieldValue& value : values)
-        fields.append({value.name.toLower(), Markup(value), value.markup});
+        fields.append({value.name.toLower(), Markup(value), value.markup, value.description});
     for (qsizetype next = 0; next < fields.size();)
         next = ReplaceRun(html, fields, next);
 }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <optional>
@@ -27,17 +28,28 @@ namespace FieldPlaceholders {
 inline const QString kPageBreak = QStringLiteral("<P style='page-break-before:always'></P>");
 inline const QString kEmptyValue = QStringLiteral("&nbsp;");
 
+// The fields that bring a stored description, and the table of contents. The page takes them
+// where its template puts them, never inside a description: a description that held them would
+// be filled into every other, and a small plan would give a huge page.
+inline const QStringList kDescriptionFields{
+    QStringLiteral("TESTPLANDESCRIPTION"),     QStringLiteral("CONFIGURATIONDESCRIPTION"),
+    QStringLiteral("SUBTESTDESCRIPTION"),      QStringLiteral("PROCEDUREDESCRIPTION"),
+    QStringLiteral("PROCEDUREEXPECTEDRESULT"), QStringLiteral("TESTPLANTOC")};
+
 // A value for the placeholders of one field. Text is HTML-escaped; markup (descriptions,
 // expected results, the page break, a table of contents) goes in as written. An empty value
-// gives kEmptyValue.
+// gives kEmptyValue. A description's placeholders of kDescriptionFields go in as kEmptyValue;
+// those of the other fields are filled by the fields after it.
 struct FieldValue
 {
     QString name;
     QString value;
     bool markup = false;
+    bool description = false;
 
     static FieldValue Text(const QString& name, const QString& value) { return {name, value, false}; }
     static FieldValue Html(const QString& name, const QString& value) { return {name, value, true}; }
+    static FieldValue Description(const QString& name, const QString& value) { return {name, value, true, true}; }
 };
 
 // The stored text of one item's description column: nullopt when the item has no row, a null
@@ -66,7 +78,8 @@ QString HtmlMarkup(const QString& value);
 
 // An item's field set in its order, ending with the page break and then the description
 // columns: a column found fills its placeholders (Null gives kEmptyValue); an item without a row
-// leaves them. A placeholder inside a description is filled by the fields after it.
+// leaves them. A placeholder inside a description is filled by the fields after it, but for
+// those of kDescriptionFields, which it leaves empty.
 void WriteTestPlanFields(QString& html, const TestPlan& testPlan, const DescriptionLookup& description = {});
 void WriteConfigurationFields(QString& html, const Configuration& configuration,
                               const DescriptionLookup& description = {});

@@ -48,7 +48,7 @@ void AppendFields(QList<FieldValue>& values, const QList<FieldValue>& fields, co
         const std::optional<QVariant> stored =
             description.lookup ? description.lookup(id) : StoredColumn(description, id);
         if (stored)
-            values.append(FieldValue::Html(description.name, stored->toString()));
+            values.append(FieldValue::Description(description.name, stored->toString()));
     }
 }
 

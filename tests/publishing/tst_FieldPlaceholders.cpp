@@ -136,6 +136,8 @@ private slots:
     void replaceTagHtml();
     void markupValuesAndLaterFields_data();
     void markupValuesAndLaterFields();
+    void descriptionsNeverNested_data();
+    void descriptionsNeverNested();
     void manyPlaceholders();
 
     void itemFields_data();
@@ -273,6 +275,40 @@ void tst_FieldPlaceholders::markupValuesAndLaterFields()
     QCOMPARE(html, expected);
 }
 
+void tst_FieldPlaceholders::descriptionsNeverNested_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("expected");
+    const QString both = Img("PROCEDUREDESCRIPTION") + "|" + Img("PROCEDUREEXPECTEDRESULT");
+    QTest::newRow("later description left empty") << both << "<b>" + Img("PROCEDUREEXPECTEDRESULT") + "</b>"
+                                                  << "<b>&nbsp;</b>|<i>result</i>";
+    QTest::newRow("own name, other descriptions, the contents")
+        << Img("PROCEDUREDESCRIPTION")
+        << Img("PROCEDUREDESCRIPTION") + Img("TESTPLANDESCRIPTION") + Img("SUBTESTDESCRIPTION") + Img("TESTPLANTOC")
+        << "&nbsp;&nbsp;&nbsp;&nbsp;";
+    QTest::newRow("written otherwise") << Img("PROCEDUREDESCRIPTION") << "<img border=0 SRC=\"testplantoc.TAG\">"
+                                       << "&nbsp;";
+    QTest::newRow("plain field and page break filled")
+        << both << Img("TESTPLANNAME") + Img("PAGEBREAK") << "plan<hr>|<i>result</i>";
+    QTest::newRow("placeholder as text stays") << Img("PROCEDUREDESCRIPTION") << "&lt;IMG src=\"TESTPLANTOC.tag\"&gt;"
+                                               << "&lt;IMG src=\"TESTPLANTOC.tag\"&gt;";
+    QTest::newRow("the template's own filled")
+        << both + "|" + Img("TESTPLANDESCRIPTION") << Img("TESTPLANDESCRIPTION") << "&nbsp;|<i>result</i>|<u>plan</u>";
+}
+
+void tst_FieldPlaceholders::descriptionsNeverNested()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, description);
+    QFETCH(QString, expected);
+    ReplaceTags(html, {FieldValue::Description("PROCEDUREDESCRIPTION", description),
+                       FieldValue::Description("PROCEDUREEXPECTEDRESULT", "<i>result</i>"),
+                       FieldValue::Text("TESTPLANNAME", "plan"), FieldValue::Html("PAGEBREAK", "<hr>"),
+                       FieldValue::Description("TESTPLANDESCRIPTION", "<u>plan</u>")});
+    QCOMPARE(html, expected);
+}
+
 void tst_FieldPlaceholders::manyPlaceholders()
 {
     const QString block = "<p>é😀 " + Img("A") + " <img src=\"a.TAG\"> " + Img("B") + "</p>\n";
@@ -406,20 +442,24 @@ void tst_FieldPlaceholders::descriptionFilledByLaterFields()
     TestDatabase db(backend);
     OpenItems(db);
     // The plan's own fields come before its description and leave the name in it. A description's
-    // placeholders are kept, written back as canonical markup, and still filled.
+    // placeholders are kept, written back as canonical markup, and still filled; those that would
+    // bring another description or the contents are left empty, even for a later field set.
     const auto kept = [](const QString& name) { return "<IMG src=\"" + name + ".tag\">"; };
-    Run("UPDATE TESTPLAN SET DESCRIPTION = ?", {"Plan on " + Img("CONFIGURATIONNAME") + Img("TESTPLANNAME")});
-    QString html = Img("TESTPLANDESCRIPTION");
+    Run("UPDATE TESTPLAN SET DESCRIPTION = ?", {"Plan on " + Img("CONFIGURATIONNAME") + Img("TESTPLANNAME") +
+                                                Img("CONFIGURATIONDESCRIPTION") + Img("TESTPLANTOC")});
+    QString html = Img("TESTPLANDESCRIPTION") + "|" + Img("CONFIGURATIONDESCRIPTION");
     WriteItem("test plan", "5", html);
-    QCOMPARE(html, "Plan on " + kept("CONFIGURATIONNAME") + kept("TESTPLANNAME"));
+    QCOMPARE(html, "Plan on " + kept("CONFIGURATIONNAME") + kept("TESTPLANNAME") + "&nbsp;&nbsp;|" +
+                       Img("CONFIGURATIONDESCRIPTION"));
     WriteItem("configuration", "1", html);
-    QCOMPARE(html, "Plan on Lab" + kept("TESTPLANNAME"));
+    QCOMPARE(html, "Plan on Lab" + kept("TESTPLANNAME") + "&nbsp;&nbsp;|Configuration text");
 
-    // The expected result follows the description within the procedure's set.
+    // The expected result follows the description within the procedure's set, but goes only where
+    // the template puts it.
     Run("UPDATE PROCEDURES SET DESCRIPTION = ?", {"See " + Img("PROCEDUREEXPECTEDRESULT") + Img("PROCEDURENAME")});
     html = Img("PROCEDUREDESCRIPTION") + "|" + Img("PROCEDUREEXPECTEDRESULT");
     WriteItem("procedure", "9", html);
-    QCOMPARE(html, "See Expected text" + kept("PROCEDURENAME") + "|Expected text");
+    QCOMPARE(html, "See &nbsp;" + kept("PROCEDURENAME") + "|Expected text");
 
     // The sets joined for one pass fill a section as the Write calls in turn do, placeholders
     // brought by a description and a page break written otherwise included.
@@ -445,8 +485,8 @@ void tst_FieldPlaceholders::descriptionFilledByLaterFields()
     QString joined = section;
     ReplaceTags(joined, fields);
     QCOMPARE(joined, inTurn);
-    QVERIFY(inTurn.startsWith("On R&amp;D &lt;draft&gt;<P style='page-break-before") &&
-            inTurn.contains("Sub-test text"));
+    QVERIFY(inTurn.startsWith("On R&amp;D &lt;draft&gt;<P style='page-break-before"));
+    QVERIFY(!inTurn.contains("Sub-test text"));
 }
 
 void tst_FieldPlaceholders::lookupInPlaceOfQuery_data()

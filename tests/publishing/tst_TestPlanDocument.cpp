@@ -45,6 +45,8 @@ private slots:
     void site();
     void siteAsABrowserReadsIt_data() { TestDatabase::AddBackendRows(); }
     void siteAsABrowserReadsIt();
+    void placeholdersInEveryDescription_data() { TestDatabase::AddBackendRows(); }
+    void placeholdersInEveryDescription();
 };
 
 void tst_TestPlanDocument::document_data()
@@ -462,6 +464,75 @@ void tst_TestPlanDocument::siteAsABrowserReadsIt()
     QCOMPARE(QString::fromUtf8(ReadFile(mainPage)).count("<img", Qt::CaseInsensitive), 1);
     QCOMPARE(ReadFile(images.filePath("5.gif")), picture);
     QCOMPARE(images.entryList(QDir::Files), QStringList({"5.gif"}));
+}
+
+void tst_TestPlanDocument::placeholdersInEveryDescription()
+{
+    OPEN_PLAN();
+    // Every description holds a placeholder of every field, the table of contents included, and
+    // each procedure's a heading of its own, which the contents list.
+    QString every;
+    const QStringList names =
+        QString(
+            "TESTPLANNAME TESTPLANTITLE TESTPLANDATECREATION TESTPLANDATEUPDATE TESTPLANAUTHOR "
+            "TESTPLANDESCRIPTION TESTPLANTOC CONFIGURATIONNAME CONFIGURATIONTITLE CONFIGURATIONDATECREATION "
+            "CONFIGURATIONDATEUPDATE CONFIGURATIONFIRST CONFIGURATIONSECOND CONFIGURATIONTHIRD "
+            "CONFIGURATIONAUTHOR CONFIGURATIONDESCRIPTION SUBTESTNAME SUBTESTTITLE SUBTESTDATECREATION "
+            "SUBTESTDATEUPDATE SUBTESTAUTHOR SUBTESTDESCRIPTION PROCEDURETITLE PROCEDURENAME "
+            "PROCEDUREDATECREATION PROCEDUREDATEUPDATE PROCEDUREWORKLOAD PROCEDUREAUTHOR PROCEDURETESTER "
+            "PROCEDURESTATUS PROCEDURECOMMENT PROCEDUREDESCRIPTION PROCEDUREEXPECTEDRESULT PAGEBREAK ")
+            .split(' ', Qt::SkipEmptyParts);
+    for (const QString& name : names)
+        every += "<P>" + Placeholder(name) + "</P>";
+    for (const char* table : {"TESTPLAN", "CONFIGURATION", "SUBTEST"})
+        ModelFixture::Run(QString("UPDATE %1 SET DESCRIPTION = ?").arg(table), {every});
+    ModelFixture::Run("UPDATE PROCEDURES SET DESCRIPTION = ?, RESULT = ?", {every, every});
+    const QString link = Id("SUBTEST", "Communication");
+    constexpr int kProcedures = 80;
+    const auto heading = [](int step) { return "Kvl step " + QString::number(step) + " end"; };
+    for (int step = 1; step <= kProcedures; ++step) {
+        const int id = 1000 + step;
+        ModelFixture::Run(
+            "INSERT INTO PROCEDURES (ID, NAME, TITLE, DESCRIPTION, RESULT, WORKLOAD) "
+            "VALUES (?, ?, ?, ?, ?, 1)",
+            {id, "Step " + QString::number(step), "Step " + QString::number(step),
+             "<H3>" + heading(step) + "</H3>" + every, every});
+        ModelFixture::Run("INSERT INTO PROCEDURE_LINKS (ID_PROCEDURE, ID_SUBTEST, ORDER_PROCEDURE) VALUES (?, ?, ?)",
+                          {id, link, 100 + step});
+    }
+    const qsizetype stored = ModelFixture::Scalar(
+                                 "SELECT (SELECT SUM(LENGTH(DESCRIPTION) + LENGTH(RESULT)) FROM PROCEDURES) + "
+                                 "(SELECT SUM(LENGTH(DESCRIPTION)) FROM SUBTEST) + "
+                                 "(SELECT SUM(LENGTH(DESCRIPTION)) FROM TESTPLAN) + "
+                                 "(SELECT SUM(LENGTH(DESCRIPTION)) FROM CONFIGURATION)")
+                                 .toLongLong();
+    QVERIFY(stored > kProcedures * 2 * every.size());
+
+    // The page grows with the stored text: no description is filled again inside another, and
+    // the contents stand once, where the template puts them.
+    const QString path = env.Path("plan.htm");
+    Publication publication;
+    publication.SetFileName(path);
+    publication.SetIdConfiguration(ConfigurationIdFromKey(planKey));
+    QCOMPARE(publication.EditTestPlan(plan, true), 0);
+    QCOMPARE(env.BugLogEntries(), 0);
+    const QString page = QString::fromUtf8(ReadFile(path));
+    QVERIFY2(page.size() < 2 * stored, qPrintable(QString("%1 for %2 stored").arg(page.size()).arg(stored)));
+    for (int step = 1; step <= kProcedures; ++step)
+        QCOMPARE(page.count(heading(step) + "</H3>", Qt::CaseInsensitive) + page.count(heading(step) + "<BR>"), 2);
+    // A description's placeholders still take the names, dates and statuses.
+    QVERIFY(page.contains("<p>Demonstration bench</p><p>Bench for the demonstration plan</p>"));
+
+    // The framed site, a page per item, as well.
+    QTemporaryDir folder;
+    Publication site;
+    site.SetFileName(folder.filePath("site.htm"));
+    site.SetIdConfiguration(ConfigurationIdFromKey(planKey));
+    QCOMPARE(site.GenerateDocuments(plan), 0);
+    qsizetype written = 0;
+    for (const QString& name : QDir(folder.path()).entryList({"*.htm"}, QDir::Files))
+        written += QFileInfo(folder.filePath(name)).size();
+    QVERIFY2(written < 4 * stored, qPrintable(QString("%1 for %2 stored").arg(written).arg(stored)));
 }
 
 QTEST_GUILESS_MAIN(tst_TestPlanDocument)
