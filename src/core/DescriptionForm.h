@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/LeftOut.h"
+
 #include <QString>
 
 #include <optional>
@@ -50,4 +52,8 @@ public:
     // nullopt when not known.
     std::optional<QString> mstrStored;
     std::optional<QString> mstrStored2;
+    // What the user was last told a save of each pane leaves out of it, so that a pane saved again
+    // with the same content is not told twice.
+    LeftOut mToldLeftOut;
+    LeftOut mToldLeftOut2;
 };

@@ -7,12 +7,15 @@
 #include "core/HtmlEditor.h"
 #include "core/HtmlPages.h"
 #include "core/ImageItemKind.h"
+#include "core/LeftOut.h"
 #include "core/OptionDefaults.h"
 #include "editor/SavedItem.h"
 #include "model/ItemRecord.h"
 #include "platform/BugLog.h"
 #include "platform/Hourglass.h"
 #include "platform/KvlError.h"
+#include "platform/Prompts.h"
+#include "publishing/LocalReferences.h"
 #include "publishing/Publication.h"
 
 #include <QSqlQuery>
@@ -36,20 +39,57 @@ bool IsBlank(const QString& text)
     return true;
 }
 
-// One pane's body into its column. A blank body empties the column and leaves the pictures.
-// With the text the window read known, the column is written only while it still holds that
-// text: another user's save in between is refused, not overwritten. `stored` becomes the text
-// written.
-void StorePane(HtmlEditor& editor, const QString& table, const QString& column, int id, int pictureKind,
-               std::optional<QString>& stored)
+// One pane's text as its column is to hold it, and what the description rule leaves out of it.
+struct PaneText
+{
+    QString body;
+    LeftOut leftOut;
+};
+
+// A blank body empties the column and leaves the pictures. Any other has its pictures stored
+// first and is judged after, with the addresses the store gave them: the item's own pictures stay,
+// and the column holds what the next open shows.
+PaneText Prepared(HtmlEditor& editor, const QString& table, const QString& column, int id, int pictureKind)
 {
     QString body = ClearTags(DocumentType::Description, editor.BodyInnerHTML());
-    if (IsBlank(body)) {
-        body.clear();
-    } else if (OptionDefaults::StoreImage() && Publication().SavePicture(body, QString::number(id), pictureKind) != 0) {
+    if (IsBlank(body))
+        return {};
+    if (OptionDefaults::StoreImage() && Publication().SavePicture(body, QString::number(id), pictureKind) != 0) {
         throw KvlError(KvlError::kGeneric,
                        QStringLiteral("The pictures of %1.%2 could not be stored.").arg(table, column));
     }
+    const HtmlSanitizer::Result kept = LocalReferences::SanitizedDescription(body, QString::number(id), pictureKind);
+    // Out of memory: the rule kept nothing, which must not replace the stored text.
+    if (kept.refused && kept.html.isEmpty())
+        throw KvlError(7, QStringLiteral("Out of memory: the text of %1.%2 could not be judged.").arg(table, column));
+    return {kept.html, LeftOut::Of(kept)};
+}
+
+// Tells once, before anything is stored, what the save leaves out of the changed panes; a pane
+// saved again with no more left out than the user was told is not told again.
+void TellLeftOut(DescriptionForm& form, const std::optional<PaneText>& description,
+                 const std::optional<PaneText>& result)
+{
+    LeftOut leftOut;
+    bool news = false;
+    const auto add = [&](const std::optional<PaneText>& pane, LeftOut& told) {
+        if (!pane)
+            return;
+        leftOut += pane->leftOut;
+        news = news || !pane->leftOut.Within(told);
+        told = pane->leftOut;
+    };
+    add(description, form.mToldLeftOut);
+    add(result, form.mToldLeftOut2);
+    if (news)
+        prompts().Information(leftOut.SaveNotice(form.Caption()));
+}
+
+// A pane's text into its column. With the text the window read known, the column is written only
+// while it still holds that text: another user's save in between is refused, not overwritten.
+// `stored` becomes the text written.
+void StorePane(const QString& body, const QString& table, const QString& column, int id, std::optional<QString>& stored)
+{
     AdoConnection& connection = gConnection();
     QString statement = QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID = ?").arg(table, column);
     QVariantList values{body, id};
@@ -93,14 +133,21 @@ long DescriptionSave::SaveDescription()
                 // Kept until the commit: a rollback leaves the window's view of the stored texts.
                 std::optional<QString> stored = m_form.mstrStored;
                 std::optional<QString> stored2 = m_form.mstrStored2;
+                std::optional<PaneText> descriptionText;
+                std::optional<PaneText> resultText;
                 if (descriptionDirty) {
-                    StorePane(description, item.Table(), QStringLiteral("DESCRIPTION"), item.Id(), item.PictureKind(),
-                              stored);
+                    descriptionText = Prepared(description, item.Table(), QStringLiteral("DESCRIPTION"), item.Id(),
+                                               item.PictureKind());
                 }
                 if (resultDirty) {
-                    StorePane(*m_form.DHTMLEdit2(), item.Table(), QStringLiteral("RESULT"), item.Id(),
-                              ImageItemKind::ProcedureExpectedResult, stored2);
+                    resultText = Prepared(*m_form.DHTMLEdit2(), item.Table(), QStringLiteral("RESULT"), item.Id(),
+                                          ImageItemKind::ProcedureExpectedResult);
                 }
+                TellLeftOut(m_form, descriptionText, resultText);
+                if (descriptionText)
+                    StorePane(descriptionText->body, item.Table(), QStringLiteral("DESCRIPTION"), item.Id(), stored);
+                if (resultText)
+                    StorePane(resultText->body, item.Table(), QStringLiteral("RESULT"), item.Id(), stored2);
                 item.Stamp();
                 if (!transaction.Commit())
                     throw KvlError(3251, QStringLiteral("The description could not be committed."));

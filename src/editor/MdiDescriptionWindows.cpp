@@ -5,7 +5,6 @@
 #include "core/services/WindowServices.h"
 #include "editor/frmDescription.h"
 #include "platform/Hourglass.h"
-#include "platform/HtmlSanitizer.h"
 #include "platform/KvlError.h"
 #include "publishing/LocalReferences.h"
 #include "publishing/Publication.h"
@@ -130,7 +129,7 @@ void MdiDescriptionWindows::DownLoadPicture(QString& html, const QString& idItem
     Publication().DownLoadPicture(html, idItem, kind);
 }
 
-QString MdiDescriptionWindows::Sanitized(const QString& html, const QString& idItem, int kind)
+HtmlSanitizer::Result MdiDescriptionWindows::Sanitized(const QString& html, const QString& idItem, int kind)
 {
-    return HtmlSanitizer::Fragment(html, LocalReferences::DescriptionPolicy(idItem, kind)).html;
+    return LocalReferences::SanitizedDescription(html, idItem, kind);
 }

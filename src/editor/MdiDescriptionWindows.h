@@ -29,7 +29,7 @@ public:
     void RefreshProperties() override;
     void RefreshTabs() override;
     void DownLoadPicture(QString& html, const QString& idItem, int kind) override;
-    QString Sanitized(const QString& html, const QString& idItem, int kind) override;
+    HtmlSanitizer::Result Sanitized(const QString& html, const QString& idItem, int kind) override;
 
 private:
     void FollowCurrentWindow();

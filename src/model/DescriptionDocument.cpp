@@ -5,6 +5,7 @@
 #include "core/DocumentType.h"
 #include "core/HtmlEditor.h"
 #include "core/HtmlPages.h"
+#include "core/LeftOut.h"
 #include "core/ImageItemKind.h"
 #include "core/OpenForms.h"
 #include "core/OptionDefaults.h"
@@ -13,6 +14,7 @@
 #include "platform/AppFolders.h"
 #include "platform/BugLog.h"
 #include "platform/KvlError.h"
+#include "platform/Prompts.h"
 
 #include <QDir>
 #include <QSqlQuery>
@@ -50,9 +52,9 @@ int PictureKind(const QString& kind, const QString& column)
 }
 
 // A whole page around the stored column; a Null column or a missing row gives an empty page.
-// `stored` is the column as read, "" for Null.
+// `stored` is the column as read, "" for Null; `leftOut` gains what the page does not show of it.
 QString Page(const QString& kind, const QString& table, const QString& column, const QString& id,
-             std::optional<QString>& stored)
+             std::optional<QString>& stored, LeftOut& leftOut)
 {
     QString page = HtmlHead(DocumentType::Plain);
     QSqlQuery row = gConnection().Query(
@@ -64,7 +66,9 @@ QString Page(const QString& kind, const QString& table, const QString& column, c
         const int pictures = PictureKind(kind, column);
         if (OptionDefaults::StoreImage())
             gDescriptionWindows().DownLoadPicture(description, id, pictures);
-        page += gDescriptionWindows().Sanitized(description, id, pictures);
+        const HtmlSanitizer::Result shown = gDescriptionWindows().Sanitized(description, id, pictures);
+        leftOut += LeftOut::Of(shown);
+        page += shown.html;
     }
     return page + QStringLiteral("</BODY></HTML>");
 }
@@ -110,13 +114,14 @@ int DescriptionDocument::Load() const
             form->mstrTestPlanId = *testPlanId;
         form->mstrKey = key;
 
-        const QString description = Page(kind, table, QStringLiteral("DESCRIPTION"), id, form->mstrStored);
+        LeftOut leftOut;
+        const QString description = Page(kind, table, QStringLiteral("DESCRIPTION"), id, form->mstrStored, leftOut);
         Editor(form->DHTMLEdit1()).SetDocumentHTML(description);
         form->mstrLastSaved = description;
         form->mstrLastSaved2 = description;
         progress(50);
         if (withExpectedResult) {
-            const QString expected = Page(kind, table, QStringLiteral("RESULT"), id, form->mstrStored2);
+            const QString expected = Page(kind, table, QStringLiteral("RESULT"), id, form->mstrStored2, leftOut);
             Editor(form->DHTMLEdit2()).SetDocumentHTML(expected);
             form->mstrLastSaved2 = expected;
             progress(90);
@@ -132,6 +137,9 @@ int DescriptionDocument::Load() const
         windows.RefreshProperties();
         if (withExpectedResult)
             windows.RefreshTabs();
+        // Told over the window that shows the text without it, before an edit could store that.
+        if (!leftOut.IsEmpty())
+            prompts().Information(leftOut.OpenNotice(name));
         return 0;
     } catch (const std::exception& error) {
         LogError(QStringLiteral("Error_LoadDocument %1 : ").arg(kind), error);

@@ -43,4 +43,9 @@ public:
     {
         return PicturePolicy(OwnedBy(DescriptionFiles(), idItem, kind));
     }
+    // An item's description as it is shown and stored, its pictures resolved.
+    static HtmlSanitizer::Result SanitizedDescription(const QString& html, const QString& idItem, int kind)
+    {
+        return HtmlSanitizer::Fragment(html, DescriptionPolicy(idItem, kind));
+    }
 };

@@ -1,5 +1,6 @@
 #include "FakeDescriptionForm.h"
 #include "ModelFixture.h"
+#include "ScriptedPrompts.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 #include "TreeFixture.h"
@@ -38,6 +39,9 @@ const QDate kTreeDay(2024, 3, 5);
 const QString kShot = "../Temp/shot.png";
 const QString kDescription = "<P>new <B>description</B><IMG src=\"" + kShot + "\"></P>";
 const QString kResult = "<P>new result<IMG src=\"" + kShot + "\"></P>";
+// The same as stored: in the description rule's spelling.
+const QString kStoredDescription = "<p>new <b>description</b><img src=\"" + kShot + "\"></p>";
+const QString kStoredResult = "<p>new result<img src=\"" + kShot + "\"></p>";
 const QStringList kTables{"CONFIGURATION", "TESTPLAN", "SUBTEST", "PROCEDURES"};
 const QString kBlank = QString(" \t\n") + QChar(0x3000);
 
@@ -233,6 +237,7 @@ private:
     std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<FakeDescriptionForm> m_form;
+    ScriptedPrompts m_prompts;
 };
 
 void tst_DescriptionSave::init()
@@ -240,6 +245,7 @@ void tst_DescriptionSave::init()
     QFETCH_GLOBAL(QString, backend);
     cleanup();
     m_env = std::make_unique<TestEnvironment>();
+    m_prompts.ClearHistory();
     m_db = std::make_unique<TestDatabase>(backend);
     KORAVEL_REQUIRE_BACKEND(*m_db);
     TreeFixture::MakeSchema();
@@ -296,6 +302,8 @@ void tst_DescriptionSave::savesTheChangedPanes()
 
     QCOMPARE(DescriptionSave(form).SaveDescription(), 0L);
     QCOMPARE(m_env->BugLogEntries(), 0);
+    // The pictures go into the database, where the description keeps them: nothing to tell.
+    QCOMPARE(m_prompts.Messages(), QStringList());
 
     const auto checkPane = [&](const QString& column, int pictureKind, int oldPicture, bool written,
                                const QString& body) {
@@ -314,9 +322,9 @@ void tst_DescriptionSave::savesTheChangedPanes()
             QVERIFY(QFile::exists(QDir(PictureFolder::Path()).filePath(QString::number(pictures[0]) + ".png")));
         }
     };
-    checkPane("DESCRIPTION", item.pictureKind, item.oldPicture, descriptionDirty, kDescription);
+    checkPane("DESCRIPTION", item.pictureKind, item.oldPicture, descriptionDirty, kStoredDescription);
     if (procedure)
-        checkPane("RESULT", 114, kOldResultPicture, resultDirty, kResult);
+        checkPane("RESULT", 114, kOldResultPicture, resultDirty, kStoredResult);
 
     // Only the window's item is stamped: a procedure always, another item when it changed.
     const bool stamped = procedure || descriptionDirty;
@@ -342,9 +350,10 @@ void tst_DescriptionSave::blankBodies_data()
     QTest::newRow("&nbsp; typed") << "&nbsp;"
                                   << "&nbsp;";
     QTest::newRow("empty paragraph") << "<P> </P>"
-                                     << "<P> </P>";
+                                     << "<p> </p>";
+    // Blanks before the first text show nothing in any reader.
     QTest::newRow("text between blanks") << "\n x \n"
-                                         << "\n x \n";
+                                         << "x \n";
 }
 
 void tst_DescriptionSave::blankBodies()
@@ -374,8 +383,12 @@ void tst_DescriptionSave::storeImageOption()
     QFETCH(QString, storeImage);
     QFETCH(bool, stored);
     Settings::SaveSetting("Options", "StoreImage", storeImage);
+    // A picture kept as a file is named by its whole path: a relative one would name a file of
+    // wherever the page is shown.
+    const QString shot = stored ? kShot : QDir(gTempPath).filePath("shot.png");
     FakeDescriptionForm& form =
-        Open(Title("Procedure", "30"), K("Eqpt1~10~10|20|1~20|30|1$"), kDescription, true, kResult, true);
+        Open(Title("Procedure", "30"), K("Eqpt1~10~10|20|1~20|30|1$"), QString(kDescription).replace(kShot, shot), true,
+             QString(kResult).replace(kShot, shot), true);
     QCOMPARE(DescriptionSave(form).SaveDescription(), 0L);
     const QList<int> description = Pictures(14, "30");
     const QList<int> result = Pictures(114, "30");
@@ -383,14 +396,17 @@ void tst_DescriptionSave::storeImageOption()
         QCOMPARE(description.size(), 1);
         QCOMPARE(result.size(), 1);
         QVERIFY(description[0] != result[0]);
-        QCOMPARE(Column("PROCEDURES", "DESCRIPTION", "30").toString(), WithStoredPicture(kDescription, description[0]));
-        QCOMPARE(Column("PROCEDURES", "RESULT", "30").toString(), WithStoredPicture(kResult, result[0]));
+        QCOMPARE(Column("PROCEDURES", "DESCRIPTION", "30").toString(),
+                 WithStoredPicture(kStoredDescription, description[0]));
+        QCOMPARE(Column("PROCEDURES", "RESULT", "30").toString(), WithStoredPicture(kStoredResult, result[0]));
     } else {
         // The pictures keep their local paths and the rows stay as they were.
-        QCOMPARE(Column("PROCEDURES", "DESCRIPTION", "30").toString(), kDescription);
-        QCOMPARE(Column("PROCEDURES", "RESULT", "30").toString(), kResult);
+        QCOMPARE(Column("PROCEDURES", "DESCRIPTION", "30").toString(),
+                 QString(kStoredDescription).replace(kShot, shot));
+        QCOMPARE(Column("PROCEDURES", "RESULT", "30").toString(), QString(kStoredResult).replace(kShot, shot));
         QCOMPARE(AllPictures(), QStringList({"90:2:1", "91:3:10", "92:4:20", "93:14:30", "94:114:30", "95:4:30"}));
     }
+    QCOMPARE(m_prompts.Messages(), QStringList());
     QCOMPARE(m_env->BugLogEntries(), 0);
 }
 
@@ -416,7 +432,7 @@ void tst_DescriptionSave::panesKeepEachOthersPictures()
     QCOMPARE(result.size(), 1);
     QVERIFY(result[0] != kOldResultPicture && result[0] != description[0]);
     QCOMPARE(Pictures(4, "30"), QList<int>{95});
-    QCOMPARE(Column("PROCEDURES", "RESULT", "30").toString(), WithStoredPicture(kResult, result[0]));
+    QCOMPARE(Column("PROCEDURES", "RESULT", "30").toString(), WithStoredPicture(kStoredResult, result[0]));
     QCOMPARE(m_env->BugLogEntries(), 0);
 }
 
@@ -609,18 +625,18 @@ void tst_DescriptionSave::anotherUsersSaveIsNeverOverwritten()
         form->mstrStored2 = "<P>old result</P>";
         return form;
     };
-    const auto first = window("<P>first user</P>", "<P>first result</P>");
-    const auto second = window("<P>second user</P>", "<P>second result</P>");
+    const auto first = window("<p>first user</p>", "<p>first result</p>");
+    const auto second = window("<p>second user</p>", "<p>second result</p>");
     QCOMPARE(DescriptionSave(*first).SaveDescription(), 0L);
-    QCOMPARE(Column("PROCEDURES", "DESCRIPTION", "30").toString(), QString("<P>first user</P>"));
-    QCOMPARE(first->mstrStored, std::optional<QString>("<P>first user</P>"));
+    QCOMPARE(Column("PROCEDURES", "DESCRIPTION", "30").toString(), QString("<p>first user</p>"));
+    QCOMPARE(first->mstrStored, std::optional<QString>("<p>first user</p>"));
     const QStringList pictures = AllPictures();
 
     QCOMPARE(DescriptionSave(*second).SaveDescription(), 1L);
     QVERIFY2(second->mstrSaveError.contains("Another user changed this text"), qPrintable(second->mstrSaveError));
-    QCOMPARE(Column("PROCEDURES", "DESCRIPTION", "30").toString(), QString("<P>first user</P>"));
-    QCOMPARE(Column("PROCEDURES", "RESULT", "30").toString(), QString("<P>first result</P>"));
-    QCOMPARE(second->edit1.DocumentHTML(), Page("<P>second user</P>"));
+    QCOMPARE(Column("PROCEDURES", "DESCRIPTION", "30").toString(), QString("<p>first user</p>"));
+    QCOMPARE(Column("PROCEDURES", "RESULT", "30").toString(), QString("<p>first result</p>"));
+    QCOMPARE(second->edit1.DocumentHTML(), Page("<p>second user</p>"));
     QCOMPARE(second->mstrLastSaved, QString("stale"));  // closing the window still asks
     QCOMPARE(second->mstrStored, std::optional<QString>("<P>old</P>"));
     QCOMPARE(AllPictures(), pictures);
@@ -642,7 +658,7 @@ void tst_DescriptionSave::anotherUsersSaveIsNeverOverwritten()
     QCOMPARE(Column("PROCEDURES", "RESULT", "30").toString(), QString("<P>other program</P>"));
     first->mstrStored2 = "<P>other program</P>";
     QCOMPARE(DescriptionSave(*first).SaveDescription(), 0L);
-    QCOMPARE(Column("PROCEDURES", "RESULT", "30").toString(), QString("<P>first result</P>"));
+    QCOMPARE(Column("PROCEDURES", "RESULT", "30").toString(), QString("<p>first result</p>"));
     QVERIFY(first->mstrSaveError.isEmpty());
 }
 
@@ -750,11 +766,14 @@ void tst_DescriptionSave::anotherDatabasesPictureIsNeverTaken()
         QVERIFY(bytes.value(0).toByteArray() != secret);
     if (taken || shown) {
         QCOMPARE(m_env->BugLogEntries(), 0);
+        QCOMPARE(m_prompts.Messages(), QStringList());
     } else {
-        // The user is told as for any picture a save leaves out.
         QVERIFY2(m_env->BugLog().contains("Picture not stored: '") &&
                      m_env->BugLog().contains("': it is no picture of this description."),
                  qPrintable(m_env->BugLog()));
+        // The text is stored without it, and the user is told so first.
+        QCOMPARE(m_prompts.Messages().size(), 1);
+        QVERIFY2(m_prompts.Messages()[0].endsWith(": 1 picture."), qPrintable(m_prompts.Messages()[0]));
     }
 
     // Opened again, the description shows its own pictures and nothing of B's.
@@ -762,13 +781,10 @@ void tst_DescriptionSave::anotherDatabasesPictureIsNeverTaken()
     Publication().DownLoadPicture(stored, "1", 2);
     const HtmlDocument page(stored);
     const QList<HtmlElement> images = page.ElementsByTag("img");
-    QCOMPARE(images.size(), 2);
+    QCOMPARE(images.size(), shown ? 2 : 1);
     QCOMPARE(QUrl(images[0].Attribute("src")).toLocalFile(), folderA + "/7.png");
-    const QString second = images[1].Attribute("src");
     if (shown)
-        QCOMPARE(QFileInfo(QUrl(second).toLocalFile()).absolutePath(), folderA);
-    else
-        QCOMPARE(second, QString());
+        QCOMPARE(QFileInfo(QUrl(images[1].Attribute("src")).toLocalFile()).absolutePath(), folderA);
 }
 
 QTEST_GUILESS_MAIN(tst_DescriptionSave)

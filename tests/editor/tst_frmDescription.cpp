@@ -13,6 +13,7 @@
 #include "mainwindow/frmExplorer.h"
 #include "model/Procedure.h"
 #include "model/SubTest.h"
+#include "platform/HtmlDocument.h"
 
 #include <QAbstractButton>
 #include <QMdiArea>
@@ -35,6 +36,46 @@ frmDescription* Form(QMdiSubWindow* sub)
 FakeHtmlEditor* Fake(HtmlEditor* editor)
 {
     return static_cast<FakeHtmlEditor*>(editor);
+}
+
+// Information boxes, each with the stored description of sub-test `id` at the moment it showed.
+class StoreWatchingPrompts final : public Prompts
+{
+public:
+    explicit StoreWatchingPrompts(int id) : m_id(id) { setPrompts(this); }
+    ~StoreWatchingPrompts() override { setPrompts(nullptr); }
+
+    using Prompts::Message;
+    Answer Message(const QString& text, const QString&, Icon icon, Buttons buttons, Answer) override
+    {
+        shown << text;
+        storedThen << ModelFixture::Scalar("SELECT DESCRIPTION FROM SUBTEST WHERE ID = ?", {m_id}).toString();
+        informationOnly = informationOnly && icon == Icon::Information && buttons == Buttons::Ok;
+        return Answer::Ok;
+    }
+    std::optional<QString> InputText(const QString&, const QString&, const QString&, int) override { return {}; }
+    QString OpenFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString SaveFile(const QString&, const QString&, const QString&, const QString&) override { return {}; }
+    QString Folder(const QString&, const QString&) override { return {}; }
+    std::optional<QColor> Colour(const QColor&) override { return {}; }
+    std::optional<QFont> Font(const QFont&) override { return {}; }
+
+    QStringList shown;
+    QStringList storedThen;
+    bool informationOnly = true;
+
+private:
+    int m_id;
+};
+
+// The user edits a pane: one character of its text changed, as typing does.
+void Type(HtmlEditor* editor, const QString& from, const QString& to)
+{
+    FakeHtmlEditor* fake = Fake(editor);
+    const QString document = fake->DocumentHTML();
+    QVERIFY2(document.contains(from), qPrintable(document));
+    fake->SetDocumentHTML(QString(document).replace(from, to));
+    fake->SetDirty(true);
 }
 
 }  // namespace
@@ -78,6 +119,11 @@ private slots:
     void focusDecidesTheActivePane();
     void titlesShowAmpersands();
     void showsTheDescriptionAsJudged();
+    void opening_tellsWhatTheViewLeavesOut_data();
+    void opening_tellsWhatTheViewLeavesOut();
+    void saving_tellsWhatItLeavesOutFirst_data();
+    void saving_tellsWhatItLeavesOutFirst();
+    void saving_tellsBothPanesOnce();
 
 private:
     frmDescription* Open(const QString& id)
@@ -376,6 +422,144 @@ void tst_frmDescription::showsTheDescriptionAsJudged()
     QVERIFY2(shown.contains("<p>Wiring</p>") && shown.contains("<p><b>kept</b></p>"), qPrintable(shown));
     for (const char* gone : {"elsewhere", "steal", "onclick", "svg", "<select", "<noframes"})
         QVERIFY2(!shown.contains(QLatin1String(gone)), qPrintable(shown));
+}
+
+void tst_frmDescription::opening_tellsWhatTheViewLeavesOut_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("told");  // what the notice says, "" for no notice
+    QTest::addColumn<QString>("gone");  // a text of the stored description the pane does not hold
+    QTest::newRow("a picture from the web") << R"(<P>Wiring</P><img src="http://host/a.png">)"
+                                            << ": 1 picture."
+                                            << "host";
+    QTest::newRow("pictures and a script")
+        << R"(<P>Wiring<img src="https://host/a.png"></P><script>steal()</script><img src="http://host/b.png">)"
+        << ": 2 pictures and 1 script."
+        << "steal";
+    QTest::newRow("a script's link address, an embedded page")
+        << R"x(<P><a href="javascript:steal()">Wiring</a></P><iframe src="http://host/"></iframe>)x"
+        << ": 1 link address and 1 embedded page."
+        << "steal";
+    QTest::newRow("nested too deeply") << QString("<div>").repeated(HtmlDocument::kMaxNesting + 8) + "Wiring"
+                                       << "shown as plain text, tags and all. Saving the description stores it"
+                                       << "<div><div>";
+    // Only spelt otherwise: nothing to tell.
+    QTest::newRow("canonical respelling") << "<P ALIGN=center>Wiring<BR></P>"
+                                          << ""
+                                          << "ALIGN";
+}
+
+// A stored description the view shows in part is told once, when it opens; a save after an edit
+// then stores what the window shows, and tells nothing more.
+void tst_frmDescription::opening_tellsWhatTheViewLeavesOut()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, told);
+    QFETCH(QString, gone);
+    Run("INSERT INTO SUBTEST (ID, NAME, DESCRIPTION) VALUES (40, 'Loose', ?)", {stored});
+    frmDescription* form = Open("40");
+    QVERIFY(form);
+    const QStringList messages = m_fixture->Prompts.Messages();
+    if (told.isEmpty()) {
+        QCOMPARE(messages, QStringList());
+    } else {
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].contains("\"Loose\"") && messages[0].contains(told) &&
+                     messages[0].contains("Saving the description stores it"),
+                 qPrintable(messages[0]));
+        QCOMPARE(m_fixture->Prompts.History().at(0).icon, Prompts::Icon::Information);
+    }
+    QVERIFY(!form->DHTMLEdit1()->BodyInnerHTML().contains(gone));
+
+    Type(form->DHTMLEdit1(), "Wiring", "Wirinh");
+    m_fixture->Prompts.ClearHistory();
+    QCOMPARE(form->SaveDescription(), 0L);
+    QCOMPARE(m_fixture->Prompts.Messages(), QStringList());
+    const QString now = ModelFixture::Scalar("SELECT DESCRIPTION FROM SUBTEST WHERE ID = 40").toString();
+    QCOMPARE(now, form->DHTMLEdit1()->BodyInnerHTML());
+    QVERIFY2(now.contains("Wirinh") && !now.contains(gone), qPrintable(now));
+    if (QTest::currentDataTag() == QByteArray("a picture from the web"))
+        QCOMPARE(now, QString("<p>Wirinh</p>"));
+}
+
+void tst_frmDescription::saving_tellsWhatItLeavesOutFirst_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<QString>("toldTwice");  // with the content pasted twice
+    QTest::addColumn<QString>("gone");
+    QTest::newRow("a picture from the web") << R"(<img src="http://host/a.png">)"
+                                            << "1 picture"
+                                            << "2 pictures"
+                                            << "host";
+    QTest::newRow("a script") << "<script>steal()</script>"
+                              << "1 script"
+                              << "2 scripts"
+                              << "steal";
+    QTest::newRow("an embedded object and a handler")
+        << R"x(<object data="http://host/x.swf">x</object><p onclick="steal()">y</p>)x"
+        << "1 attribute and 1 embedded object"
+        << "2 attributes and 2 embedded objects"
+        << "steal";
+}
+
+// Pasted content the rule leaves out is told before the save stores the description without it;
+// saved again unchanged it is not told again, and more of it is.
+void tst_frmDescription::saving_tellsWhatItLeavesOutFirst()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, told);
+    QFETCH(QString, toldTwice);
+    QFETCH(QString, gone);
+    frmDescription* form = Open("1");
+    QVERIFY(form);
+    QCOMPARE(m_fixture->Prompts.Messages(), QStringList());
+    Fake(form->DHTMLEdit1())->InsertHTMLAtSelectionStart(pasted);
+
+    StoreWatchingPrompts watch(1);
+    QCOMPARE(form->SaveDescription(), 0L);
+    QCOMPARE(watch.shown.size(), 1);
+    QVERIFY2(watch.shown[0].contains("\"One\"") && watch.shown[0].endsWith(": " + told + "."),
+             qPrintable(watch.shown[0]));
+    QVERIFY(watch.informationOnly);
+    QCOMPARE(watch.storedThen, QStringList{"<P>first</P>"});
+    const QString stored = ModelFixture::Scalar("SELECT DESCRIPTION FROM SUBTEST WHERE ID = 1").toString();
+    QVERIFY2(stored.contains("<p>first</p>") && !stored.contains(gone), qPrintable(stored));
+
+    // Edited and saved again, the same content: nothing new to tell.
+    Type(form->DHTMLEdit1(), "first", "fist");
+    QCOMPARE(form->SaveDescription(), 0L);
+    QCOMPARE(watch.shown.size(), 1);
+    QVERIFY(ModelFixture::Scalar("SELECT DESCRIPTION FROM SUBTEST WHERE ID = 1").toString().contains("fist"));
+
+    // Pasted once more: told again, with all this save leaves out.
+    Fake(form->DHTMLEdit1())->InsertHTMLAtSelectionStart(pasted);
+    QCOMPARE(form->SaveDescription(), 0L);
+    QCOMPARE(watch.shown.size(), 2);
+    QVERIFY2(watch.shown[1].endsWith(": " + toldTwice + "."), qPrintable(watch.shown[1]));
+    QCOMPARE(m_fixture->Environment.BugLogEntries(), 0);
+}
+
+// A procedure's two panes are told in one notice, and its own pictures are not told at all.
+void tst_frmDescription::saving_tellsBothPanesOnce()
+{
+    Procedure procedure;
+    QCOMPARE(procedure.Find("7"), 0);
+    QCOMPARE(procedure.LoadDocument(), 0);
+    frmDescription* form = Form(Area()->currentSubWindow());
+    QVERIFY(form);
+    QTRY_VERIFY(form->DHTMLEditInitialized);
+    Fake(form->DHTMLEdit1())->InsertHTMLAtSelectionStart("<script>steal()</script>");
+    Fake(form->DHTMLEdit2())->InsertHTMLAtSelectionStart(R"(<img src="http://host/a.png">)");
+    QCOMPARE(form->SaveDescription(), 0L);
+    const QStringList messages = m_fixture->Prompts.Messages();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].endsWith(": 1 picture and 1 script."), qPrintable(messages[0]));
+    QCOMPARE(ModelFixture::Scalar("SELECT DESCRIPTION FROM PROCEDURES WHERE ID = 7").toString(),
+             QString("<p>steps</p>"));
+    QCOMPARE(ModelFixture::Scalar("SELECT RESULT FROM PROCEDURES WHERE ID = 7").toString(), QString("<p>outcome</p>"));
+    m_fixture->Prompts.Push(Prompts::Answer::No);
+    QVERIFY(m_window->CloseChildWindows());
 }
 
 QTEST_MAIN(tst_frmDescription)

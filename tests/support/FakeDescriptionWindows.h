@@ -28,7 +28,12 @@ public:
     void RefreshTabs() override { events << QStringLiteral("tabs"); }
     void DownLoadPicture(QString& html, const QString& idItem, int kind) override;
     // As stored: the program's own windows sanitize; the model's tests follow the text.
-    QString Sanitized(const QString& html, const QString&, int) override { return html; }
+    HtmlSanitizer::Result Sanitized(const QString& html, const QString&, int) override
+    {
+        HtmlSanitizer::Result shown;
+        shown.html = html;
+        return shown;
+    }
 
     // The windows still loaded, in the order they were created.
     std::vector<FakeDescriptionForm*> Forms() const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/HtmlSanitizer.h"
+
 #include <QString>
 
 class DescriptionForm;
@@ -36,8 +38,9 @@ public:
     // are logged there and leave the page as it was.
     virtual void DownLoadPicture(QString& html, const QString& idItem, int kind) = 0;
     // A stored description of the document (idItem, kind), its pictures pointed at, as every
-    // output shows it: sanitized by the description rule of the open database.
-    virtual QString Sanitized(const QString& html, const QString& idItem, int kind) = 0;
+    // output shows it: sanitized by the description rule of the open database, with what the rule
+    // left out.
+    virtual HtmlSanitizer::Result Sanitized(const QString& html, const QString& idItem, int kind) = 0;
 };
 
 // The installed services; raises KvlError when none is.

@@ -1,0 +1,132 @@
+#include "core/LeftOut.h"
+
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+namespace {
+
+struct KindName
+{
+    const char* one;
+    const char* many;
+    std::vector<const char*> kinds;
+};
+
+// The user's words for what is left out, in the order they are told. Kinds that read alike to a
+// user are counted together.
+const std::array<KindName, 22> kNames{{
+    {"picture", "pictures", {"img", "picture", "image"}},
+    {"script", "scripts", {"script"}},
+    {"link address", "link addresses", {"href"}},
+    {"style setting", "style settings", {"style"}},
+    {"attribute", "attributes", {"attribute"}},
+    {"embedded page", "embedded pages", {"iframe", "frame", "frameset"}},
+    {"embedded object", "embedded objects", {"object", "embed", "applet", "param"}},
+    {"video", "videos", {"video"}},
+    {"sound", "sounds", {"audio", "bgsound"}},
+    {"media source", "media sources", {"source", "track"}},
+    {"drawing", "drawings", {"svg", "canvas"}},
+    {"formula", "formulas", {"math", "mi", "mo", "mn", "ms", "mtext", "mglyph", "malignmark", "annotation-xml"}},
+    {"form", "forms", {"form"}},
+    {"button", "buttons", {"button"}},
+    {"input field", "input fields", {"input", "keygen", "isindex", "textarea"}},
+    {"list box", "list boxes", {"select", "datalist", "option", "optgroup"}},
+    {"scrolling text", "scrolling texts", {"marquee"}},
+    {"text for another reader", "texts for other readers", {"noscript", "noembed", "noframes", "xmp", "plaintext"}},
+    {"template", "templates", {"template"}},
+    {"page setting", "page settings", {"html", "head", "body", "title", "base", "link", "meta", "basefont", "nextid"}},
+    {"image map area", "image map areas", {"area"}},
+    {"layout mark", "layout marks", {"spacer", "wbr"}},
+}};
+
+QString Counted(int count, const QString& one, const QString& many)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? one : many);
+}
+
+// "a", "a and b", "a, b and c".
+QString Listed(const QStringList& parts)
+{
+    if (parts.size() < 2)
+        return parts.join(QString());
+    return parts.mid(0, parts.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + parts.last();
+}
+
+}  // namespace
+
+LeftOut LeftOut::Of(const HtmlSanitizer::Result& result)
+{
+    LeftOut leftOut;
+    leftOut.lost = result.lost;
+    leftOut.refused = result.refused;
+    return leftOut;
+}
+
+LeftOut& LeftOut::operator+=(const LeftOut& other)
+{
+    for (auto kind = other.lost.cbegin(); kind != other.lost.cend(); ++kind)
+        lost[kind.key()] += kind.value();
+    refused = refused || other.refused;
+    return *this;
+}
+
+bool LeftOut::Within(const LeftOut& told) const
+{
+    if (refused && !told.refused)
+        return false;
+    for (auto kind = lost.cbegin(); kind != lost.cend(); ++kind) {
+        if (kind.value() > told.lost.value(kind.key()))
+            return false;
+    }
+    return true;
+}
+
+QString LeftOut::Kinds() const
+{
+    QStringList parts;
+    QMap<QString, int> rest = lost;
+    for (const KindName& name : kNames) {
+        int count = 0;
+        for (const char* kind : name.kinds)
+            count += rest.take(QLatin1String(kind));
+        if (count > 0)
+            parts << Counted(count, QLatin1String(name.one), QLatin1String(name.many));
+    }
+    for (auto kind = rest.cbegin(); kind != rest.cend(); ++kind) {
+        if (kind.value() > 0)
+            parts << Counted(kind.value(), QStringLiteral("\"%1\" element").arg(kind.key()),
+                             QStringLiteral("\"%1\" elements").arg(kind.key()));
+    }
+    return Listed(parts);
+}
+
+QString LeftOut::Notice(const QString& name, const QString& refusedText, const QString& lostText) const
+{
+    QStringList paragraphs;
+    if (refused)
+        paragraphs << refusedText.arg(name);
+    if (!lost.isEmpty())
+        paragraphs << lostText.arg(name, Kinds());
+    return paragraphs.join(QStringLiteral("\n\n"));
+}
+
+QString LeftOut::OpenNotice(const QString& name) const
+{
+    return Notice(name,
+                  QStringLiteral("The description of \"%1\" is too large or nested too deeply to be shown formatted: "
+                                 "it is shown as plain text, tags and all. Saving the description stores it as this "
+                                 "text."),
+                  QStringLiteral("The description of \"%1\" holds what a description may not show, which is left "
+                                 "out here: %2.\n\nSaving the description stores it without what is left out."));
+}
+
+QString LeftOut::SaveNotice(const QString& name) const
+{
+    return Notice(name,
+                  QStringLiteral("The description of \"%1\" is too large or nested too deeply to be kept formatted: "
+                                 "it is stored as plain text, tags and all."),
+                  QStringLiteral("The description of \"%1\" holds what a description may not keep. It is stored "
+                                 "without it: %2."));
+}
