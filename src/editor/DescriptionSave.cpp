@@ -65,10 +65,10 @@ PaneText Prepared(HtmlEditor& editor, const QString& table, const QString& colum
     return {kept.html, LeftOut::Of(kept)};
 }
 
-// Tells once, before anything is stored, what the save leaves out of the changed panes; a pane
-// saved again with no more left out than the user was told is not told again.
-void TellLeftOut(DescriptionForm& form, const std::optional<PaneText>& description,
-                 const std::optional<PaneText>& result)
+// What to tell of what the changed panes leave out, "" when the user was told it all already; a
+// pane saved again with no more left out than the user was told is not told again.
+QString LeftOutNotice(DescriptionForm& form, const std::optional<PaneText>& description,
+                      const std::optional<PaneText>& result)
 {
     LeftOut leftOut;
     bool news = false;
@@ -81,8 +81,7 @@ void TellLeftOut(DescriptionForm& form, const std::optional<PaneText>& descripti
     };
     add(description, form.mToldLeftOut);
     add(result, form.mToldLeftOut2);
-    if (news)
-        prompts().Information(leftOut.SaveNotice(form.Caption()));
+    return news ? leftOut.SaveNotice(form.Caption()) : QString();
 }
 
 // A pane's text into its column. With the text the window read known, the column is written only
@@ -117,6 +116,40 @@ void StorePane(const QString& body, const QString& table, const QString& column,
 
 DescriptionSave::DescriptionSave(DescriptionForm& form) : m_form(form) {}
 
+DescriptionSave::Stored DescriptionSave::Store(const SavedItem& item, bool descriptionDirty, bool resultDirty,
+                                               bool stopToTell)
+{
+    DbTransaction transaction(gConnection());
+    // Kept until the commit: a rollback leaves the window's view of the stored texts.
+    std::optional<QString> stored = m_form.mstrStored;
+    std::optional<QString> stored2 = m_form.mstrStored2;
+    std::optional<PaneText> descriptionText;
+    std::optional<PaneText> resultText;
+    if (descriptionDirty) {
+        descriptionText =
+            Prepared(*m_form.DHTMLEdit1(), item.Table(), QStringLiteral("DESCRIPTION"), item.Id(), item.PictureKind());
+    }
+    if (resultDirty) {
+        resultText = Prepared(*m_form.DHTMLEdit2(), item.Table(), QStringLiteral("RESULT"), item.Id(),
+                              ImageItemKind::ProcedureExpectedResult);
+    }
+    const QString notice = LeftOutNotice(m_form, descriptionText, resultText);
+    // Rolled back: the pictures are stored again with the texts.
+    if (!notice.isEmpty() && stopToTell)
+        return {false, notice};
+    if (descriptionText)
+        StorePane(descriptionText->body, item.Table(), QStringLiteral("DESCRIPTION"), item.Id(), stored);
+    if (resultText)
+        StorePane(resultText->body, item.Table(), QStringLiteral("RESULT"), item.Id(), stored2);
+    item.Stamp();
+    if (!transaction.Commit())
+        throw KvlError(3251, QStringLiteral("The description could not be committed."));
+    m_form.mstrStored = stored;
+    m_form.mstrStored2 = stored2;
+    item.ShowProperties();
+    return {true, notice};
+}
+
 long DescriptionSave::SaveDescription()
 {
     try {
@@ -128,32 +161,17 @@ long DescriptionSave::SaveDescription()
             const bool resultDirty = procedure && Editor(m_form.DHTMLEdit2()).IsDirty();
             // A procedure window stamps its item even when neither pane changed.
             if (descriptionDirty || procedure) {
-                AdoConnection& connection = gConnection();
-                DbTransaction transaction(connection);
-                // Kept until the commit: a rollback leaves the window's view of the stored texts.
-                std::optional<QString> stored = m_form.mstrStored;
-                std::optional<QString> stored2 = m_form.mstrStored2;
-                std::optional<PaneText> descriptionText;
-                std::optional<PaneText> resultText;
-                if (descriptionDirty) {
-                    descriptionText = Prepared(description, item.Table(), QStringLiteral("DESCRIPTION"), item.Id(),
-                                               item.PictureKind());
+                // What is left out is known once the pictures are stored, within the transaction;
+                // the user is told with no transaction open, and the texts are then stored again.
+                const Stored first = Store(item, descriptionDirty, resultDirty, true);
+                if (!first.notice.isEmpty())
+                    prompts().Information(first.notice);
+                if (!first.written) {
+                    // Told already, unless the panes' pictures changed while the notice showed.
+                    const Stored second = Store(item, descriptionDirty, resultDirty, false);
+                    if (!second.notice.isEmpty())
+                        prompts().Information(second.notice);
                 }
-                if (resultDirty) {
-                    resultText = Prepared(*m_form.DHTMLEdit2(), item.Table(), QStringLiteral("RESULT"), item.Id(),
-                                          ImageItemKind::ProcedureExpectedResult);
-                }
-                TellLeftOut(m_form, descriptionText, resultText);
-                if (descriptionText)
-                    StorePane(descriptionText->body, item.Table(), QStringLiteral("DESCRIPTION"), item.Id(), stored);
-                if (resultText)
-                    StorePane(resultText->body, item.Table(), QStringLiteral("RESULT"), item.Id(), stored2);
-                item.Stamp();
-                if (!transaction.Commit())
-                    throw KvlError(3251, QStringLiteral("The description could not be committed."));
-                m_form.mstrStored = stored;
-                m_form.mstrStored2 = stored2;
-                item.ShowProperties();
             }
         }
         Hourglass::Reset();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
+
 class DescriptionForm;
+class SavedItem;
 
 // Writes a description window's edited documents back to its item: the cleaned body of each
 // changed pane into the item's column, its pictures into the picture table, the item's update
@@ -15,5 +18,16 @@ public:
     long SaveDescription();
 
 private:
+    struct Stored
+    {
+        bool written = false;
+        // What the changed panes leave out that the user was not told yet; "" for nothing.
+        QString notice;
+    };
+
+    // The changed panes and the item's stamp in one transaction. With something new to tell and
+    // `stopToTell`, nothing is written and the notice is handed back to be told first.
+    Stored Store(const SavedItem& item, bool descriptionDirty, bool resultDirty, bool stopToTell);
+
     DescriptionForm& m_form;
 };

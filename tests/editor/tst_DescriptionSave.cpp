@@ -198,6 +198,7 @@ private slots:
     void storeImageOption_data();
     void storeImageOption();
     void panesKeepEachOthersPictures();
+    void leavesOutWhatItTellsKeepsItsOwnPictures();
     void refreshesTheWindowsOwnItem_data();
     void refreshesTheWindowsOwnItem();
     void failuresWriteNothing_data();
@@ -434,6 +435,28 @@ void tst_DescriptionSave::panesKeepEachOthersPictures()
     QCOMPARE(Pictures(4, "30"), QList<int>{95});
     QCOMPARE(Column("PROCEDURES", "RESULT", "30").toString(), WithStoredPicture(kStoredResult, result[0]));
     QCOMPARE(m_env->BugLogEntries(), 0);
+}
+
+// A pasted web picture beside a picture just inserted: the user is told of the web picture alone,
+// and the save stores the text without it, with the new picture stored once.
+void tst_DescriptionSave::leavesOutWhatItTellsKeepsItsOwnPictures()
+{
+    const QString web = "<img src=\"http://host/a.png\">";
+    FakeDescriptionForm& form = Open(Title("Configuration", "1"), "Eqpt1", web + kDescription, true);
+    QCOMPARE(DescriptionSave(form).SaveDescription(), 0L);
+    QCOMPARE(m_prompts.Messages().size(), 1);
+    QVERIFY2(m_prompts.Messages()[0].endsWith(": 1 picture."), qPrintable(m_prompts.Messages()[0]));
+    const QList<int> pictures = Pictures(2, "1");
+    QCOMPARE(pictures.size(), 1);
+    QCOMPARE(AllPictures().size(), 6);
+    QCOMPARE(Column("CONFIGURATION", "DESCRIPTION", "1").toString(),
+             WithStoredPicture(kStoredDescription, pictures[0]));
+    QCOMPARE(StampedItems(), QStringList{"CONFIGURATION 1"});
+    QCOMPARE(m_env->BugLogEntries(), 0);
+
+    // Saved again as it stands, nothing new to tell.
+    QCOMPARE(DescriptionSave(form).SaveDescription(), 0L);
+    QCOMPARE(m_prompts.Messages().size(), 1);
 }
 
 void tst_DescriptionSave::refreshesTheWindowsOwnItem_data()
