@@ -238,17 +238,19 @@ QString HtmlDocument::InnerHtml(const HtmlElement& element) const
     return to > from ? m_source.mid(from, to - from) : QString();
 }
 
-bool HtmlDocument::NestsTooDeep(const QString& html)
+bool HtmlDocument::NestsTooDeep(const QString& html, SharedParseBudget* shared)
 {
     // The tree alone, without the element list a document keeps: an import asks this of every
     // description.
     const QByteArray utf8 = html.toUtf8();
     GumboOptions options = kGumboDefaultOptions;
     options.max_errors = 0;
-    ParseBudget budget(utf8.size());
+    ParseBudget budget(utf8.size(), shared);
     const GumboOutput* output = budget.Parse(utf8, options);
+    if (!output)
+        return !budget.Shortened();
     // html and body above the page's own elements.
-    return !output || ParseBudget::Depth(output->root) > static_cast<size_t>(kMaxNesting) + 2;
+    return ParseBudget::Depth(output->root) > static_cast<size_t>(kMaxNesting) + 2;
 }
 
 bool HtmlDocument::TooDeep() const

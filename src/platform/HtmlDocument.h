@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+class SharedParseBudget;
+
 // A page parsed the way a browser parses it (HTML5 rules, any case, comments and scripts
 // understood), kept as the list of its elements in document order with their source positions.
 // Parsing is synchronous and never fails: malformed markup is repaired as browsers do. The whole
@@ -33,8 +35,10 @@ public:
     // levels.
     static constexpr int kMaxNesting = 4096;
     // True when the page cannot be shown whole: some element of the tree the parser builds nests
-    // deeper than kMaxNesting, or the parser cannot build it within its budget.
-    static bool NestsTooDeep(const QString& html);
+    // deeper than kMaxNesting, or the parser cannot build it within its budget. Within `shared`
+    // too, when given: a page that what is left of it does not let the parser build is not known
+    // to be too deep, and gives false.
+    static bool NestsTooDeep(const QString& html, SharedParseBudget* shared = nullptr);
     // The same for this document, already parsed.
     bool TooDeep() const;
 

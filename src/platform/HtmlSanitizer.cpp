@@ -7,10 +7,14 @@
 #include "platform/HtmlSanitizerRules.h"
 #include "platform/ParseBudget.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -81,6 +85,8 @@ public:
         };
         std::vector<Frame> frames{{body, 0, false}};
         while (!frames.empty()) {
+            if (html.size() > outputLimit)
+                return;
             Frame& top = frames.back();
             const GumboVector& children = top.node->v.element.children;
             if (top.next >= children.length) {
@@ -153,6 +159,8 @@ public:
     }
 
     std::string html;
+    // Past it the writer stops.
+    size_t outputLimit = SIZE_MAX;
     int dropped = 0;
     int droppedPictures = 0;
     QMap<QString, int> lost;
@@ -325,6 +333,66 @@ QString Escaped(const QString& source)
     return QString::fromStdString(html);
 }
 
+HtmlSanitizer::Result Refused(const QString& html)
+{
+    HtmlSanitizer::Result result;
+    result.refused = true;
+    result.dropped = 1;
+    result.html = Escaped(html);
+    return result;
+}
+
+// The texts refused within their own budget in this run, by their hash: each output of a refused
+// description (every open, print and publication) would spend that budget again.
+class RefusedTexts
+{
+public:
+    bool Holds(const QByteArray& utf8)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_hashes.isEmpty())
+                return false;
+        }
+        const QByteArray hash = Hash(utf8);
+        const std::lock_guard lock(m_mutex);
+        return m_hashes.contains(hash);
+    }
+
+    void Add(const QByteArray& utf8)
+    {
+        const QByteArray hash = Hash(utf8);
+        const std::lock_guard lock(m_mutex);
+        if (m_hashes.contains(hash))
+            return;
+        if (m_order.size() >= kKept) {
+            m_hashes.remove(m_order.front());
+            m_order.pop_front();
+        }
+        m_hashes.insert(hash);
+        m_order.push_back(hash);
+    }
+
+private:
+    static constexpr size_t kKept = 4096;
+
+    static QByteArray Hash(const QByteArray& utf8)
+    {
+        return QCryptographicHash::hash(utf8, QCryptographicHash::Sha256);
+    }
+
+    std::mutex m_mutex;
+    QSet<QByteArray> m_hashes;
+    // The oldest first, to be forgotten first.
+    std::deque<QByteArray> m_order;
+};
+
+RefusedTexts& Remembered()
+{
+    static RefusedTexts texts;
+    return texts;
+}
+
 }  // namespace
 
 namespace HtmlSanitizer {
@@ -341,18 +409,23 @@ Result Fragment(const QString& html, const Policy& policy)
     Result result;
     try {
         const QByteArray utf8 = html.toUtf8();
+        if (Remembered().Holds(utf8))
+            return Refused(html);
         GumboOptions options = kGumboDefaultOptions;
         options.max_errors = 0;
-        ParseBudget budget(utf8.size());
+        ParseBudget budget(utf8.size(), policy.budget);
+        const auto refuse = [&] {
+            // Refused by what another fragment left of a shared budget, it may do within its own.
+            if (!budget.Shortened())
+                Remembered().Add(utf8);
+            return Refused(html);
+        };
         GumboOutput* output = budget.Parse(utf8, options);
         // html and body above the fragment's own elements.
-        if (!output || ParseBudget::Depth(output->root) > static_cast<size_t>(HtmlDocument::kMaxNesting) + 2) {
-            result.refused = true;
-            result.dropped = 1;
-            result.html = Escaped(html);
-            return result;
-        }
+        if (!output || ParseBudget::Depth(output->root) > static_cast<size_t>(HtmlDocument::kMaxNesting) + 2)
+            return refuse();
         Writer writer(policy);
+        writer.outputLimit = static_cast<size_t>(budget.OutputLimit());
         const GumboVector& top = output->root->v.element.children;
         for (unsigned int i = 0; i < top.length; ++i) {
             const auto* node = static_cast<const GumboNode*>(top.data[i]);
@@ -367,6 +440,9 @@ Result Fragment(const QString& html, const Policy& policy)
             else
                 writer.Lose(node->v.element);
         }
+        budget.Wrote(static_cast<long long>(writer.html.size()));
+        if (writer.html.size() > writer.outputLimit)
+            return refuse();
         result.html = QString::fromUtf8(writer.html);
         result.dropped = writer.dropped;
         result.droppedPictures = writer.droppedPictures;

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class SharedParseBudget;
+
 // Description HTML (a fragment of a page's body, from the database or an exchange file) made safe
 // to put in any output. Parsed once as a browser parses it, within a time and memory budget; only
 // the elements, attributes, addresses and style declarations a description needs are kept; and
@@ -22,6 +24,9 @@ struct Policy
     // only addresses without a scheme or with file, http or https are asked about, any other is
     // left out. Unset: no other picture is kept.
     std::function<bool(const QString& address)> picture;
+    // When set, the fragment is parsed and written within what is left of it (an import's
+    // descriptions share their file's); unset, each fragment has a budget of its own size.
+    SharedParseBudget* budget = nullptr;
 };
 
 struct Result
@@ -38,12 +43,14 @@ struct Result
     // attribute, "style" for a style declaration. An element only unwrapped or renamed, its
     // content kept, is not in it.
     QMap<QString, int> lost;
-    // The fragment nests deeper than HtmlDocument::kMaxNesting or could not be parsed within its
-    // budget: `html` is then its text, escaped, shown as written (nothing, should the memory for
-    // that lack).
+    // The fragment nests deeper than HtmlDocument::kMaxNesting or could not be parsed and written
+    // within its budget: `html` is then its text, escaped, shown as written (nothing, should the
+    // memory for that lack).
     bool refused = false;
 };
 
+// A text refused within its own budget is remembered for the run (a few thousand of them, by
+// hash) and refused again at once, without parsing.
 Result Fragment(const QString& html, const Policy& policy = {});
 
 // True for a data: URI of a raster type whose content decodes as a PNG, JPEG, GIF or BMP picture.

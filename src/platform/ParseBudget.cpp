@@ -87,11 +87,62 @@ private:
 
 }  // namespace
 
-ParseBudget::ParseBudget(qsizetype bytes)
-    : m_allocationLimit(static_cast<size_t>(bytes) * 16 + 65536),
-      m_cpuLimitNs(3'000'000'000LL + static_cast<long long>(bytes) * 2000)  // 3 s and 2 s a megabyte
+std::atomic<long long> ParseBudget::s_parses{0};
+
+ParseLimits ParseLimits::For(qsizetype bytes)
+{
+    const auto size = static_cast<long long>(std::max<qsizetype>(bytes, 0));
+    ParseLimits limits;
+    limits.cpuNs = 3'000'000'000LL + size * 2000;  // 3 s and 2 s a megabyte
+    limits.allocations = size * 16 + 65536;
+    limits.allocatedBytes = size * 256 + 16 * 1024 * 1024;
+    // Canonical markup is seldom longer than its source; escaped quotes and ampersands, end tags
+    // the source left out and formatting carried into the next paragraphs take a few times more.
+    limits.output = size * 16 + 256 * 1024;
+    return limits;
+}
+
+bool SharedParseBudget::Spent() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_left.cpuNs <= 0 || m_left.allocations <= 0 || m_left.allocatedBytes <= 0 || m_left.output <= 0;
+}
+
+ParseLimits SharedParseBudget::Take(const ParseLimits& wanted)
+{
+    const std::lock_guard lock(m_mutex);
+    ParseLimits taken;
+    const auto take = [](long long& left, long long want) {
+        const long long part = std::clamp(left, 0LL, want);
+        left -= part;
+        return part;
+    };
+    taken.cpuNs = take(m_left.cpuNs, wanted.cpuNs);
+    taken.allocations = take(m_left.allocations, wanted.allocations);
+    taken.allocatedBytes = take(m_left.allocatedBytes, wanted.allocatedBytes);
+    taken.output = take(m_left.output, wanted.output);
+    return taken;
+}
+
+void SharedParseBudget::GiveBack(const ParseLimits& unused)
+{
+    const std::lock_guard lock(m_mutex);
+    m_left.cpuNs += std::max(unused.cpuNs, 0LL);
+    m_left.allocations += std::max(unused.allocations, 0LL);
+    m_left.allocatedBytes += std::max(unused.allocatedBytes, 0LL);
+    m_left.output += std::max(unused.output, 0LL);
+}
+
+ParseBudget::ParseBudget(qsizetype bytes, SharedParseBudget* shared)
+    : m_shared(shared), m_limits(ParseLimits::For(bytes))
 {
     m_blocks.previous = m_blocks.next = &m_blocks;
+    if (m_shared) {
+        const ParseLimits own = m_limits;
+        m_limits = m_shared->Take(own);
+        m_shortened = m_limits.cpuNs < own.cpuNs || m_limits.allocations < own.allocations ||
+                      m_limits.allocatedBytes < own.allocatedBytes || m_limits.output < own.output;
+    }
     m_startNs = ThreadCpuNs();
 }
 
@@ -101,6 +152,14 @@ ParseBudget::~ParseBudget()
         Block* next = block->next;
         std::free(block);
         block = next;
+    }
+    if (m_shared) {
+        ParseLimits unused;
+        unused.cpuNs = m_limits.cpuNs - (ThreadCpuNs() - m_startNs);
+        unused.allocations = m_limits.allocations - m_allocations;
+        unused.allocatedBytes = m_limits.allocatedBytes - m_allocatedBytes;
+        unused.output = m_limits.output - m_written;
+        m_shared->GiveBack(unused);
     }
 }
 
@@ -117,9 +176,10 @@ GumboOutput* ParseBudget::Parse(const QByteArray& utf8, GumboOptions options)
     options.allocator = &ParseBudget::Allocate;
     options.deallocator = &ParseBudget::Deallocate;
     options.userdata = this;
-    const long long left = m_cpuLimitNs - (ThreadCpuNs() - m_startNs);
-    if (left <= 0)
+    const long long left = m_limits.cpuNs - (ThreadCpuNs() - m_startNs);
+    if (left <= 0 || m_limits.allocations <= 0 || m_limits.allocatedBytes <= 0)
         return nullptr;
+    s_parses.fetch_add(1, std::memory_order_relaxed);
     // Below this size even the shapes that grow with the square are built in a few tens of
     // milliseconds: no timer (and none of its system calls) for the thousands of descriptions
     // one publication reads, the allocator's own checks alone.
@@ -170,10 +230,11 @@ void ParseBudget::OnTimer(int, siginfo_t* info, void*)
 void* ParseBudget::Allocate(void* userdata, size_t size)
 {
     auto* self = static_cast<ParseBudget*>(userdata);
-    if (++self->m_allocations > self->m_allocationLimit)
+    self->m_allocatedBytes += static_cast<long long>(size);
+    if (++self->m_allocations > self->m_limits.allocations || self->m_allocatedBytes > self->m_limits.allocatedBytes)
         self->Spend();
     // Where the system gives no timer, the clock is still read now and then.
-    if ((self->m_allocations & 1023) == 0 && ThreadCpuNs() - self->m_startNs > self->m_cpuLimitNs)
+    if ((self->m_allocations & 1023) == 0 && ThreadCpuNs() - self->m_startNs > self->m_limits.cpuNs)
         self->Spend();
     self->m_inAllocator = 1;
     std::atomic_signal_fence(std::memory_order_seq_cst);

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/SharedParseBudget.h"
+
 #include <QByteArray>
 
 #include <gumbo.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstddef>
 
@@ -17,11 +20,15 @@
 // a timer on the parsing thread's processor clock interrupts it, whatever it is doing. A page that
 // is not built within the budget is given up midway; every block the parser took belongs to the
 // budget and goes with it, all at once. Used by the platform's HTML readers only.
+//
+// The parser's memory is bounded by its blocks and by their bytes (a formatting element reopened
+// in every paragraph is cloned with its attributes, however long), and what a reader writes of the
+// tree by a small multiple of the page.
 class ParseBudget
 {
 public:
-    // For a page of `bytes` bytes of UTF-8.
-    explicit ParseBudget(qsizetype bytes);
+    // For a page of `bytes` bytes of UTF-8; within `shared` too, when given.
+    explicit ParseBudget(qsizetype bytes, SharedParseBudget* shared = nullptr);
     ~ParseBudget();
     ParseBudget(const ParseBudget&) = delete;
     ParseBudget& operator=(const ParseBudget&) = delete;
@@ -32,6 +39,17 @@ public:
 
     // How deep a tree nests, its root counted; walked without recursion, however deep it goes.
     static size_t Depth(const GumboNode* root);
+
+    // The bytes a reader of the tree may write; what it wrote is told with Wrote.
+    long long OutputLimit() const { return m_limits.output; }
+    void Wrote(long long bytes) { m_written = bytes; }
+
+    // True when the shared budget had less left than the page's own: a page given up then may
+    // well be within its own budget.
+    bool Shortened() const { return m_shortened; }
+
+    // How many parses were begun in this run, on any thread.
+    static long long Parses() { return s_parses.load(std::memory_order_relaxed); }
 
 private:
     // Keeps the blocks 16-byte aligned, as malloc gives them.
@@ -48,10 +66,14 @@ private:
     void LeaveIfSpent();
 
     Block m_blocks{};
-    size_t m_allocations = 0;
-    size_t m_allocationLimit;
-    long long m_cpuLimitNs;
+    SharedParseBudget* m_shared;
+    ParseLimits m_limits;
+    bool m_shortened = false;
+    long long m_allocations = 0;
+    long long m_allocatedBytes = 0;
+    long long m_written = 0;
     long long m_startNs = 0;
+    static std::atomic<long long> s_parses;
 
     // Shared with the timer's signal handler, which runs on the parsing thread.
     sigjmp_buf m_spent;

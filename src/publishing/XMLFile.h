@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class SharedParseBudget;
 class TestPlan;
 namespace XmlPlan {
 struct Plan;
@@ -38,13 +39,16 @@ public:
     int DroppedReferences() const { return m_droppedReferences; }
     // How many of them were pictures, left out whole: an exchange file carries none.
     int DroppedPictures() const { return m_droppedPictures; }
+    // How many of them were descriptions stored as text: the parser did not read them within the
+    // time and memory that the file's size allows all of its descriptions together.
+    int RefusedDescriptions() const { return m_refusedDescriptions; }
 
 private:
     friend class tst_XmlImport;
 
-    // Stores a plan read from the file with the options, then shows it: 0 imported, 1 failed
-    // (logged, nothing changed).
-    int StorePlan(const XmlPlan::Plan& plan);
+    // Stores a plan read from the file with the options, its descriptions read within `budget`
+    // when given, then shows it: 0 imported, 1 failed (logged, nothing changed).
+    int StorePlan(const XmlPlan::Plan& plan, SharedParseBudget* budget = nullptr);
     // Logs the reason of a failed import and keeps it for ImportError; gives 1.
     int ImportFailed(long number, const QString& reason);
 
@@ -56,4 +60,5 @@ private:
     QString m_importedTestPlanId;
     int m_droppedReferences = 0;
     int m_droppedPictures = 0;
+    int m_refusedDescriptions = 0;
 };

@@ -13,9 +13,12 @@
 #include "platform/BugLog.h"
 #include "platform/DatabaseFiles.h"
 #include "platform/KvlError.h"
+#include "platform/SharedParseBudget.h"
 #include "publishing/XmlPlan.h"
 #include "publishing/XmlPlanReader.h"
 #include "publishing/XmlPlanStore.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -68,25 +71,33 @@ int XMLFile::Import()
     QString reason;
     if (DatabaseFiles::IsHeld(m_fileName))
         return ImportFailed(55, QStringLiteral("%1 is the open database.").arg(m_fileName));
+    // The descriptions are parsed twice, checked as the file is read, then stored: each time all
+    // of them within what one page of the file's size may take, however many the file holds.
+    // Budgets of their own, so that what the check spends leaves the store its share.
+    const qint64 bytes = QFileInfo(m_fileName).size();
+    SharedParseBudget checking(bytes);
     // Read and checked whole before anything is stored.
-    const std::optional<XmlPlan::Plan> plan = XmlPlanReader::Read(m_fileName, &reason);
+    const std::optional<XmlPlan::Plan> plan = XmlPlanReader::Read(m_fileName, &reason, &checking);
     if (!plan)
         return ImportFailed(0, reason);
-    return StorePlan(*plan);
+    SharedParseBudget storing(bytes);
+    return StorePlan(*plan, &storing);
 }
 
-int XMLFile::StorePlan(const XmlPlan::Plan& plan)
+int XMLFile::StorePlan(const XmlPlan::Plan& plan, SharedParseBudget* budget)
 {
     m_importError.clear();
     m_importedTestPlanId.clear();
     m_droppedReferences = 0;
     m_droppedPictures = 0;
+    m_refusedDescriptions = 0;
     XmlPlanStore::Stored stored;
     try {
         XmlPlanStore::Options options;
         options.css = m_css;
         options.keepName = m_keepName;
         options.configuration = m_configuration;
+        options.budget = budget;
         stored = XmlPlanStore::Store(plan, options, [](int percent) { gProgressBar().SetValue(percent); });
     } catch (const KvlError& error) {
         return ImportFailed(error.Number(), error.Description());
@@ -102,5 +113,6 @@ int XMLFile::StorePlan(const XmlPlan::Plan& plan)
     m_importedTestPlanId = stored.testPlanId;
     m_droppedReferences = stored.droppedReferences;
     m_droppedPictures = stored.droppedPictures;
+    m_refusedDescriptions = stored.refusedDescriptions;
     return 0;
 }

@@ -17,6 +17,7 @@ int RunXmlImport(const QString& fileName, const XmlImportOptions& options)
     QString text;
     int dropped = 0;
     int droppedPictures = 0;
+    int refused = 0;
     try {
         XMLFile file;
         file.SetFileName(fileName);
@@ -27,6 +28,7 @@ int RunXmlImport(const QString& fileName, const XmlImportOptions& options)
         reason = file.ImportError();
         dropped = file.DroppedReferences();
         droppedPictures = file.DroppedPictures();
+        refused = file.RefusedDescriptions();
     } catch (const std::exception& error) {
         result = 1;
         const auto* raised = dynamic_cast<const KvlError*>(&error);
@@ -37,7 +39,7 @@ int RunXmlImport(const QString& fileName, const XmlImportOptions& options)
     Hourglass::Reset();
     if (result != 1) {
         const QStringList lines = QStringList{QStringLiteral("The test plan was imported successfully.")} +
-                                  XmlPlanStore::LeftOut(dropped, droppedPictures);
+                                  XmlPlanStore::LeftOut(dropped, droppedPictures, refused);
         prompts().Information(lines.join(QLatin1Char('\n')));
         return 0;
     }

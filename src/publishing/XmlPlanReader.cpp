@@ -145,7 +145,7 @@ private:
 class PlanBuilder
 {
 public:
-    explicit PlanBuilder(Cursor& cursor) : m_cursor(cursor) {}
+    PlanBuilder(Cursor& cursor, SharedParseBudget* budget) : m_cursor(cursor), m_budget(budget) {}
 
     XmlPlan::Plan Root()
     {
@@ -412,7 +412,7 @@ private:
     QString Description(const QString& name, int line)
     {
         QString html = XmlPlanReader::Unwrap(m_cursor.Text());
-        if (HtmlDocument::NestsTooDeep(html))
+        if (HtmlDocument::NestsTooDeep(html, m_budget))
             m_cursor.Refuse(
                 name, line,
                 QStringLiteral("its elements are nested deeper than %1 levels, or too intricately to be read "
@@ -430,18 +430,19 @@ private:
     }
 
     Cursor& m_cursor;
+    SharedParseBudget* m_budget;
     QStringList m_warnings;
 };
 
 }  // namespace
 
-std::optional<XmlPlan::Plan> XmlPlanReader::ReadData(const QByteArray& data, QString* error)
+std::optional<XmlPlan::Plan> XmlPlanReader::ReadData(const QByteArray& data, QString* error, SharedParseBudget* budget)
 {
     try {
         if (data.size() > SizeLimit())
             throw Refusal{QStringLiteral("the document is larger than %1 bytes").arg(SizeLimit())};
         Cursor cursor(data);
-        PlanBuilder builder(cursor);
+        PlanBuilder builder(cursor, budget);
         return builder.Root();
     } catch (const Refusal& refusal) {
         if (error)
@@ -454,7 +455,7 @@ std::optional<XmlPlan::Plan> XmlPlanReader::ReadData(const QByteArray& data, QSt
     return std::nullopt;
 }
 
-std::optional<XmlPlan::Plan> XmlPlanReader::Read(const QString& path, QString* error)
+std::optional<XmlPlan::Plan> XmlPlanReader::Read(const QString& path, QString* error, SharedParseBudget* budget)
 {
     const auto refuse = [&](const QString& reason) {
         if (error)
@@ -478,5 +479,5 @@ std::optional<XmlPlan::Plan> XmlPlanReader::Read(const QString& path, QString* e
     // It may have grown since its size was read.
     if (data.size() > SizeLimit())
         return refuse(tooLarge);
-    return ReadData(data, error);
+    return ReadData(data, error, budget);
 }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <optional>
 
+class SharedParseBudget;
+
 // Reads one test-plan exchange file into an XmlPlan::Plan and checks every value, before anything
 // is stored. Qt Core only, so that it builds on its own (the fuzz target compiles it alone).
 //
@@ -38,10 +40,13 @@ public:
     static constexpr int kMaxIteration = 32767;
     static constexpr int kMaxStatus = 3;
 
-    // The plan in the file at `path`, or nullopt with the reason in `error` (may be null).
-    static std::optional<XmlPlan::Plan> Read(const QString& path, QString* error);
+    // The plan in the file at `path`, or nullopt with the reason in `error` (may be null). The
+    // descriptions are parsed within `budget` when given: one the parser runs out of is left to
+    // the import, which stores it as text.
+    static std::optional<XmlPlan::Plan> Read(const QString& path, QString* error, SharedParseBudget* budget = nullptr);
     // The same for a document in memory.
-    static std::optional<XmlPlan::Plan> ReadData(const QByteArray& data, QString* error);
+    static std::optional<XmlPlan::Plan> ReadData(const QByteArray& data, QString* error,
+                                                 SharedParseBudget* budget = nullptr);
 
     // Files and documents larger than this are refused unread (kDefaultSizeLimit unless set).
     static void SetSizeLimit(qint64 bytes);

@@ -143,7 +143,7 @@ TableRows HistoryRows(const QList<XmlPlan::History>& history, const QVariantList
 
 }  // namespace
 
-QStringList XmlPlanStore::LeftOut(int dropped, int droppedPictures)
+QStringList XmlPlanStore::LeftOut(int dropped, int droppedPictures, int refusedDescriptions)
 {
     QStringList sentences;
     if (droppedPictures == 1)
@@ -151,7 +151,16 @@ QStringList XmlPlanStore::LeftOut(int dropped, int droppedPictures)
     else if (droppedPictures > 1)
         sentences
             << QStringLiteral("%1 pictures were left out: an exchange file carries no pictures.").arg(droppedPictures);
-    const int others = dropped - droppedPictures;
+    if (refusedDescriptions == 1)
+        sentences << QStringLiteral(
+            "1 description could not be read within the time and memory its file allows: "
+            "it was stored as text.");
+    else if (refusedDescriptions > 1)
+        sentences << QStringLiteral(
+                         "%1 descriptions could not be read within the time and memory their file allows: "
+                         "they were stored as text.")
+                         .arg(refusedDescriptions);
+    const int others = dropped - droppedPictures - refusedDescriptions;
     if (others == 1)
         sentences << QStringLiteral("1 item that descriptions may not hold was dropped from its pages.");
     else if (others > 1)
@@ -195,6 +204,7 @@ XmlPlanStore::Stored XmlPlanStore::Store(const XmlPlan::Plan& plan, const Option
     // them free.
     place.firstSubTestId = NewId(SubTest().TableInfo().idTable);
     place.firstProcedureId = NewId(Procedure().TableInfo().idTable);
+    place.budget = options.budget;
     XmlPlanTree tree(place);
     tree.Add(plan.subTests);
 
@@ -231,7 +241,8 @@ XmlPlanStore::Stored XmlPlanStore::Store(const XmlPlan::Plan& plan, const Option
     }
     writer.Write(NewItemRow(planKind, testPlanId, stored.testPlanName, plan.title.value_or(defaultPlanName),
                             {{QStringLiteral("DESCRIPTION"),
-                              DescriptionValue(plan.description, &stored.droppedReferences, &stored.droppedPictures)},
+                              DescriptionValue(plan.description, &stored.droppedReferences, &stored.droppedPictures,
+                                               options.budget, &stored.refusedDescriptions)},
                              {QStringLiteral("ID_CONFIGURATION"), configurationId}},
                             today));
     writer.Write({QStringLiteral("CONFIGURATION_LINKS"),
@@ -243,7 +254,8 @@ XmlPlanStore::Stored XmlPlanStore::Store(const XmlPlan::Plan& plan, const Option
     writer.Write(history);
     stored.droppedReferences += tree.droppedReferences;
     stored.droppedPictures += tree.droppedPictures;
-    stored.warnings << LeftOut(stored.droppedReferences, stored.droppedPictures);
+    stored.refusedDescriptions += tree.refusedDescriptions;
+    stored.warnings << LeftOut(stored.droppedReferences, stored.droppedPictures, stored.refusedDescriptions);
     // Today's history counts the imported results once; it replaces a row of today from the file.
     if (!tree.results.rows.isEmpty())
         UpdateHistory(stored.testPlanId, stored.configurationId);

@@ -34,7 +34,8 @@ const QStringList kItemColumns{QStringLiteral("ID"), QStringLiteral("NAME"), QSt
 
 }  // namespace
 
-QVariant DescriptionValue(const std::optional<QString>& text, int* dropped, int* droppedPictures)
+QVariant DescriptionValue(const std::optional<QString>& text, int* dropped, int* droppedPictures,
+                          SharedParseBudget* budget, int* refused)
 {
     if (!text)
         return QVariant(QMetaType::fromType<QString>());
@@ -43,7 +44,11 @@ QVariant DescriptionValue(const std::optional<QString>& text, int* dropped, int*
     // The file's pictures are not in it: what its pages name on this computer (another
     // database's numbered pictures, or any other file) is no picture of the imported item,
     // whatever the picture mode. Embedded pictures stay.
-    const HtmlSanitizer::Result sanitized = HtmlSanitizer::Fragment(*text, LocalReferences::PicturePolicy({}));
+    HtmlSanitizer::Policy policy = LocalReferences::PicturePolicy({});
+    policy.budget = budget;
+    const HtmlSanitizer::Result sanitized = HtmlSanitizer::Fragment(*text, policy);
+    if (refused && sanitized.refused)
+        ++*refused;
     if (dropped)
         *dropped += sanitized.dropped;
     if (droppedPictures)
@@ -86,6 +91,11 @@ XmlPlanTree::XmlPlanTree(const Place& place)
                     << QStringLiteral("DATE_UPDATE");
 }
 
+QVariant XmlPlanTree::Description(const std::optional<QString>& text)
+{
+    return DescriptionValue(text, &droppedReferences, &droppedPictures, m_place.budget, &refusedDescriptions);
+}
+
 int XmlPlanTree::NextId(int& next)
 {
     if (next == std::numeric_limits<int>::max())
@@ -120,8 +130,7 @@ void XmlPlanTree::AddSubTest(const XmlPlan::SubTest& subTest, int id, const QStr
     const QString idText = QString::number(id);
     const QString defaultName = m_subTestPrefix + idText;
     subTests.rows.append(QVariantList{id, m_place.keepName ? subTest.name.value_or(defaultName) : defaultName,
-                                      subTest.title.value_or(defaultName),
-                                      DescriptionValue(subTest.description, &droppedReferences, &droppedPictures)} +
+                                      subTest.title.value_or(defaultName), Description(subTest.description)} +
                          m_stamp);
 
     LinkPlacement::Sequence childOrders;
@@ -146,12 +155,10 @@ int XmlPlanTree::AddProcedure(const XmlPlan::Procedure& procedure)
     const QString defaultName = m_procedurePrefix + QString::number(id);
     // A created procedure has a work load of 1.
     const double workLoad = procedure.workload ? static_cast<double>(*procedure.workload) : 1.0;
-    procedures.rows.append(
-        QVariantList{id, m_place.keepName ? procedure.name.value_or(defaultName) : defaultName,
-                     procedure.title.value_or(defaultName),
-                     DescriptionValue(procedure.description, &droppedReferences, &droppedPictures),
-                     DescriptionValue(procedure.expectedResult, &droppedReferences, &droppedPictures), workLoad} +
-        m_stamp);
+    procedures.rows.append(QVariantList{id, m_place.keepName ? procedure.name.value_or(defaultName) : defaultName,
+                                        procedure.title.value_or(defaultName), Description(procedure.description),
+                                        Description(procedure.expectedResult), workLoad} +
+                           m_stamp);
     return id;
 }
 

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+class SharedParseBudget;
+
 // The rows of one table that an import inserts, in the order of `columns`.
 struct TableRows
 {
@@ -31,6 +33,8 @@ public:
         int firstSubTestId = 1;
         int firstProcedureId = 1;
         QDate today;
+        // Shared by the import's descriptions, when given.
+        SharedParseBudget* budget = nullptr;
     };
 
     explicit XmlPlanTree(const Place& place);
@@ -50,8 +54,11 @@ public:
     int droppedReferences = 0;
     // Of those, the pictures left out whole: the file carries none.
     int droppedPictures = 0;
+    // The descriptions stored as text: not read within their budget.
+    int refusedDescriptions = 0;
 
 private:
+    QVariant Description(const std::optional<QString>& text);
     // Adds the row of the sub-test `id` at `level` and everything below it.
     void AddSubTest(const XmlPlan::SubTest& subTest, int id, const QString& key, int level);
     int AddProcedure(const XmlPlan::Procedure& procedure);
@@ -70,5 +77,7 @@ private:
 
 // The stored value of an unwrapped description: Null when the file had none, the empty text for
 // an empty or blank one, else the text itself with its references to files on this computer
-// dropped (counted in `dropped` when given, the pictures among them in `droppedPictures`).
-QVariant DescriptionValue(const std::optional<QString>& text, int* dropped = nullptr, int* droppedPictures = nullptr);
+// dropped (counted in `dropped` when given, the pictures among them in `droppedPictures`), read
+// within `budget` when given: a text not read within it is stored escaped, counted in `refused`.
+QVariant DescriptionValue(const std::optional<QString>& text, int* dropped = nullptr, int* droppedPictures = nullptr,
+                          SharedParseBudget* budget = nullptr, int* refused = nullptr);

@@ -1,6 +1,8 @@
 #include "platform/HtmlDocument.h"
 #include "platform/HtmlSanitizer.h"
+#include "platform/ParseBudget.h"
 
+#include "ClonedFormatting.h"
 #include "HostilePictures.h"
 #include "TestClocks.h"
 
@@ -104,6 +106,12 @@ QMap<QString, int> KeptCounts(const QString& html)
             ++counts[element.tag];
     }
     return counts;
+}
+
+// A refused fragment as it is shown: its text, quotes as they are.
+QString ShownAsText(const QString& html)
+{
+    return html.toHtmlEscaped().replace(QLatin1String("&quot;"), QLatin1String("\""));
 }
 
 QString Repeated(const QString& unit, int times)
@@ -614,6 +622,8 @@ private slots:
             "</table>");
         row("pasted log", "<pre>", "12:00:=n step =n &lt;ok&gt; &amp; done\n", "</pre>");
         row("headings and anchors", "", "<h2><a name=\"h=n\"></a>Heading =n</h2><p>text <br>more</p>", "");
+        row("formatting with attributes left open", "",
+            "<p><font face=\"Arial\" size=\"2\" color=\"#000080\"><b><i><u>text =n", "");
     }
 
     void ordinaryShapes()
@@ -693,6 +703,79 @@ private slots:
             thread.join();
         QCOMPARE(refused.load(), 4);
         QCOMPARE(same.load(), 20);
+    }
+
+    // A formatting element cloned into every paragraph, with a long attribute: the clones are not
+    // all written, nor all held, but the fragment refused as one over its budget.
+    void clonedFormatting_data()
+    {
+        QTest::addColumn<QString>("attribute");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("paragraphs");
+        // Over 2 MB written from 6 KB; then 150 MB held for 50 KB.
+        QTest::newRow("written") << "title" << 2000 << 1000;
+        QTest::newRow("held") << "onclick" << 30000 << 5000;
+    }
+
+    void clonedFormatting()
+    {
+        QFETCH(QString, attribute);
+        QFETCH(int, length);
+        QFETCH(int, paragraphs);
+        const QString html = ClonedFormatting(attribute, length, paragraphs);
+        const HtmlSanitizer::Result result = HtmlSanitizer::Fragment(html);
+        QVERIFY(result.refused);
+        QCOMPARE(result.html, ShownAsText(html));
+        VerifyStable(result.html);
+    }
+
+    // A refused text is refused again at once: the same result, without parsing it again.
+    void refusalRemembered()
+    {
+        const QString html = QStringLiteral("<div>").repeated(HtmlDocument::kMaxNesting + 1) +
+                             QStringLiteral("remembered <img src=\"/kvl/pictures/1.png\">");
+        const HtmlSanitizer::Result first = HtmlSanitizer::Fragment(html, Pictures());
+        QVERIFY(first.refused);
+        const long long parses = ParseBudget::Parses();
+        const HtmlSanitizer::Result again = HtmlSanitizer::Fragment(html, Pictures());
+        QCOMPARE(ParseBudget::Parses(), parses);
+        QVERIFY(again.refused);
+        QCOMPARE(again.html, first.html);
+        QCOMPARE(again.dropped, first.dropped);
+        QCOMPARE(again.droppedPictures, first.droppedPictures);
+        QCOMPARE(again.lost, first.lost);
+        // Another text is parsed.
+        QVERIFY(!HtmlSanitizer::Fragment(QStringLiteral("<div>").repeated(HtmlDocument::kMaxNesting) +
+                                         QStringLiteral("remembered"))
+                     .refused);
+        QCOMPARE(ParseBudget::Parses(), parses + 1);
+    }
+
+    // Fragments sharing one budget, each close to its own: the first ones are read, and once
+    // the shared one is spent the next are refused at once. A text refused only for what others
+    // left is read again whole on its own.
+    void sharedBudget()
+    {
+        // About 19 MB held for 17 KB, three quarters of its own budget.
+        const QString html = ClonedFormatting(QStringLiteral("onclick"), 8000, 2200);
+        QVERIFY(!HtmlSanitizer::Fragment(html).refused);
+        SharedParseBudget shared(html.toUtf8().size() * 10);
+        HtmlSanitizer::Policy policy;
+        policy.budget = &shared;
+        int kept = 0;
+        for (int i = 0; i < 50 && !shared.Spent(); ++i) {
+            // Distinct texts: none is refused for another's refusal.
+            const HtmlSanitizer::Result result = HtmlSanitizer::Fragment(html + QString::number(i), policy);
+            kept += result.refused ? 0 : 1;
+        }
+        QVERIFY(shared.Spent());
+        QVERIFY2(kept >= 1 && kept < 50, qPrintable(QString::number(kept)));
+        const long long parses = ParseBudget::Parses();
+        const HtmlSanitizer::Result late = HtmlSanitizer::Fragment(html + QStringLiteral("late"), policy);
+        QVERIFY(late.refused);
+        QCOMPARE(late.html, ShownAsText(html + QStringLiteral("late")));
+        QCOMPARE(ParseBudget::Parses(), parses);
+        QVERIFY(!HtmlSanitizer::Fragment(html + QStringLiteral("late")).refused);
     }
 
     void isRasterData_data()

@@ -2,6 +2,7 @@
 // names, links, results and history, two imports of one plan, and failures that leave the database
 // and the explorer as they were.
 
+#include "ClonedFormatting.h"
 #include "FakeDescriptionForm.h"
 #include "ModelFixture.h"
 #include "TestDatabase.h"
@@ -21,6 +22,7 @@
 #include "model/SubTest.h"
 #include "model/TestPlan.h"
 #include "platform/Globals.h"
+#include "platform/ParseBudget.h"
 #include "publishing/HTMLTemplate.h"
 #include "publishing/PictureFolder.h"
 #include "publishing/Publication.h"
@@ -32,6 +34,7 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QXmlStreamWriter>
 #include <QtTest>
 
 using ModelFixture::Scalar;
@@ -65,6 +68,8 @@ private slots:
     void files();
     void localPicturesAreDropped_data() { TestDatabase::AddBackendRows(); }
     void localPicturesAreDropped();
+    void descriptionsShareTheFilesBudget_data() { TestDatabase::AddBackendRows(); }
+    void descriptionsShareTheFilesBudget();
 };
 
 namespace {
@@ -735,6 +740,58 @@ void tst_XmlImport::localPicturesAreDropped()
     QCOMPARE(shown, dropped);
     QVERIFY(!QDir(PictureFolder::Path()).exists());
     QCOMPARE(Scalar("SELECT COUNT(*) FROM IMAGEFILE").toInt(), 1);
+}
+
+// A file of 200 descriptions, each close to the budget of its own size: read and stored within
+// what the file's size allows. The first are kept; then the rest are stored as their text without
+// being parsed, told in the report; the import completes.
+void tst_XmlImport::descriptionsShareTheFilesBudget()
+{
+    PREPARE(w);
+    constexpr int kProcedures = 200;
+    const QString path = w.env.Path("heavy.xml");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QXmlStreamWriter xml(&file);
+        xml.writeStartElement("testplan");
+        xml.writeStartElement("configuration");
+        xml.writeTextElement("id", w.benchId);
+        xml.writeEndElement();
+        xml.writeStartElement("subtest1");
+        xml.writeTextElement("title", "Heavy");
+        xml.writeTextElement("order", "1");
+        xml.writeTextElement("description", XmlPlanReader::Wrap("<p>light</p>"));
+        for (int i = 0; i < kProcedures; ++i) {
+            xml.writeStartElement("procedure");
+            xml.writeTextElement("order", QString::number(i + 1));
+            // About 19 MB held by the parser for 17 KB, three quarters of its own budget.
+            xml.writeTextElement("description", XmlPlanReader::Wrap(ClonedFormatting("onclick", 8000, 2200) + "<p>" +
+                                                                    QString::number(i)));
+            xml.writeTextElement("expected_result", XmlPlanReader::Wrap("<p>done</p>"));
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
+        xml.writeEndElement();
+    }
+    w.file.SetFileName(path);
+    const long long parses = ParseBudget::Parses();
+    QCOMPARE(w.file.Import(), 0);
+    // Each description is read as the file is checked and again as it is stored, but for those
+    // refused at once, without being parsed.
+    const long long descriptions = 2 * kProcedures + 1;
+    QVERIFY2(ParseBudget::Parses() - parses < 2 * descriptions,
+             qPrintable(QString::number(ParseBudget::Parses() - parses)));
+    const QString heavy = "SELECT COUNT(*) FROM PROCEDURES WHERE DESCRIPTION LIKE ?";
+    const int kept = Scalar(heavy, {"<p><b>x</b></p><p><b>x</b></p>%"}).toInt();
+    const int refused = Scalar(heavy, {"&lt;p&gt;&lt;b onclick=\"xxx%"}).toInt();
+    QCOMPARE(kept + refused, kProcedures);
+    QVERIFY2(kept > 0 && refused > 0, qPrintable(QString("%1 kept, %2 refused").arg(kept).arg(refused)));
+    // The light texts after them as well.
+    QVERIFY(w.file.RefusedDescriptions() > refused);
+    QCOMPARE(Scalar("SELECT COUNT(*) FROM PROCEDURES WHERE RESULT IS NULL OR RESULT = ''").toInt(), 0);
+    QVERIFY(w.env.BugLog().contains(QString::number(w.file.RefusedDescriptions()) +
+                                    " descriptions could not be read within the time and memory their file allows"));
 }
 
 QTEST_GUILESS_MAIN(tst_XmlImport)
