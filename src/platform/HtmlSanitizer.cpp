@@ -8,6 +8,7 @@
 #include "platform/ParseBudget.h"
 
 #include <QCryptographicHash>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -343,7 +344,8 @@ HtmlSanitizer::Result Refused(const QString& html)
 }
 
 // The texts refused within their own budget in this run, by their hash: each output of a refused
-// description (every open, print and publication) would spend that budget again.
+// description (every open, print and publication) would spend that budget again. Only a text of
+// the size of one of them is hashed.
 class RefusedTexts
 {
 public:
@@ -351,7 +353,7 @@ public:
     {
         {
             const std::lock_guard lock(m_mutex);
-            if (m_hashes.isEmpty())
+            if (!m_sizes.contains(utf8.size()))
                 return false;
         }
         const QByteArray hash = Hash(utf8);
@@ -361,20 +363,30 @@ public:
 
     void Add(const QByteArray& utf8)
     {
-        const QByteArray hash = Hash(utf8);
+        Text text{utf8.size(), Hash(utf8)};
         const std::lock_guard lock(m_mutex);
-        if (m_hashes.contains(hash))
+        if (m_hashes.contains(text.hash))
             return;
         if (m_order.size() >= kKept) {
-            m_hashes.remove(m_order.front());
+            const Text& oldest = m_order.front();
+            m_hashes.remove(oldest.hash);
+            if (--m_sizes[oldest.size] == 0)
+                m_sizes.remove(oldest.size);
             m_order.pop_front();
         }
-        m_hashes.insert(hash);
-        m_order.push_back(hash);
+        m_hashes.insert(text.hash);
+        ++m_sizes[text.size];
+        m_order.push_back(std::move(text));
     }
 
 private:
     static constexpr size_t kKept = 4096;
+
+    struct Text
+    {
+        qsizetype size;
+        QByteArray hash;
+    };
 
     static QByteArray Hash(const QByteArray& utf8)
     {
@@ -383,8 +395,10 @@ private:
 
     std::mutex m_mutex;
     QSet<QByteArray> m_hashes;
+    // How many of them have each size.
+    QHash<qsizetype, int> m_sizes;
     // The oldest first, to be forgotten first.
-    std::deque<QByteArray> m_order;
+    std::deque<Text> m_order;
 };
 
 RefusedTexts& Remembered()
