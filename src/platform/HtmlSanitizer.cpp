@@ -434,7 +434,8 @@ Result Fragment(const QString& html, const Policy& policy)
                 Remembered().Add(utf8);
             return Refused(html);
         };
-        GumboOutput* output = budget.Parse(utf8, options);
+        // Nothing parsed when nothing could be written.
+        GumboOutput* output = budget.OutputLimit() > 0 ? budget.Parse(utf8, options) : nullptr;
         // html and body above the fragment's own elements.
         if (!output || ParseBudget::Depth(output->root) > static_cast<size_t>(HtmlDocument::kMaxNesting) + 2)
             return refuse();

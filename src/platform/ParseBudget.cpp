@@ -95,6 +95,8 @@ ParseLimits ParseLimits::For(qsizetype bytes)
     ParseLimits limits;
     limits.cpuNs = 3'000'000'000LL + size * 2000;  // 3 s and 2 s a megabyte
     limits.allocations = size * 16 + 65536;
+    // Some tens of bytes of tree for a byte of an ordinary page; a clone holds its own copy of its
+    // attributes.
     limits.allocatedBytes = size * 256 + 16 * 1024 * 1024;
     // Canonical markup is seldom longer than its source; escaped quotes and ampersands, end tags
     // the source left out and formatting carried into the next paragraphs take a few times more.
