@@ -2,6 +2,7 @@
 #include "platform/HtmlSanitizer.h"
 
 #include "HostilePictures.h"
+#include "LinkAddresses.h"
 #include "TestClocks.h"
 
 #include <QSet>
@@ -480,34 +481,17 @@ private slots:
     {
         QTest::addColumn<QString>("href");
         QTest::addColumn<QString>("written");  // null: the address is left out
+        // Given as written in markup.
         const auto kept = [](const char* name, const QString& href, const QString& written = QString()) {
             QTest::newRow(name) << href << (written.isNull() ? href : written);
         };
         const auto left = [](const char* name, const QString& href) { QTest::newRow(name) << href << QString(); };
-        kept("web page", "http://example.com/a?b=1&amp;c=2", "http://example.com/a?b=1&amp;c=2");
-        kept("secure web page", "HTTPS://example.com");
-        kept("mail", "mailto:qa@example.com");
-        kept("anchor", "#s1");
-        kept("file", "file:///srv/specs/req.pdf");
+        for (const LinkAddresses::Address& address : LinkAddresses::Kept())
+            kept(address.kind, address.typed.toHtmlEscaped(), address.kept.toHtmlEscaped());
+        kept("web page in upper case", "HTTPS://example.com");
         kept("file in upper case", "FILE:///srv/specs/req.pdf");
-        kept("file on a share", "file://server/share/plan.xls");
-        kept("relative", "specs/req.doc");
-        kept("relative up", "../x/req.doc#p2");
         kept("relative with backslashes", "specs\\req.doc");
-        kept("protocol-relative", "//server/share/plan.xls");
-        kept("ftp", "ftp://ftp.example.com/specs/req.pdf");
-        kept("news", "news:comp.software.testing");
-        kept("telephone", "tel:+33123456789");
-        kept("telnet", "telnet://host:23");
-        kept("gopher", "gopher://host/1");
-        kept("wais", "wais://host/db");
-        kept("unknown scheme", "notes://server/db");
         kept("empty", "");
-        kept("share", "\\\\server\\share\\plan.xls", "file://server/share/plan.xls");
-        kept("share, a name holding blanks, # and %", "\\\\server\\share\\my plan #2 100%.xls",
-             "file://server/share/my%20plan%20%232%20100%25.xls");
-        kept("drive", "C:\\specs\\req.doc", "file:///C:/specs/req.doc");
-        kept("drive with slashes", "d:/specs/req.doc", "file:///d:/specs/req.doc");
         kept("blanks and line ends around and in it", " \tfile:///srv/a b.pdf\n\r ", "file:///srv/a b.pdf");
         kept("spelled with entities", "&#102;ile:///srv/x.pdf", "file:///srv/x.pdf");
         left("javascript", "javascript:alert(1)");

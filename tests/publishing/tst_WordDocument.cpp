@@ -1,3 +1,4 @@
+#include "LinkAddresses.h"
 #include "PublicationFixture.h"
 #include "TestClocks.h"
 
@@ -129,6 +130,7 @@ private slots:
     void foreignPicturesStayOut();
     void pastedMarkup_data();
     void pastedMarkup();
+    void links();
     void targetFolder_data();
     void targetFolder();
     void lockLeftByAnEndedOffice();
@@ -667,6 +669,23 @@ void tst_WordDocument::failures()
         QTRY_VERIFY_WITH_TIMEOUT(!Running(QString::fromLatin1(Read(pidFile).trimmed())), kEventDeadlineMs);
     else
         QVERIFY(fault != "crash" && fault != "hang");
+}
+
+// The links of every kind the Hyperlink command makes reach the document, each to its address.
+void tst_WordDocument::links()
+{
+    ModelFixture::Run("UPDATE TESTPLAN SET DESCRIPTION = ?", {LinkAddresses::Paragraph()});
+    const auto publication = PlanPage();
+    QVERIFY(publication);
+    const QString rtf = Target("links.rtf");
+    QCOMPARE(publication->ConvertWord("rtf", rtf), 0);
+    const QString text = QString::fromLatin1(Read(rtf));
+    for (const LinkAddresses::Address& address : LinkAddresses::Kept()) {
+        // The office reads a relative address from the page's folder, which is no place of the user's.
+        if (address.relative)
+            continue;
+        QVERIFY2(text.contains("HYPERLINK \"" + address.kept + "\""), qPrintable(address.kept));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_WordDocument)
