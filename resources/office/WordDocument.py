@@ -9,11 +9,13 @@
 # error number Koravel logs.
 
 import argparse
+import html.parser
 import os
 import re
 import subprocess
 import sys
 import time
+import urllib.parse
 
 def die_with_parent():
     """The office ends with this script, even when the script is killed (Linux only)."""
@@ -147,6 +149,19 @@ def ignore_document_locks(context):
         pass  # only a lock file left behind would then stop the document
 
 
+def keep_link_addresses(context):
+    """The office would save a link to a file relative to where it writes the document, which is
+    Koravel's own folder, not the one the document is then moved to: every link keeps the address
+    it has (a relative one stays as the user wrote it, see keep_relative_links)."""
+    try:
+        saving = settings(context, "/org.openoffice.Office.Common/Save/URL")
+        saving.replaceByName("FileSystem", False)
+        saving.replaceByName("Internet", False)
+        saving.commitChanges()
+    except Exception:
+        pass  # links to files would then be relative to Koravel's folder
+
+
 class Office:
     """A headless soffice of our own, reached through UNO on a named pipe."""
 
@@ -187,6 +202,7 @@ class Office:
         self.desktop = self.service("com.sun.star.frame.Desktop")
         keep_profile_current(context)
         ignore_document_locks(context)
+        keep_link_addresses(context)
 
     def close(self):
         if self.desktop is not None:
@@ -309,6 +325,61 @@ def open_document(office, html, template):
     return document
 
 
+class RelativeLinks(html.parser.HTMLParser):
+    """The page's links to a path relative to it ("specs/req.doc", "../x"), by the address the
+    office's import makes of each, read from the page's own folder."""
+
+    def __init__(self, page):
+        super().__init__(convert_charrefs=True)
+        self.base = url(page)
+        self.found = {}
+
+    def handle_starttag(self, tag, attrs):
+        if tag != "a":
+            return
+        for name, value in attrs:
+            if name != "href" or not value:
+                continue
+            # As a browser reads an address: tabs and line ends left out, blanks at its ends.
+            href = re.sub(r"^[\x00-\x20]+|[\x00-\x20]+$", "", re.sub(r"[\t\n\r]", "", value))
+            if not href or href[0] in "/\\#?" or re.match("[A-Za-z][A-Za-z0-9+.-]*:", href):
+                continue
+            self.found[urllib.parse.unquote(urllib.parse.urljoin(self.base, href))] = href
+
+
+def keep_relative_links(document, page):
+    """The office's import reads a relative link from the page's folder in Koravel's temp folder,
+    which is no place of the user's: the document gets it as written, read from wherever the
+    document is, as Word reads it."""
+    reader = RelativeLinks(page)
+    try:
+        with open(page, "rb") as source:
+            reader.feed(source.read().decode("utf-8", "replace"))
+        reader.close()
+    except (OSError, AssertionError):
+        return
+    if not reader.found:
+        return
+
+    def restore(text):
+        parts = text.createEnumeration()
+        while parts.hasMoreElements():
+            part = parts.nextElement()
+            if part.supportsService("com.sun.star.text.TextTable"):
+                for cell in part.getCellNames():
+                    restore(part.getCellByName(cell).getText())
+            elif part.supportsService("com.sun.star.text.Paragraph"):
+                portions = part.createEnumeration()
+                while portions.hasMoreElements():
+                    portion = portions.nextElement()
+                    link = portion.HyperLinkURL
+                    written = reader.found.get(urllib.parse.unquote(link)) if link else None
+                    if written is not None:
+                        portion.HyperLinkURL = written
+
+    restore(document.getText())
+
+
 def level_format(levels):
     """Entries as hyperlinks, the page number right-aligned after a dotted leader."""
     def token(kind, **values):
@@ -386,6 +457,7 @@ def convert(arguments):
     try:
         document = open_document(office, arguments.html, arguments.template)
         try:
+            keep_relative_links(document, arguments.html)
             embed_pictures(office, document)
             if arguments.toc:
                 insert_table_of_contents(document)

@@ -671,20 +671,37 @@ void tst_WordDocument::failures()
         QVERIFY(fault != "crash" && fault != "hang");
 }
 
-// The links of every kind the Hyperlink command makes reach the document, each to its address.
+// The links of every kind the Hyperlink command makes reach the documents, each to its address; a
+// relative one stays relative in RTF, to be read from the document's folder, not from the work
+// page's, and a file's address stays whole, not made relative to where the office wrote it.
 void tst_WordDocument::links()
 {
-    ModelFixture::Run("UPDATE TESTPLAN SET DESCRIPTION = ?", {LinkAddresses::Paragraph()});
+    ModelFixture::Run("UPDATE TESTPLAN SET DESCRIPTION = ?", {"<TABLE><TR><TD>" + LinkAddresses::Paragraph() +
+                                                              "</TD></TR></TABLE>" + LinkAddresses::Paragraph()});
     const auto publication = PlanPage();
     QVERIFY(publication);
     const QString rtf = Target("links.rtf");
+    const QString doc = Target("links.doc");
     QCOMPARE(publication->ConvertWord("rtf", rtf), 0);
-    const QString text = QString::fromLatin1(Read(rtf));
+    QCOMPARE(publication->ConvertWord("doc", doc), 0);
+    const QString rtfText = QString::fromLatin1(Read(rtf));
+    const QByteArray docBytes = Read(doc);
     for (const LinkAddresses::Address& address : LinkAddresses::Kept()) {
-        // The office reads a relative address from the page's folder, which is no place of the user's.
-        if (address.relative)
+        // A path on a share without a scheme is read from the page's file address, as a browser does.
+        const QString target = address.kept.startsWith("//") ? "file:" + address.kept : address.kept;
+        const QString field = "HYPERLINK \"" + target + "\"";
+        // In the table and after it.
+        QVERIFY2(rtfText.count(field) >= 2, qPrintable(field));
+        // The Word export reads a relative path from the folder the office writes the document
+        // to, Koravel's own: only the RTF document keeps it relative.
+        if (!address.kept.contains(':') && !address.kept.startsWith('#') && !address.kept.startsWith('/'))
             continue;
-        QVERIFY2(text.contains("HYPERLINK \"" + address.kept + "\""), qPrintable(address.kept));
+        // Word's own field names a place in the document by its bookmark.
+        const QString docField = target.startsWith('#') ? "\\l \"" + target.mid(1) + "\"" : field;
+        QVERIFY2(
+            docBytes.contains(docField.toLatin1()) ||
+                docBytes.contains(QByteArray(reinterpret_cast<const char*>(docField.utf16()), docField.size() * 2)),
+            qPrintable(docField));
     }
 }
 

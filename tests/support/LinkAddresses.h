@@ -13,25 +13,24 @@ struct Address
     const char* kind;
     QString typed;
     QString kept;
-    // Relative to the page that shows it.
-    bool relative = false;
 };
 
 inline QList<Address> Kept()
 {
-    const auto same = [](const char* kind, const char* address, bool relative = false) {
-        return Address{kind, QString::fromUtf8(address), QString::fromUtf8(address), relative};
+    const auto same = [](const char* kind, const char* address) {
+        return Address{kind, QString::fromUtf8(address), QString::fromUtf8(address)};
     };
     return {
         same("web page", "http://example.com/a?b=1&c=2"),
         same("secure web page", "https://example.com/"),
         same("mail", "mailto:qa@example.com"),
-        same("anchor", "#s1", true),
+        same("anchor", "#s1"),
         same("file", "file:///srv/specs/req.pdf"),
         same("file on a share", "file://server/share/plan.xls"),
-        same("relative", "specs/req.doc", true),
-        same("relative up", "../x/req.doc#p2", true),
-        same("protocol-relative", "//server/share/plan.xls", true),
+        same("relative", "specs/req.doc"),
+        same("relative up", "../x/req.doc#p2"),
+        same("relative, a name holding blanks", "my specs/req 1.doc"),
+        same("protocol-relative", "//server/share/plan.xls"),
         same("ftp", "ftp://ftp.example.com/specs/req.pdf"),
         same("news", "news:comp.software.testing"),
         same("telephone", "tel:+33123456789"),
