@@ -9,7 +9,7 @@
 # error number Koravel logs.
 
 import argparse
-import html.parser
+import html
 import os
 import re
 import subprocess
@@ -325,40 +325,33 @@ def open_document(office, html, template):
     return document
 
 
-class RelativeLinks(html.parser.HTMLParser):
+def relative_links(page):
     """The page's links to a path relative to it ("specs/req.doc", "../x"), by the address the
-    office's import makes of each, read from the page's own folder."""
-
-    def __init__(self, page):
-        super().__init__(convert_charrefs=True)
-        self.base = url(page)
-        self.found = {}
-
-    def handle_starttag(self, tag, attrs):
-        if tag != "a":
-            return
-        for name, value in attrs:
-            if name != "href" or not value:
-                continue
-            # As a browser reads an address: tabs and line ends left out, blanks at its ends.
-            href = re.sub(r"^[\x00-\x20]+|[\x00-\x20]+$", "", re.sub(r"[\t\n\r]", "", value))
-            if not href or href[0] in "/\\#?" or re.match("[A-Za-z][A-Za-z0-9+.-]*:", href):
-                continue
-            self.found[urllib.parse.unquote(urllib.parse.urljoin(self.base, href))] = href
+    office's import makes of each, read from the page's own folder. Read by a pattern, not a
+    parser: a large page is read in a moment, and a link's address is written in one way."""
+    try:
+        with open(page, "rb") as source:
+            text = source.read()
+    except OSError:
+        return {}
+    base = url(page)
+    found = {}
+    for match in re.finditer(rb"""<a\s[^>]*?\bhref\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s"'>]+))""", text, re.I):
+        value = html.unescape((match.group(1) or match.group(2) or match.group(3) or b"").decode("utf-8", "replace"))
+        # As a browser reads an address: tabs and line ends left out, blanks at its ends.
+        href = re.sub(r"^[\x00-\x20]+|[\x00-\x20]+$", "", re.sub(r"[\t\n\r]", "", value))
+        if not href or href[0] in "/\\#?" or re.match("[A-Za-z][A-Za-z0-9+.-]*:", href):
+            continue
+        found[urllib.parse.unquote(urllib.parse.urljoin(base, href))] = href
+    return found
 
 
 def keep_relative_links(document, page):
     """The office's import reads a relative link from the page's folder in Koravel's temp folder,
     which is no place of the user's: the document gets it as written, read from wherever the
     document is, as Word reads it."""
-    reader = RelativeLinks(page)
-    try:
-        with open(page, "rb") as source:
-            reader.feed(source.read().decode("utf-8", "replace"))
-        reader.close()
-    except (OSError, AssertionError):
-        return
-    if not reader.found:
+    found = relative_links(page)
+    if not found:
         return
 
     def restore(text):
@@ -373,7 +366,7 @@ def keep_relative_links(document, page):
                 while portions.hasMoreElements():
                     portion = portions.nextElement()
                     link = portion.HyperLinkURL
-                    written = reader.found.get(urllib.parse.unquote(link)) if link else None
+                    written = found.get(urllib.parse.unquote(link)) if link else None
                     if written is not None:
                         portion.HyperLinkURL = written
 
