@@ -346,13 +346,18 @@ def relative_links(page):
     return found
 
 
-def keep_relative_links(document, page):
+def keep_relative_links(document, page, folder, word):
     """The office's import reads a relative link from the page's folder in Koravel's temp folder,
-    which is no place of the user's: the document gets it as written, read from wherever the
-    document is, as Word reads it."""
+    which is no place of the user's. An RTF document gets it as written, read from wherever the
+    document is, as Word reads it. The Word export reads any relative link from the folder the
+    office writes to, Koravel's own: a Word document gets it read from the document's folder."""
     found = relative_links(page)
     if not found:
         return
+    if word and folder:
+        base = url(folder).rstrip("/") + "/"
+        found = {key: urllib.parse.urljoin(base, urllib.parse.quote(href, safe="/#?%&=+;:@!$',()*~-._"))
+                 for key, href in found.items()}
 
     def restore(text):
         parts = text.createEnumeration()
@@ -450,7 +455,7 @@ def convert(arguments):
     try:
         document = open_document(office, arguments.html, arguments.template)
         try:
-            keep_relative_links(document, arguments.html)
+            keep_relative_links(document, arguments.html, arguments.links_from, arguments.format == "doc")
             embed_pictures(office, document)
             if arguments.toc:
                 insert_table_of_contents(document)
@@ -472,6 +477,8 @@ def main():
     parser.add_argument("--format", choices=("doc", "rtf"), required=True)
     # Where the document is written, in a folder of Koravel's own.
     parser.add_argument("--document", required=True)
+    # The folder the document is moved to, which its relative links are read from.
+    parser.add_argument("--links-from", default="")
     arguments = parser.parse_args()
     try:
         convert(arguments)

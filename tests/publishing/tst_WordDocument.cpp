@@ -692,12 +692,15 @@ void tst_WordDocument::links()
         const QString field = "HYPERLINK \"" + target + "\"";
         // In the table and after it.
         QVERIFY2(rtfText.count(field) >= 2, qPrintable(field));
-        // The Word export reads a relative path from the folder the office writes the document
-        // to, Koravel's own: only the RTF document keeps it relative.
-        if (!address.kept.contains(':') && !address.kept.startsWith('#') && !address.kept.startsWith('/'))
-            continue;
-        // Word's own field names a place in the document by its bookmark.
-        const QString docField = target.startsWith('#') ? "\\l \"" + target.mid(1) + "\"" : field;
+        // A Word document names a relative path as read from the document's folder; its own field
+        // names a place in the document by its bookmark.
+        const bool relative =
+            !address.kept.contains(':') && !address.kept.startsWith('#') && !address.kept.startsWith('/');
+        const QUrl beside = QUrl::fromLocalFile(doc).resolved(QUrl(address.kept));
+        const QString docField = target.startsWith('#') ? "\\l \"" + target.mid(1) + "\""
+                                 : relative
+                                     ? "HYPERLINK \"" + beside.toString(QUrl::FullyEncoded | QUrl::RemoveFragment)
+                                     : field;
         QVERIFY2(
             docBytes.contains(docField.toLatin1()) ||
                 docBytes.contains(QByteArray(reinterpret_cast<const char*>(docField.utf16()), docField.size() * 2)),
