@@ -9,11 +9,13 @@
 # error number Koravel logs.
 
 import argparse
+import html
 import os
 import re
 import subprocess
 import sys
 import time
+import urllib.parse
 
 def die_with_parent():
     """The office ends with this script, even when the script is killed (Linux only)."""
@@ -147,6 +149,19 @@ def ignore_document_locks(context):
         pass  # only a lock file left behind would then stop the document
 
 
+def keep_link_addresses(context):
+    """The office would save a link to a file relative to where it writes the document, which is
+    Koravel's own folder, not the one the document is then moved to: every link keeps the address
+    it has (a relative one stays as the user wrote it, see keep_relative_links)."""
+    try:
+        saving = settings(context, "/org.openoffice.Office.Common/Save/URL")
+        saving.replaceByName("FileSystem", False)
+        saving.replaceByName("Internet", False)
+        saving.commitChanges()
+    except Exception:
+        pass  # links to files would then be relative to Koravel's folder
+
+
 class Office:
     """A headless soffice of our own, reached through UNO on a named pipe."""
 
@@ -187,6 +202,7 @@ class Office:
         self.desktop = self.service("com.sun.star.frame.Desktop")
         keep_profile_current(context)
         ignore_document_locks(context)
+        keep_link_addresses(context)
 
     def close(self):
         if self.desktop is not None:
@@ -309,6 +325,59 @@ def open_document(office, html, template):
     return document
 
 
+def relative_links(page):
+    """The page's links to a path relative to it ("specs/req.doc", "../x"), by the address the
+    office's import makes of each, read from the page's own folder. Read by a pattern, not a
+    parser: a large page is read in a moment, and a link's address is written in one way."""
+    try:
+        with open(page, "rb") as source:
+            text = source.read()
+    except OSError:
+        return {}
+    base = url(page)
+    found = {}
+    for match in re.finditer(rb"""<a\s[^>]*?\bhref\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s"'>]+))""", text, re.I):
+        value = html.unescape((match.group(1) or match.group(2) or match.group(3) or b"").decode("utf-8", "replace"))
+        # As a browser reads an address: tabs and line ends left out, blanks at its ends.
+        href = re.sub(r"^[\x00-\x20]+|[\x00-\x20]+$", "", re.sub(r"[\t\n\r]", "", value))
+        if not href or href[0] in "/\\#?" or re.match("[A-Za-z][A-Za-z0-9+.-]*:", href):
+            continue
+        found[urllib.parse.unquote(urllib.parse.urljoin(base, href))] = href
+    return found
+
+
+def keep_relative_links(document, page, folder, word):
+    """The office's import reads a relative link from the page's folder in Koravel's temp folder,
+    which is no place of the user's. An RTF document gets it as written, read from wherever the
+    document is, as Word reads it. The Word export reads any relative link from the folder the
+    office writes to, Koravel's own: a Word document gets it read from the document's folder."""
+    found = relative_links(page)
+    if not found:
+        return
+    if word and folder:
+        base = url(folder).rstrip("/") + "/"
+        found = {key: urllib.parse.urljoin(base, urllib.parse.quote(href, safe="/#?%&=+;:@!$',()*~-._"))
+                 for key, href in found.items()}
+
+    def restore(text):
+        parts = text.createEnumeration()
+        while parts.hasMoreElements():
+            part = parts.nextElement()
+            if part.supportsService("com.sun.star.text.TextTable"):
+                for cell in part.getCellNames():
+                    restore(part.getCellByName(cell).getText())
+            elif part.supportsService("com.sun.star.text.Paragraph"):
+                portions = part.createEnumeration()
+                while portions.hasMoreElements():
+                    portion = portions.nextElement()
+                    link = portion.HyperLinkURL
+                    written = found.get(urllib.parse.unquote(link)) if link else None
+                    if written is not None:
+                        portion.HyperLinkURL = written
+
+    restore(document.getText())
+
+
 def level_format(levels):
     """Entries as hyperlinks, the page number right-aligned after a dotted leader."""
     def token(kind, **values):
@@ -386,6 +455,7 @@ def convert(arguments):
     try:
         document = open_document(office, arguments.html, arguments.template)
         try:
+            keep_relative_links(document, arguments.html, arguments.links_from, arguments.format == "doc")
             embed_pictures(office, document)
             if arguments.toc:
                 insert_table_of_contents(document)
@@ -407,6 +477,8 @@ def main():
     parser.add_argument("--format", choices=("doc", "rtf"), required=True)
     # Where the document is written, in a folder of Koravel's own.
     parser.add_argument("--document", required=True)
+    # The folder the document is moved to, which its relative links are read from.
+    parser.add_argument("--links-from", default="")
     arguments = parser.parse_args()
     try:
         convert(arguments)

@@ -17,6 +17,7 @@ bool AllowedProperty(const QString& name, bool page)
                                      QStringLiteral("background-image"),
                                      QStringLiteral("font"),
                                      QStringLiteral("text-decoration"),
+                                     QStringLiteral("text-decoration-line"),
                                      QStringLiteral("text-align"),
                                      QStringLiteral("text-indent"),
                                      QStringLiteral("text-transform"),
@@ -25,6 +26,8 @@ bool AllowedProperty(const QString& name, bool page)
                                      QStringLiteral("letter-spacing"),
                                      QStringLiteral("word-spacing"),
                                      QStringLiteral("white-space"),
+                                     QStringLiteral("word-break"),
+                                     QStringLiteral("overflow-wrap"),
                                      QStringLiteral("margin"),
                                      QStringLiteral("padding"),
                                      QStringLiteral("border"),
@@ -34,6 +37,7 @@ bool AllowedProperty(const QString& name, bool page)
                                      QStringLiteral("max-width"),
                                      QStringLiteral("min-height"),
                                      QStringLiteral("max-height"),
+                                     QStringLiteral("list-style"),
                                      QStringLiteral("list-style-type"),
                                      QStringLiteral("list-style-position"),
                                      QStringLiteral("float"),
@@ -66,13 +70,14 @@ bool IsHexColour(QStringView name)
     return true;
 }
 
-// A font name or the like: letters and digits of any script, space, "-", "_", "." and ",".
+// A font name or the like: letters and digits of any script, space, "-", "_", ".", "," and
+// apostrophes ("O'Neil Sans"), which a string in double quotes holds as they are.
 bool IsPlainText(QStringView text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('_') || c == QLatin1Char('.') ||
-            c == QLatin1Char(','))
+            c == QLatin1Char(',') || c == QLatin1Char('\'') || c == QChar(0x2019))
             continue;
         char32_t code = c.unicode();
         if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
@@ -177,11 +182,18 @@ void CssDeclaration::TakeValue(const Token& token)
                 break;
             Add(QLatin1Char('#') + value.toString());
             return;
-        case CssTokenizer::String:
-            if (token.escaped || token.unterminated || !IsPlainText(value))
+        case CssTokenizer::String: {
+            if (token.unterminated)
                 break;
-            Add(QLatin1Char('"') + value.toString() + QLatin1Char('"'));
+            // Written without its escapes ('Mc\'s'), as the syntax reads them: what they spell must
+            // be plain text too, and a line continued inside the string is not.
+            const QString text =
+                token.escaped ? m_tokens.DecodedName(token.valueStart, token.valueEnd) : value.toString();
+            if (!IsPlainText(text))
+                break;
+            Add(QLatin1Char('"') + text + QLatin1Char('"'));
             return;
+        }
         case CssTokenizer::Url:
             if (token.unterminated || !m_takesUrl)
                 break;

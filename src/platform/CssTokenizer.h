@@ -63,7 +63,8 @@ public:
         return QStringView(m_css).mid(token.numberStart, token.numberEnd - token.numberStart);
     }
     // The name of an ident-like token with its escapes read, for the few names the syntax itself
-    // looks at (url).
+    // looks at (url); a string's text likewise, but for a line continued in it (read as its line
+    // end).
     QString DecodedName(qsizetype start, qsizetype end) const;
 
 private:

@@ -109,7 +109,7 @@ public:
                     if (element.tag == GUMBO_TAG_IMG && element.tag_namespace == GUMBO_NAMESPACE_HTML &&
                         NamesPicturePlace(element))
                         ++droppedPictures;
-                } else if (!written || (as != element.tag && element.tag != GUMBO_TAG_LISTING)) {
+                } else if (!written || (as != element.tag && !Rules::IsPre(element.tag))) {
                     ++dropped;
                 }
                 if (as == GUMBO_TAG_LAST)
@@ -146,7 +146,8 @@ public:
         Lose(QString::fromUtf8(name.data, static_cast<qsizetype>(name.length)).toLower());
     }
 
-    // The elements of the page's head: a fragment's leading style or script lands there.
+    // The elements of the page's head: a fragment's leading style or script lands there. An
+    // element only unwrapped in the body (a noscript) loses no more than what it holds.
     void LoseChildren(const GumboNode* node)
     {
         const GumboVector& children = node->v.element.children;
@@ -154,6 +155,9 @@ public:
             const auto* child = static_cast<const GumboNode*>(children.data[i]);
             if (child->type == GUMBO_NODE_TEMPLATE)
                 Lose(GUMBO_TAG_TEMPLATE);
+            else if (child->type == GUMBO_NODE_ELEMENT && Rules::Of(child->v.element.tag) == Treatment::Unwrap &&
+                     child->v.element.tag_namespace == GUMBO_NAMESPACE_HTML)
+                LoseChildren(child);
             else if (child->type == GUMBO_NODE_ELEMENT)
                 Lose(child->v.element);
         }
@@ -195,7 +199,7 @@ private:
         // A picture of nothing would show as a broken one, or as an empty frame in a document.
         if (element.tag == GUMBO_TAG_IMG && !ShowsPicture(element))
             return GUMBO_TAG_LAST;
-        return m_open.Placed(element.tag == GUMBO_TAG_LISTING ? GUMBO_TAG_PRE : element.tag);
+        return m_open.Placed(Rules::IsPre(element.tag) ? GUMBO_TAG_PRE : element.tag);
     }
 
     void Start(GumboTag tag, const GumboElement& element)
@@ -255,8 +259,9 @@ private:
             return;
         } else if (const bool link = std::strcmp(name, "href") == 0; link || std::strcmp(name, "src") == 0) {
             // Written as the browser reads it, which is what was judged.
-            const QString address = Rules::BrowserAddress(QString::fromUtf8(value));
-            if (link ? !Rules::IsLink(address) : !PictureAllowed(address)) {
+            const QString read = Rules::BrowserAddress(QString::fromUtf8(value));
+            const QString address = link ? Rules::LinkAddress(read) : read;
+            if (address.isNull() || (!link && !PictureAllowed(address))) {
                 Lose(QString::fromLatin1(name));
                 return;
             }

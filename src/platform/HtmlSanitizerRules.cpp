@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <QUrl>
 
 #include <algorithm>
 #include <array>
@@ -58,37 +59,19 @@ std::array<Treatment, GUMBO_TAG_LAST + 1> MakeTreatments()
           GUMBO_TAG_FOOTER, GUMBO_TAG_FIGURE, GUMBO_TAG_FIGCAPTION, GUMBO_TAG_MAIN, GUMBO_TAG_FIELDSET,
           GUMBO_TAG_LEGEND, GUMBO_TAG_DETAILS, GUMBO_TAG_SUMMARY, GUMBO_TAG_MENUITEM, GUMBO_TAG_MULTICOL})
         all[tag] = Treatment::Block;
-    // Whatever runs, loads, plays, asks for input or is read as text by one reader and as markup
-    // by another; and the page's head.
-    for (GumboTag tag : {GUMBO_TAG_HTML,       GUMBO_TAG_HEAD,
-                         GUMBO_TAG_TITLE,      GUMBO_TAG_BASE,
-                         GUMBO_TAG_LINK,       GUMBO_TAG_META,
-                         GUMBO_TAG_STYLE,      GUMBO_TAG_SCRIPT,
-                         GUMBO_TAG_NOSCRIPT,   GUMBO_TAG_TEMPLATE,
-                         GUMBO_TAG_BODY,       GUMBO_TAG_IFRAME,
-                         GUMBO_TAG_EMBED,      GUMBO_TAG_OBJECT,
-                         GUMBO_TAG_PARAM,      GUMBO_TAG_VIDEO,
-                         GUMBO_TAG_AUDIO,      GUMBO_TAG_SOURCE,
-                         GUMBO_TAG_TRACK,      GUMBO_TAG_CANVAS,
-                         GUMBO_TAG_AREA,       GUMBO_TAG_MATH,
-                         GUMBO_TAG_MI,         GUMBO_TAG_MO,
-                         GUMBO_TAG_MN,         GUMBO_TAG_MS,
-                         GUMBO_TAG_MTEXT,      GUMBO_TAG_MGLYPH,
-                         GUMBO_TAG_MALIGNMARK, GUMBO_TAG_ANNOTATION_XML,
-                         GUMBO_TAG_SVG,        GUMBO_TAG_FOREIGNOBJECT,
-                         GUMBO_TAG_DESC,       GUMBO_TAG_FORM,
-                         GUMBO_TAG_INPUT,      GUMBO_TAG_BUTTON,
-                         GUMBO_TAG_SELECT,     GUMBO_TAG_DATALIST,
-                         GUMBO_TAG_OPTGROUP,   GUMBO_TAG_OPTION,
-                         GUMBO_TAG_TEXTAREA,   GUMBO_TAG_KEYGEN,
-                         GUMBO_TAG_APPLET,     GUMBO_TAG_BGSOUND,
-                         GUMBO_TAG_FRAME,      GUMBO_TAG_FRAMESET,
-                         GUMBO_TAG_NOFRAMES,   GUMBO_TAG_ISINDEX,
-                         GUMBO_TAG_XMP,        GUMBO_TAG_NEXTID,
-                         GUMBO_TAG_NOEMBED,    GUMBO_TAG_PLAINTEXT,
-                         GUMBO_TAG_BASEFONT,   GUMBO_TAG_MARQUEE,
-                         GUMBO_TAG_SPACER,     GUMBO_TAG_WBR})
+    // Code, style, what loads a page or a plug-in's own data, markup meant for another reader
+    // (SVG, MathML, what only readers without frames or plug-ins show) and the page's head: what
+    // they hold is no text of the description. Every other element not kept is unwrapped, its text
+    // kept: forms and their controls, media and plug-ins with their fallback content, noscript
+    // (which holds what a reader without scripts shows, as every output of ours is).
+    for (GumboTag tag : {GUMBO_TAG_HTML, GUMBO_TAG_HEAD, GUMBO_TAG_TITLE, GUMBO_TAG_BASE, GUMBO_TAG_LINK,
+                         GUMBO_TAG_META, GUMBO_TAG_STYLE, GUMBO_TAG_SCRIPT, GUMBO_TAG_TEMPLATE, GUMBO_TAG_BODY,
+                         GUMBO_TAG_IFRAME, GUMBO_TAG_FRAME, GUMBO_TAG_FRAMESET, GUMBO_TAG_NOFRAMES, GUMBO_TAG_EMBED,
+                         GUMBO_TAG_PARAM, GUMBO_TAG_NOEMBED, GUMBO_TAG_SVG, GUMBO_TAG_MATH})
         all[tag] = Treatment::Drop;
+    // Read as text alone: written as that text in a PRE.
+    for (GumboTag tag : {GUMBO_TAG_XMP, GUMBO_TAG_PLAINTEXT, GUMBO_TAG_TEXTAREA})
+        all[tag] = Treatment::Keep;
     return all;
 }
 
@@ -114,6 +97,8 @@ std::unordered_map<std::string_view, Tags> MakeAttributes()
         {"title", every},
         {"lang", every},
         {"dir", every},
+        // Left out, what it hides would show.
+        {"hidden", every},
         {"align", kBlocks | kTables | Set({GUMBO_TAG_CAPTION}) | kColumns | kGroups | kRows | kCells | img | hr},
         {"valign", kColumns | kGroups | kRows | kCells},
         {"width", kTables | kColumns | kCells | img | hr | Set({GUMBO_TAG_PRE})},
@@ -139,6 +124,8 @@ std::unordered_map<std::string_view, Tags> MakeAttributes()
         {"value", Set({GUMBO_TAG_LI})},
         {"name", Set({GUMBO_TAG_A})},
         {"href", Set({GUMBO_TAG_A})},
+        {"target", Set({GUMBO_TAG_A})},
+        {"rel", Set({GUMBO_TAG_A})},
         {"src", img},
         {"alt", img},
         {"hspace", img},
@@ -154,10 +141,15 @@ Treatment Of(GumboTag tag)
     return tag >= 0 && tag <= GUMBO_TAG_LAST ? treatments[tag] : Treatment::Unwrap;
 }
 
+bool IsPre(GumboTag tag)
+{
+    return tag == GUMBO_TAG_PRE || tag == GUMBO_TAG_LISTING || tag == GUMBO_TAG_XMP || tag == GUMBO_TAG_PLAINTEXT ||
+           tag == GUMBO_TAG_TEXTAREA;
+}
+
 const char* Name(GumboTag tag)
 {
-    // A listing is a PRE, read alike, under an older name.
-    return gumbo_normalized_tagname(tag == GUMBO_TAG_LISTING ? GUMBO_TAG_PRE : tag);
+    return gumbo_normalized_tagname(IsPre(tag) ? GUMBO_TAG_PRE : tag);
 }
 
 bool Allows(GumboTag tag, const char* attribute)
@@ -187,12 +179,45 @@ QString Scheme(const QString& address)
     return match.hasMatch() ? match.captured(1).toLower() : QString();
 }
 
-bool IsLink(const QString& address)
+QString LinkAddress(const QString& address)
 {
-    if (address.startsWith(QLatin1Char('#')))
-        return true;
+    // Schemes whose address is run or is the content shown, rather than naming where it is:
+    // script languages (javascript, its older names livescript and mocha, jscript, vbscript);
+    // content carried in the address or made by the page (data, blob, filesystem, and about,
+    // which older readers show as markup); a page read out of an archive or a help file (jar;
+    // ms-its, its, mk and the rest of Windows' "ms-" protocols, which also start Office or
+    // troubleshooters with arguments the link chooses); another page's source with the address
+    // it wraps (view-source); the cache of a written page (wyciwyg); a program's resources or the
+    // shell's objects (res, shell, hcp); and Windows' search of a share it names (search-ms,
+    // search). Judged also with every blank and control left out, as a lenient reader reads it.
+    static const QStringList denied{
+        QStringLiteral("javascript"),  QStringLiteral("livescript"), QStringLiteral("mocha"),
+        QStringLiteral("jscript"),     QStringLiteral("vbscript"),   QStringLiteral("data"),
+        QStringLiteral("blob"),        QStringLiteral("filesystem"), QStringLiteral("about"),
+        QStringLiteral("jar"),         QStringLiteral("its"),        QStringLiteral("mk"),
+        QStringLiteral("view-source"), QStringLiteral("wyciwyg"),    QStringLiteral("res"),
+        QStringLiteral("shell"),       QStringLiteral("hcp"),        QStringLiteral("search-ms"),
+        QStringLiteral("search")};
+    QString compact = address;
+    compact.removeIf([](QChar c) {
+        return c.unicode() <= 0x20 || c.unicode() == 0x7F || c.isSpace() || c.category() == QChar::Other_Format;
+    });
+    for (const QString& scheme : {Scheme(address), Scheme(compact)}) {
+        if (denied.contains(scheme) || scheme.startsWith(QLatin1String("ms-")))
+            return {};
+    }
+    // A share's path, or a drive's, as Windows names a file: a browser reads the one as a path on
+    // the page's own server and the other as a scheme of its own.
     const QString scheme = Scheme(address);
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto");
+    const bool share = address.startsWith(QLatin1String("\\\\"));
+    const bool drive =
+        scheme.size() == 1 && address.size() > 2 && (address[2] == QLatin1Char('\\') || address[2] == QLatin1Char('/'));
+    if (!share && !drive)
+        return address.isNull() ? QStringLiteral("") : address;
+    QString path = address;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QUrl url = QUrl::fromLocalFile(drive ? QLatin1Char('/') + path : path);
+    return url.isValid() ? url.toString(QUrl::FullyEncoded) : QString();
 }
 
 }  // namespace HtmlSanitizerRules

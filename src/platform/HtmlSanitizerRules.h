@@ -17,6 +17,10 @@ enum class Treatment {
 // For an element of the HTML namespace.
 Treatment Of(GumboTag tag);
 
+// Whether an element kept is written as a PRE: a listing, a PRE under an older name, and the
+// elements read as text alone (xmp, plaintext, textarea), whose text is then shown as written.
+bool IsPre(GumboTag tag);
+
 // The name an element kept is written under.
 const char* Name(GumboTag tag);
 
@@ -30,7 +34,9 @@ QString BrowserAddress(const QString& value);
 // The scheme in lower case, "" for a relative address.
 QString Scheme(const QString& address);
 
-// A link's address: web pages, mail, or a place in the page itself.
-bool IsLink(const QString& address);
+// A link's address as written, given as a browser reads it (BrowserAddress); null when the link is
+// left out for running something or carrying its content. A share's path (\\server\share\x) or a
+// drive's (C:\x) is written as the file address a browser follows.
+QString LinkAddress(const QString& address);
 
 }  // namespace HtmlSanitizerRules

@@ -218,14 +218,15 @@ OfficeDocument::Outcome OfficeDocument::Write(const Request& request, const QStr
                                                                             : QStringLiteral("document.rtf"));
 
     // Options joined with their values, so that no path is ever taken for an option.
-    QStringList arguments{script,
-                          QStringLiteral("--soffice=") + soffice,
+    QStringList arguments{script, QStringLiteral("--soffice=") + soffice,
                           QStringLiteral("--profile=") + folder.filePath(QStringLiteral("LibreOffice")),
                           QStringLiteral("--pipe=koravel_") + QUuid::createUuid().toString(QUuid::Id128),
                           QStringLiteral("--html=") + request.html,
                           QStringLiteral("--format=") +
                               (request.format == Format::Word97 ? QStringLiteral("doc") : QStringLiteral("rtf")),
-                          QStringLiteral("--document=") + document};
+                          QStringLiteral("--document=") + document,
+                          // Where the document's relative links are read from, once it is there.
+                          QStringLiteral("--links-from=") + QFileInfo(request.target).absolutePath()};
     if (!request.wordTemplate.isEmpty())
         arguments << QStringLiteral("--template=") + request.wordTemplate;
     if (request.tableOfContents)

@@ -2,6 +2,7 @@
 // command states and commands, and its recovery from a dead renderer.
 #include "EditorPageScript.h"
 #include "HostilePictures.h"
+#include "LinkAddresses.h"
 #include "ScriptedPrompts.h"
 #include "SecondFoundry.h"
 #include "TestClocks.h"
@@ -18,10 +19,12 @@
 #include "platform/WebEngineSanitizerOptions.h"
 #include "platform/Globals.h"
 #include "platform/HtmlDocument.h"
+#include "platform/HtmlSanitizer.h"
 #include "platform/KvlError.h"
 #include "platform/Settings.h"
 #include "publishing/PictureFile.h"
 #include "publishing/PictureFolder.h"
+#include "publishing/LocalReferences.h"
 #include "publishing/PictureReferences.h"
 #include "publishing/modEdition.h"
 
@@ -150,6 +153,7 @@ private slots:
     void explorerItemNeverDropped();
     void tableSelectedAsAWhole();
     void hyperlinkAskedFor();
+    void linksSurviveSaveAndOpen();
     void pictureAskedFor_data();
     void pictureAskedFor();
     void fontDialogApplied();
@@ -1312,6 +1316,32 @@ void tst_WebEngineHtmlEditor::hyperlinkAskedFor()
     QCOMPARE(links[0].Attribute(QStringLiteral("href")), url);
     QCOMPARE(links[0].attributes.size(), 1);
     QCOMPARE(Parsed(body), QStringLiteral("<p>one <a href=%1>two</a></p>").arg(url));
+}
+
+// A link of each kind the Hyperlink command takes, saved and opened again as a description window
+// opens it (judged, then shown): what is saved then keeps every address.
+void tst_WebEngineHtmlEditor::linksSurviveSaveAndOpen()
+{
+    const QList<LinkAddresses::Address> addresses = LinkAddresses::Kept();
+    QString words;
+    for (int i = 0; i < addresses.size(); ++i)
+        words += QStringLiteral(" w%1x").arg(i);
+    Load(Page("<P>" + words + "</P>"));
+    for (int i = 0; i < addresses.size(); ++i) {
+        Select(QStringLiteral("w%1x").arg(i));
+        m_prompts->Push(addresses[i].typed);
+        m_editor->ExecCommand(Decmd::HYPERLINK);
+    }
+    const QString opened =
+        HtmlSanitizer::Fragment(m_editor->BodyInnerHTML(), LocalReferences::DescriptionPolicy()).html;
+    Load(Page(opened));
+    const HtmlDocument saved(m_editor->BodyInnerHTML());
+    const QList<HtmlElement> links = saved.ElementsByTag(QStringLiteral("a"));
+    QCOMPARE(links.size(), addresses.size());
+    for (int i = 0; i < addresses.size(); ++i) {
+        QCOMPARE(saved.InnerHtml(links[i]).trimmed(), QStringLiteral("w%1x").arg(i));
+        QCOMPARE(links[i].Attribute(QStringLiteral("href")), addresses[i].kept);
+    }
 }
 
 void tst_WebEngineHtmlEditor::pictureAskedFor_data()

@@ -22,7 +22,9 @@ private:
         QVERIFY2(!css.contains(QLatin1Char('\\')), qPrintable(css));
         QVERIFY2(!css.contains(QLatin1String("/*")), qPrintable(css));
         QVERIFY2(!css.contains(QLatin1Char('<')), qPrintable(css));
-        QVERIFY2(!css.contains(QLatin1Char('\'')), qPrintable(css));
+        // An apostrophe only inside a string in double quotes, which it cannot end.
+        QVERIFY2(!QString(css).remove(QRegularExpression("\"[^\"\\n]*\"")).contains(QLatin1Char('\'')),
+                 qPrintable(css));
         const QString withoutAllowed = QString(css).remove(QRegularExpression("url\\(\"http://web/[^\"]*\"\\)"));
         QVERIFY2(!withoutAllowed.contains(QLatin1String("url"), Qt::CaseInsensitive), qPrintable(css));
         QVERIFY2(!withoutAllowed.contains(QLatin1String("@import"), Qt::CaseInsensitive), qPrintable(css));
@@ -87,6 +89,20 @@ private slots:
                                         << "font: italic bold 12pt/14pt Arial, sans-serif" << 0;
         QTest::newRow("font names of any script") << "font-family:\"\uFF2D\uFF33 \u660E\u671D\""
                                                   << "font-family: \"\uFF2D\uFF33 \u660E\u671D\"" << 0;
+        QTest::newRow("text and list layout")
+            << "text-decoration-line:underline line-through;list-style:square inside;word-break:break-all;"
+               "overflow-wrap:anywhere"
+            << "text-decoration-line: underline line-through; list-style: square inside; word-break: break-all; "
+               "overflow-wrap: anywhere"
+            << 0;
+        QTest::newRow("list-style with a picture") << "list-style: url(http://web/a.png) disc; color: red"
+                                                   << "color: red" << 1;
+        QTest::newRow("font names holding an apostrophe")
+            << "font-family: \"O'Neil Sans\", 'Mc\\'s', 'Ann\\27 s Hand', \"Rock\u2019n\", serif"
+            << "font-family: \"O'Neil Sans\", \"Mc's\", \"Ann's Hand\", \"Rock\u2019n\", serif" << 0;
+        QTest::newRow("escapes spelling what is not plain")
+            << "font-family: 'a\\22 b'; font-family: 'a\\\nb'; font-family: 'a\\3b color: red'; color: red"
+            << "color: red" << 3;
         QTest::newRow("comments vanish") << "color:/* x */red/**/;/* y */ text-align:/**/center"
                                          << "color: red; text-align: center" << 0;
         QTest::newRow("a comment between two values keeps them apart") << "margin:0/**/1px"

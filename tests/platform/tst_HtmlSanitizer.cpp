@@ -4,6 +4,7 @@
 
 #include "ClonedFormatting.h"
 #include "HostilePictures.h"
+#include "LinkAddresses.h"
 #include "TestClocks.h"
 
 #include <QBuffer>
@@ -46,6 +47,16 @@ const QSet<QString>& KeptTags()
     return tags;
 }
 
+// A link's address, blanks and controls left out, in lower case, that runs a script or carries
+// the content it shows.
+bool IsRunOrContent(const QString& address)
+{
+    static const QRegularExpression scheme(QStringLiteral(
+        "^([a-z]*script|mocha|data|blob|filesystem|about|jar|its|mk|ms-[a-z0-9.+-]*|view-source|wyciwyg|res|shell|hcp|"
+        "search-ms|search):"));
+    return scheme.match(address).hasMatch();
+}
+
 // What in the sanitized markup could load, run or show something not allowed: "" when nothing.
 QString Unsafe(const QString& html)
 {
@@ -62,17 +73,18 @@ QString Unsafe(const QString& html)
                 return QStringLiteral("event attribute ") + attribute.name;
             QString value = attribute.value.toLower();
             value.remove(QRegularExpression(QStringLiteral("[\\x00-\\x20]")));
+            // A link may name any place, a file or a share among them, but run nothing.
+            if (attribute.name == QLatin1String("href")) {
+                if (IsRunOrContent(value))
+                    return QStringLiteral("link ") + attribute.value;
+                continue;
+            }
             if (value.contains(QLatin1String("file:")) || value.contains(QLatin1String("outside")) ||
                 value.contains(QLatin1String("script:")))
                 return QStringLiteral("address in ") + attribute.name;
             if (attribute.name == QLatin1String("src") && !HtmlSanitizer::IsRasterData(attribute.value) &&
                 !InPictureFolder(attribute.value))
                 return QStringLiteral("picture ") + attribute.value;
-            if (attribute.name == QLatin1String("href") &&
-                !QRegularExpression(QStringLiteral("^(https?:|mailto:|#)"), QRegularExpression::CaseInsensitiveOption)
-                     .match(attribute.value)
-                     .hasMatch())
-                return QStringLiteral("link ") + attribute.value;
         }
     }
     return {};
@@ -95,6 +107,15 @@ QString Judged(const QString& source)
         return source + QStringLiteral(": ") + unsafe;
     const QString again = HtmlSanitizer::Fragment(html, Pictures()).html;
     return again == html ? QString() : source + "\n  " + html + "\n  " + again;
+}
+
+// "kind=count" for each kind, in order.
+QString Kinds(const QMap<QString, int>& lost)
+{
+    QStringList kinds;
+    for (auto kind = lost.cbegin(); kind != lost.cend(); ++kind)
+        kinds << kind.key() + QLatin1Char('=') + QString::number(kind.value());
+    return kinds.join(QLatin1Char(' '));
 }
 
 QMap<QString, int> KeptCounts(const QString& html)
@@ -274,7 +295,7 @@ private slots:
             "<p style=\"background:url(" + red + ")\">a</p><p style=\"b\\61 ckground:url(" + red + ")\">b</p>");
         row("meta refresh", "<meta http-equiv=refresh content=\"0;url=" + red + "\"><p>a</p>");
         row("base before a relative picture", "<base href=\"file:///kvl/outside/\"><img src=\"red.png\">");
-        row("upper-case scheme", "<img src=\"FILE:///kvl/outside/red.png\"><a href=\"FILE:///kvl/outside/\">a</a>");
+        row("upper-case scheme", "<img src=\"FILE:///kvl/outside/red.png\">");
         row("scheme broken by blanks",
             "<img src=\" fi\tle:///kvl/outside/red.png\"><img src=\"\nfile:///kvl/outside/"
             "red.png\"><img src=\"&#1;file:///kvl/outside/red.png\">");
@@ -294,7 +315,11 @@ private slots:
                                       "\">a</td></tr></table><video poster=\"" + red + "\"></video>");
         row("form controls", "<form action=\"" + red + "\"><input type=image src=\"" + red +
                                  "\"><button formaction=\"" + red + "\">b</button></form>");
-        row("protocol-relative link", "<a href=\"//server/share\">a</a>");
+        row("links that run or carry content",
+            "<a href=\"livescript:x\">a</a><a href=\"data:text/html,<script>x()</script>\">b</a>"
+            "<a href=\"blob:http://host/1\">c</a><a href=\"jar:http://host/a.zip!/a.html\">d</a>"
+            "<a href=\"view-source:javascript:x\">e</a><a href=\"ms-its:C:\\a.chm::/a.htm\">f</a>"
+            "<a href=\"mk:@MSITStore:C:\\a.chm::/a.htm\">g</a><a href=\"about:<script>x()</script>\">h</a>");
         row("marquee", "<marquee><img src=\"" + red + "\" onstart=x()></marquee>");
         for (const HostilePictures::Form& form : HostilePictures::Forms()) {
             int n = 0;
@@ -428,7 +453,7 @@ private slots:
         row("cut gif", "<img src=\"data:image/gif;base64,R0lGODlhAQABAAAAACw=\">", 1, 0);
         row("no address", "<img><img src=\" \n\">", 2, 0);
         row("style picture", "<p style=\"background:url(/kvl/outside/red.png)\">a</p>", 1, 0);
-        row("picture in a plug-in", "<object><img src=\"/kvl/outside/red.png\"></object>", 1, 0);
+        row("picture in a plug-in's fallback", "<object><img src=\"/kvl/outside/red.png\"></object>", 2, 1);
         row("kept pictures", "<img src=\"/kvl/pictures/1.png\"><img src=\"" + Base64Data("image/png", kPng) + "\">", 0,
             0);
         row("too deep to read",
@@ -472,10 +497,133 @@ private slots:
         QFETCH(QString, html);
         QFETCH(QString, lost);
         const HtmlSanitizer::Result result = HtmlSanitizer::Fragment(html, Pictures());
-        QStringList kinds;
-        for (auto kind = result.lost.cbegin(); kind != result.lost.cend(); ++kind)
-            kinds << kind.key() + QLatin1Char('=') + QString::number(kind.value());
-        QCOMPARE(kinds.join(QLatin1Char(' ')), lost);
+        QCOMPARE(Kinds(result.lost), lost);
+    }
+
+    // Every kind of address the editor's Hyperlink command takes is kept, with the link's target
+    // and rel; a share's or a drive's path is written as the file address a browser follows. Only
+    // addresses that run something or carry their content go, in any spelling.
+    void links_data()
+    {
+        QTest::addColumn<QString>("href");
+        QTest::addColumn<QString>("written");  // null: the address is left out
+        // Given as written in markup.
+        const auto kept = [](const char* name, const QString& href, const QString& written = QString()) {
+            QTest::newRow(name) << href << (written.isNull() ? href : written);
+        };
+        const auto left = [](const char* name, const QString& href) { QTest::newRow(name) << href << QString(); };
+        for (const LinkAddresses::Address& address : LinkAddresses::Kept())
+            kept(address.kind, address.typed.toHtmlEscaped(), address.kept.toHtmlEscaped());
+        kept("web page in upper case", "HTTPS://example.com");
+        kept("file in upper case", "FILE:///srv/specs/req.pdf");
+        kept("relative with backslashes", "specs\\req.doc");
+        kept("empty", "");
+        kept("blanks and line ends around and in it", " \tfile:///srv/a b.pdf\n\r ", "file:///srv/a b.pdf");
+        kept("spelled with entities", "&#102;ile:///srv/x.pdf", "file:///srv/x.pdf");
+        left("javascript", "javascript:alert(1)");
+        left("javascript broken by blanks", " JaVa\tScRiPt:alert(1)");
+        left("javascript spelled with entities", "&#x6A;avascript:alert(1)");
+        left("javascript after a control", "&#1;javascript:alert(1)");
+        left("javascript with a soft hyphen", "java&#173;script:alert(1)");
+        left("javascript with a space inside", "java script:alert(1)");
+        left("vbscript", "VBScript:x");
+        left("livescript", "livescript:x");
+        left("mocha", "mocha:x");
+        left("jscript", "jscript:x");
+        left("data", "data:text/html,&lt;script&gt;x()&lt;/script&gt;");
+        left("embedded picture", "data:image/png;base64,iVBORw0KGgo=");
+        left("blob", "blob:http://host/5b7d");
+        left("filesystem", "filesystem:http://host/temporary/a.html");
+        left("about", "about:&lt;b&gt;x&lt;/b&gt;");
+        left("jar", "jar:http://host/a.zip!/a.html");
+        left("view-source", "view-source:http://host/");
+        left("compiled help", "ms-its:C:\\a.chm::/a.htm");
+        left("compiled help, mk", "mk:@MSITStore:C:\\a.chm::/a.htm");
+        left("compiled help, its", "its:a.chm::/a.htm");
+        left("troubleshooter", "ms-msdt:/id PCWDiagnostic");
+        left("office command", "ms-officecmd:x");
+        left("resource", "res://shdoclgc.dll/a.htm");
+        left("shell", "shell:::{20D04FE0-3AEA-1069-A2D8-08002B30309D}");
+        left("help center", "hcp://system/a.htm");
+        left("search of a share", "search-ms:query=a&amp;crumb=location:\\\\host\\share");
+        left("written page cache", "wyciwyg://0/http://host/");
+    }
+
+    void links()
+    {
+        QFETCH(QString, href);
+        QFETCH(QString, written);
+        const QString html = "<a href=\"" + href + "\" target=\"_blank\" rel=\"noopener\">a</a>";
+        const HtmlSanitizer::Result result = HtmlSanitizer::Fragment(html, Pictures());
+        const QString attributes = written.isNull() ? QString() : " href=\"" + written + "\"";
+        QCOMPARE(result.html, "<a" + attributes + " target=\"_blank\" rel=\"noopener\">a</a>");
+        QCOMPARE(Kinds(result.lost), written.isNull() ? QStringLiteral("href=1") : QString());
+        QVERIFY2(Unsafe(result.html).isEmpty(), qPrintable(Unsafe(result.html)));
+        VerifyStable(result.html);
+    }
+
+    // Only code, style and markup meant for another reader go whole; any other element not kept
+    // is unwrapped, its text kept, and what is read as text alone is shown as written.
+    void elements_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("lost");
+        const auto row = [](const char* name, const QString& html, const QString& expected,
+                            const QString& lost = QString()) { QTest::newRow(name) << html << expected << lost; };
+        row("page wrapped in a form",
+            "<form action=\"http://host/search\" method=post><h1>Plan</h1><p>Step <b>1</b></p>"
+            "<table><tr><td>a</td></tr></table></form>",
+            "<h1>Plan</h1><p>Step <b>1</b></p><table><tbody><tr><td>a</td></tr></tbody></table>");
+        row("button", "<p><button type=submit onclick=\"x()\">Run</button> it</p>", "<p>Run it</p>");
+        row("list box",
+            "<select name=s><optgroup label=g><option>a</option><option selected>b</option></optgroup>"
+            "</select>",
+            "ab");
+        row("suggestions", "<p>x<datalist><option>d</option></datalist></p>", "<p>xd</p>");
+        row("label and input", "<p><label for=i>Name</label><input id=i value=v> done</p>", "<p>Name done</p>");
+        row("marquee", "<marquee behavior=scroll>news</marquee>", "news");
+        row("object's fallback", "<object data=\"a.swf\"><param name=movie value=\"a.swf\"><p>Flash</p></object>",
+            "<p>Flash</p>", "param=1");
+        row("applet's fallback", "<applet code=A.class><param name=a value=b>Java</applet>", "Java", "param=1");
+        row("media's fallback",
+            "<video src=a.mp4 controls><source src=b.webm><track src=c.vtt>No video</video>"
+            "<audio src=a.mp3>No audio</audio><canvas>No canvas</canvas>",
+            "No videoNo audioNo canvas");
+        row("noscript", "<noscript><p>Scripts are off.</p></noscript>", "<p>Scripts are off.</p>");
+        row("noscript in the text", "<p>a</p><noscript><p>Scripts are off.</p></noscript>",
+            "<p>a</p><p>Scripts are off.</p>");
+        row("noscript holding a style sheet", "<noscript><link rel=stylesheet href=a.css></noscript><p>a</p>",
+            "<p>a</p>", "link=1");
+        row("xmp", "<xmp><b>x</b> &amp; y</xmp>", "<pre>&lt;b&gt;x&lt;/b&gt; &amp;amp; y</pre>");
+        row("xmp beginning with a line end", "<xmp>\nx</xmp>", "<pre>\n\nx</pre>");
+        row("plaintext", "<p>a</p><plaintext><p>b</p></plaintext>",
+            "<p>a</p><pre>&lt;p&gt;b&lt;/p&gt;&lt;/plaintext&gt;</pre>");
+        row("textarea", "<textarea rows=3>\n<b>x</b> &amp; y</textarea>", "<pre>&lt;b&gt;x&lt;/b&gt; &amp; y</pre>",
+            "attribute=1");
+        row("listing", "<listing><b>x</b></listing>", "<pre><b>x</b></pre>");
+        row("hidden", "<p hidden>secret</p><span HIDDEN=\"until-found\">s</span>",
+            "<p hidden=\"\">secret</p><span hidden=\"until-found\">s</span>");
+        row("code and style", "<script>x()</script><style>p{}</style><template><p>t</p></template><p>a</p>", "<p>a</p>",
+            "script=1 style=1 template=1");
+        row("frames and plug-ins", "<p>a<iframe src=x>i</iframe><embed src=x><noembed>n</noembed></p>", "<p>a</p>",
+            "embed=1 iframe=1 noembed=1");
+        row("no frames", "<noframes><p>n</p></noframes><p>a</p>", "<p>a</p>", "noframes=1");
+        row("svg and math", "<p>a<svg><text>s</text></svg><math><mi>x</mi></math></p>", "<p>a</p>", "math=1 svg=1");
+        row("head", "<title>t</title><meta charset=utf-8><link rel=stylesheet href=a.css><base href=x><p>a</p>",
+            "<p>a</p>", "base=1 link=1 meta=1 title=1");
+    }
+
+    void elements()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, expected);
+        QFETCH(QString, lost);
+        const HtmlSanitizer::Result result = HtmlSanitizer::Fragment(html, Pictures());
+        QCOMPARE(result.html, expected);
+        QCOMPARE(Kinds(result.lost), lost);
+        QVERIFY(!result.refused);
+        VerifyStable(result.html);
     }
 
     // Word's paragraphs, spans and tables keep their elements whatever a style reader keeps of
@@ -580,7 +728,8 @@ private slots:
                 "<address>|<center>|<blockquote>|<dir>|<menu>|<o:p>|<ruby>|<rt>|<rp>|<frameset>|<body>|<html>|"
                 "<head>|<title>|<style>|</style>|<span>|</span>|<applet>|<iframe>|&nbsp;|&amp;|<!-- c -->|"
                 "<image>|<isindex>|<input>|<keygen>|<plaintext>|<em>|<strong>|<tt>|<big>|<small>|<s>|<u>|"
-                "<strike>|<code>|</code>|<thead>|<tfoot>|</tr>|</tbody>|</caption>|\r|\t")
+                "<strike>|<code>|</code>|<thead>|<tfoot>|</tr>|</tbody>|</caption>|\r|\t|<a href=file:///s/a.pdf>|"
+                "<a href=\\\\s\\t\\a.xls target=_blank>|<p hidden>|<video>|<canvas>|<datalist>|<audio>|</form>")
                 .split(QLatin1Char('|'));
         QRandomGenerator random(20261213);
         for (int n = 0; n < 5000; ++n) {

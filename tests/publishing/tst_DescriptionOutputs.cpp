@@ -61,7 +61,8 @@ const QList<Hostile>& Descriptions()
         {"select holding an img", "<select><option>a</option><img src=\"{F}\"></select>", false},
         {"noframes", "<noframes><img src=\"{F}\"></noframes>", true},
         {"textarea", "<textarea><img src=\"{F}\"></textarea>", false},
-        {"plaintext", "<plaintext><img src=\"{F}\">", true},
+        // Shown as its text: the picture's markup is text, nothing is dropped.
+        {"plaintext", "<plaintext><img src=\"{F}\">", false},
         {"svg data URI", "<img src=\"data:image/svg+xml,{SVG}\" width=80 height=80>", true},
         {"svg data URI, base64", "<img src=\"data:image/svg+xml;base64,{SVG64}\" width=80 height=80>", true},
         {"glued by cutting", "<<<<noscript></noscript>noscript></noscript>noscript></noscript>img src={F}>", true},

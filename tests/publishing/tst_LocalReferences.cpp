@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
@@ -152,8 +153,10 @@ void tst_LocalReferences::foreignFilesAreDropped()
     QFETCH(QString, reference);
     QFETCH(QString, html);
     const HtmlSanitizer::Result sanitized = HtmlSanitizer::Fragment(html, LocalReferences::PicturePolicy(m_allowed));
-    QVERIFY2(!sanitized.html.contains(reference), qPrintable(sanitized.html));
-    QVERIFY2(!sanitized.html.contains("red.png") && !sanitized.html.contains("link.png"), qPrintable(sanitized.html));
+    // A title is text to show (a noscript's content is unwrapped as the parser read it), never loaded.
+    const QString named = QString(sanitized.html).remove(QRegularExpression(" title=\"[^\"<>]*\""));
+    QVERIFY2(!named.contains(reference), qPrintable(sanitized.html));
+    QVERIFY2(!named.contains("red.png") && !named.contains("link.png"), qPrintable(sanitized.html));
     QVERIFY(sanitized.dropped > 0);
     if (html.startsWith("<p>")) {
         QVERIFY(sanitized.html.startsWith("<p>before</p>"));

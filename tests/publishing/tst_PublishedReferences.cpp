@@ -1,6 +1,7 @@
 // Descriptions that name files of this computer, from a shared database or an exchange file: the
 // published page and site show the description's own pictures and no other file.
 
+#include "LinkAddresses.h"
 #include "PublicationFixture.h"
 
 #include "core/KeyHelpers.h"
@@ -54,6 +55,8 @@ private slots:
     void picturesKeptAsFilesShow();
     void linkedPicturesByContent_data();
     void linkedPicturesByContent();
+    void linksArrive_data();
+    void linksArrive();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -250,6 +253,34 @@ void tst_PublishedReferences::linkedPicturesByContent()
     // Stored pictures link nothing, whatever the file holds.
     Settings::SaveSetting("Options", "StoreImage", "1");
     QCOMPARE(PictureFolder::LinkedPictures(html), QStringList());
+}
+
+void tst_PublishedReferences::linksArrive_data()
+{
+    sharedDatabase_data();
+}
+
+// The links of every kind the Hyperlink command makes reach the page or site, each to its address.
+void tst_PublishedReferences::linksArrive()
+{
+    QFETCH(bool, site);
+    ModelFixture::Run("UPDATE TESTPLAN SET DESCRIPTION = ?", {LinkAddresses::Paragraph()});
+    ModelFixture::Run("UPDATE PROCEDURES SET DESCRIPTION = ?", {LinkAddresses::Paragraph()});
+    const QStringList pages = Publish(TestPlanIdFromKey(m_planKey), site, m_out);
+    QVERIFY(!pages.isEmpty());
+    int withLinks = 0;
+    for (const QString& page : pages) {
+        const QString text = QString::fromUtf8(ReadFile(page));
+        if (!text.contains("Links:"))
+            continue;
+        ++withLinks;
+        for (const LinkAddresses::Address& address : LinkAddresses::Kept()) {
+            const QString link =
+                "<a href=\"" + address.kept.toHtmlEscaped() + "\" target=\"_blank\">" + address.kind + "</a>";
+            QVERIFY2(text.contains(link), qPrintable(page + ": " + link));
+        }
+    }
+    QVERIFY(withLinks >= (site ? 2 : 1));
 }
 
 QTEST_GUILESS_MAIN(tst_PublishedReferences)

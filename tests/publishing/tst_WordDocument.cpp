@@ -1,3 +1,4 @@
+#include "LinkAddresses.h"
 #include "PublicationFixture.h"
 #include "TestClocks.h"
 
@@ -129,6 +130,7 @@ private slots:
     void foreignPicturesStayOut();
     void pastedMarkup_data();
     void pastedMarkup();
+    void links();
     void targetFolder_data();
     void targetFolder();
     void lockLeftByAnEndedOffice();
@@ -667,6 +669,43 @@ void tst_WordDocument::failures()
         QTRY_VERIFY_WITH_TIMEOUT(!Running(QString::fromLatin1(Read(pidFile).trimmed())), kEventDeadlineMs);
     else
         QVERIFY(fault != "crash" && fault != "hang");
+}
+
+// The links of every kind the Hyperlink command makes reach the documents, each to its address; a
+// relative one stays relative in RTF, to be read from the document's folder, not from the work
+// page's, and a file's address stays whole, not made relative to where the office wrote it.
+void tst_WordDocument::links()
+{
+    ModelFixture::Run("UPDATE TESTPLAN SET DESCRIPTION = ?", {"<TABLE><TR><TD>" + LinkAddresses::Paragraph() +
+                                                              "</TD></TR></TABLE>" + LinkAddresses::Paragraph()});
+    const auto publication = PlanPage();
+    QVERIFY(publication);
+    const QString rtf = Target("links.rtf");
+    const QString doc = Target("links.doc");
+    QCOMPARE(publication->ConvertWord("rtf", rtf), 0);
+    QCOMPARE(publication->ConvertWord("doc", doc), 0);
+    const QString rtfText = QString::fromLatin1(Read(rtf));
+    const QByteArray docBytes = Read(doc);
+    for (const LinkAddresses::Address& address : LinkAddresses::Kept()) {
+        // A path on a share without a scheme is read from the page's file address, as a browser does.
+        const QString target = address.kept.startsWith("//") ? "file:" + address.kept : address.kept;
+        const QString field = "HYPERLINK \"" + target + "\"";
+        // In the table and after it.
+        QVERIFY2(rtfText.count(field) >= 2, qPrintable(field));
+        // A Word document names a relative path as read from the document's folder; its own field
+        // names a place in the document by its bookmark.
+        const bool relative =
+            !address.kept.contains(':') && !address.kept.startsWith('#') && !address.kept.startsWith('/');
+        const QUrl beside = QUrl::fromLocalFile(doc).resolved(QUrl(address.kept));
+        const QString docField = target.startsWith('#') ? "\\l \"" + target.mid(1) + "\""
+                                 : relative
+                                     ? "HYPERLINK \"" + beside.toString(QUrl::FullyEncoded | QUrl::RemoveFragment)
+                                     : field;
+        QVERIFY2(
+            docBytes.contains(docField.toLatin1()) ||
+                docBytes.contains(QByteArray(reinterpret_cast<const char*>(docField.utf16()), docField.size() * 2)),
+            qPrintable(docField));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_WordDocument)
