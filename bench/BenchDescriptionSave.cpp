@@ -27,12 +27,13 @@ void ProcedureNodes(const ExplorerNode* node, QList<const ExplorerNode*>& found)
     }
 }
 
-// A description of some twenty paragraphs, different for each run.
+// A description of some twenty paragraphs, different for each run, spelled as a browser's body
+// hands it out, which is how the save stores it.
 QString Body(int run)
 {
     QString body;
     for (int i = 1; i <= 20; ++i)
-        body += QStringLiteral("<P>Run %1, step %2: connect the <B>probe</B> and read the level.</P>").arg(run).arg(i);
+        body += QStringLiteral("<p>Run %1, step %2: connect the <b>probe</b> and read the level.</p>").arg(run).arg(i);
     return body;
 }
 

@@ -195,7 +195,7 @@ QList<BenchFigure> BenchRun::EditorFigures()
         QString saved;
         read.value = BenchClock::MedianMs(m_runs, [&] { saved = editor->DocumentHTML(); });
         // The browser writes tags in lower case and line ends as LF.
-        const qsizetype paragraphs = page.count(QLatin1String("<P>"));
+        const qsizetype paragraphs = page.count(QLatin1String("<p>"), Qt::CaseInsensitive);
         Expect(saved.count(QLatin1String("<p>")) == paragraphs &&
                    saved.endsWith(QLatin1String("<p>the last paragraph of the benchmark</p></body></html>")),
                QStringLiteral("figure 21: %1 paragraphs read back of %2")

@@ -1332,8 +1332,9 @@ void tst_WebEngineHtmlEditor::linksSurviveSaveAndOpen()
         m_prompts->Push(addresses[i].typed);
         m_editor->ExecCommand(Decmd::HYPERLINK);
     }
-    const QString opened =
-        HtmlSanitizer::Fragment(m_editor->BodyInnerHTML(), LocalReferences::DescriptionPolicy()).html;
+    const QString opened = HtmlSanitizer::Fragment(m_editor->BodyInnerHTML(),
+                                                   LocalReferences::PicturePolicy(LocalReferences::DescriptionFiles()))
+                               .html;
     Load(Page(opened));
     const HtmlDocument saved(m_editor->BodyInnerHTML());
     const QList<HtmlElement> links = saved.ElementsByTag(QStringLiteral("a"));

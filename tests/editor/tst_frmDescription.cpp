@@ -497,7 +497,7 @@ void tst_frmDescription::saving_tellsWhatItLeavesOutFirst_data()
                               << "2 scripts"
                               << "steal";
     QTest::newRow("an embedded object and a handler")
-        << R"x(<object data="http://host/x.swf">x</object><p onclick="steal()">y</p>)x"
+        << R"x(<embed src="http://host/x.swf"><p onclick="steal()">y</p>)x"
         << "1 attribute and 1 embedded object"
         << "2 attributes and 2 embedded objects"
         << "steal";
