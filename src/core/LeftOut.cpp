@@ -16,29 +16,21 @@ struct KindName
 
 // The user's words for what is left out, in the order they are told. Kinds that read alike to a
 // user are counted together.
-const std::array<KindName, 22> kNames{{
-    {"picture", "pictures", {"img", "picture", "image"}},
+const std::array<KindName, 14> kNames{{
+    {"picture", "pictures", {"img"}},
     {"script", "scripts", {"script"}},
     {"link address", "link addresses", {"href"}},
-    {"style setting", "style settings", {"style"}},
+    {"style setting", "style settings", {"declaration"}},
+    {"style sheet", "style sheets", {"style"}},
     {"attribute", "attributes", {"attribute"}},
     {"embedded page", "embedded pages", {"iframe", "frame", "frameset"}},
-    {"embedded object", "embedded objects", {"object", "embed", "applet", "param"}},
-    {"video", "videos", {"video"}},
-    {"sound", "sounds", {"audio", "bgsound"}},
-    {"media source", "media sources", {"source", "track"}},
-    {"drawing", "drawings", {"svg", "canvas"}},
-    {"formula", "formulas", {"math", "mi", "mo", "mn", "ms", "mtext", "mglyph", "malignmark", "annotation-xml"}},
-    {"form", "forms", {"form"}},
-    {"button", "buttons", {"button"}},
-    {"input field", "input fields", {"input", "keygen", "isindex", "textarea"}},
-    {"list box", "list boxes", {"select", "datalist", "option", "optgroup"}},
-    {"scrolling text", "scrolling texts", {"marquee"}},
-    {"text for another reader", "texts for other readers", {"noscript", "noembed", "noframes", "xmp", "plaintext"}},
+    {"plug-in", "plug-ins", {"embed"}},
+    {"plug-in setting", "plug-in settings", {"param"}},
+    {"drawing", "drawings", {"svg"}},
+    {"formula", "formulas", {"math"}},
+    {"text for another reader", "texts for other readers", {"noembed", "noframes"}},
     {"template", "templates", {"template"}},
-    {"page setting", "page settings", {"html", "head", "body", "title", "base", "link", "meta", "basefont", "nextid"}},
-    {"image map area", "image map areas", {"area"}},
-    {"layout mark", "layout marks", {"spacer", "wbr"}},
+    {"page setting", "page settings", {"html", "head", "body", "title", "base", "link", "meta"}},
 }};
 
 QString Counted(int count, const QString& one, const QString& many)

@@ -67,6 +67,9 @@ QString Page(const QString& kind, const QString& table, const QString& column, c
         if (OptionDefaults::StoreImage())
             gDescriptionWindows().DownLoadPicture(description, id, pictures);
         const HtmlSanitizer::Result shown = gDescriptionWindows().Sanitized(description, id, pictures);
+        // Out of memory: an empty pane, saved, would replace the stored text.
+        if (shown.refused && shown.html.isEmpty() && !description.isEmpty())
+            throw KvlError(7, QStringLiteral("Out of memory: the description could not be shown."));
         leftOut += LeftOut::Of(shown);
         page += shown.html;
     }

@@ -251,7 +251,7 @@ private:
         if (std::strcmp(name, "style") == 0) {
             int declarations = 0;
             value = CssSanitizer::Declarations(QString::fromUtf8(value), m_urls, &declarations).trimmed().toUtf8();
-            Lose(QStringLiteral("style"), declarations);
+            Lose(QStringLiteral("declaration"), declarations);
             if (value.isEmpty())
                 return;
         } else if (!Rules::Allows(tag, name)) {
@@ -306,20 +306,26 @@ private:
         return src && PictureAllowed(Rules::BrowserAddress(QString::fromUtf8(src->value)));
     }
 
+    // Judged once for the fragment: a picture is decoded to be judged, and an IMG is asked about
+    // twice (whether it shows, then its src), a picture used again once more.
     bool PictureAllowed(const QString& address) const
     {
         const QString text = Rules::BrowserAddress(address);
-        if (HtmlSanitizer::IsRasterData(text))
-            return true;
+        const auto known = m_pictures.constFind(text);
+        if (known != m_pictures.constEnd())
+            return *known;
+        bool allowed = HtmlSanitizer::IsRasterData(text);
         // Only files and web addresses are the policy's to judge.
-        if (!IsPlaceScheme(Rules::Scheme(text)))
-            return false;
-        return !text.isEmpty() && m_policy.picture && m_policy.picture(text);
+        if (!allowed && IsPlaceScheme(Rules::Scheme(text)))
+            allowed = !text.isEmpty() && m_policy.picture && m_policy.picture(text);
+        m_pictures.insert(text, allowed);
+        return allowed;
     }
 
     const HtmlSanitizer::Policy& m_policy;
     const CssSanitizer::UrlPolicy m_urls;
     HtmlReadBack m_open;
+    mutable QHash<QString, bool> m_pictures;
     bool m_started = false;
     bool m_afterPre = false;
 };

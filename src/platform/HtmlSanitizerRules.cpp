@@ -188,8 +188,11 @@ QString LinkAddress(const QString& address)
     // ms-its, its, mk and the rest of Windows' "ms-" protocols, which also start Office or
     // troubleshooters with arguments the link chooses); another page's source with the address
     // it wraps (view-source); the cache of a written page (wyciwyg); a program's resources or the
-    // shell's objects (res, shell, hcp); and Windows' search of a share it names (search-ms,
-    // search). Judged also with every blank and control left out, as a lenient reader reads it.
+    // shell's objects (res, shell, hcp); Windows' search of a share it names (search-ms,
+    // search); a web archive (mhtml); and the office's own commands and macros, which our Word and
+    // RTF documents are opened in (vnd.sun.star..., macro, slot, service, and ".uno:" commands
+    // written as a relative address). Judged also with every blank and control left out, as a
+    // lenient reader reads it.
     static const QStringList denied{
         QStringLiteral("javascript"),  QStringLiteral("livescript"), QStringLiteral("mocha"),
         QStringLiteral("jscript"),     QStringLiteral("vbscript"),   QStringLiteral("data"),
@@ -197,15 +200,19 @@ QString LinkAddress(const QString& address)
         QStringLiteral("jar"),         QStringLiteral("its"),        QStringLiteral("mk"),
         QStringLiteral("view-source"), QStringLiteral("wyciwyg"),    QStringLiteral("res"),
         QStringLiteral("shell"),       QStringLiteral("hcp"),        QStringLiteral("search-ms"),
-        QStringLiteral("search")};
+        QStringLiteral("search"),      QStringLiteral("mhtml"),      QStringLiteral("macro"),
+        QStringLiteral("slot"),        QStringLiteral("service")};
     QString compact = address;
     compact.removeIf([](QChar c) {
         return c.unicode() <= 0x20 || c.unicode() == 0x7F || c.isSpace() || c.category() == QChar::Other_Format;
     });
     for (const QString& scheme : {Scheme(address), Scheme(compact)}) {
-        if (denied.contains(scheme) || scheme.startsWith(QLatin1String("ms-")))
+        if (denied.contains(scheme) || scheme.startsWith(QLatin1String("ms-")) ||
+            scheme.startsWith(QLatin1String("vnd.sun.star.")))
             return {};
     }
+    if (compact.startsWith(QLatin1String(".uno:"), Qt::CaseInsensitive))
+        return {};
     // A share's path, or a drive's, as Windows names a file: a browser reads the one as a path on
     // the page's own server and the other as a scheme of its own.
     const QString scheme = Scheme(address);

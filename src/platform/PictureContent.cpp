@@ -1,7 +1,11 @@
 #include "platform/PictureContent.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QImage>
 #include <QImageReader>
 #include <QtEndian>
@@ -82,7 +86,7 @@ bool BmpRowsWhole(QIODevice& device)
         bits = word(28);
     }
     const qint64 stride = (width * bits + 31) / 32 * 4;
-    return width <= kMaxPixels && height <= kMaxPixels && dword(10) + stride * height <= device.size();
+    return width <= kMaxClaimedPixels && height <= kMaxClaimedPixels && dword(10) + stride * height <= device.size();
 }
 
 bool Decodes(QIODevice& device)
@@ -101,8 +105,13 @@ bool Decodes(QIODevice& device)
     if (!reader.canRead())
         return false;
     const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > kMaxPixels)
+    if (!size.isValid() || size.isEmpty())
         return false;
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (pixels > kMaxClaimedPixels)
+        return false;
+    if (pixels > kMaxPixels)
+        return true;
     QImage image;
     return reader.read(&image) && !image.isNull();
 }
@@ -145,8 +154,32 @@ bool Decodes(const QByteArray& content)
 
 bool FileDecodes(const QString& path)
 {
+    const QFileInfo info(path);
+    const QString key = info.absoluteFilePath();
+    const qint64 size = info.size();
+    const QDateTime changed = info.lastModified();
+    struct Verdict
+    {
+        qint64 size;
+        QDateTime changed;
+        bool decodes;
+    };
+    static QMutex mutex;
+    static QHash<QString, Verdict> verdicts;
+    {
+        const QMutexLocker lock(&mutex);
+        const auto known = verdicts.constFind(key);
+        if (known != verdicts.constEnd() && known->size == size && known->changed == changed && changed.isValid())
+            return known->decodes;
+    }
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) && Decodes(file);
+    const bool decodes = file.open(QIODevice::ReadOnly) && Decodes(file);
+    const QMutexLocker lock(&mutex);
+    // A bound on what the run keeps: the pictures of a few large publications.
+    if (verdicts.size() >= 65536)
+        verdicts.clear();
+    verdicts.insert(key, {size, changed, decodes});
+    return decodes;
 }
 
 }  // namespace PictureContent

@@ -165,8 +165,8 @@ QStringList XmlPlanStore::LeftOut(int dropped, int droppedPictures, int refusedD
         sentences << QStringLiteral("1 item that descriptions may not hold was dropped from its pages.");
     else if (others > 1)
         sentences << QStringLiteral(
-                         "%1 items that descriptions may not hold (scripts, references to files on this "
-                         "computer, unknown markup) were dropped from its pages.")
+                         "%1 items that descriptions may not hold (scripts, frames, plug-ins, unknown "
+                         "attributes and styles) were dropped from its pages.")
                          .arg(others);
     return sentences;
 }

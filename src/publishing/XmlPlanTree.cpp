@@ -49,8 +49,13 @@ QVariant DescriptionValue(const std::optional<QString>& text, int* dropped, int*
     const HtmlSanitizer::Result sanitized = HtmlSanitizer::Fragment(*text, policy);
     if (refused && sanitized.refused)
         ++*refused;
-    if (dropped)
-        *dropped += sanitized.dropped;
+    // An element unwrapped, its text kept, is no item dropped.
+    if (dropped) {
+        int lost = 0;
+        for (const int count : sanitized.lost)
+            lost += count;
+        *dropped += sanitized.refused ? sanitized.dropped : lost;
+    }
     if (droppedPictures)
         *droppedPictures += sanitized.droppedPictures;
     return sanitized.html;

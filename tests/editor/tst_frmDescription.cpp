@@ -496,10 +496,10 @@ void tst_frmDescription::saving_tellsWhatItLeavesOutFirst_data()
                               << "1 script"
                               << "2 scripts"
                               << "steal";
-    QTest::newRow("an embedded object and a handler")
-        << R"x(<embed src="http://host/x.swf"><p onclick="steal()">y</p>)x"
-        << "1 attribute and 1 embedded object"
-        << "2 attributes and 2 embedded objects"
+    QTest::newRow("a plug-in, a handler and a style sheet")
+        << R"x(<embed src="http://host/x.swf"><p onclick="steal()" style="color:red;mso-x:1">y</p><style>p{}</style>)x"
+        << "1 style setting, 1 style sheet, 1 attribute and 1 plug-in"
+        << "2 style settings, 2 style sheets, 2 attributes and 2 plug-ins"
         << "steal";
 }
 

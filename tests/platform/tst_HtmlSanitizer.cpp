@@ -53,7 +53,7 @@ bool IsRunOrContent(const QString& address)
 {
     static const QRegularExpression scheme(QStringLiteral(
         "^([a-z]*script|mocha|data|blob|filesystem|about|jar|its|mk|ms-[a-z0-9.+-]*|view-source|wyciwyg|res|shell|hcp|"
-        "search-ms|search):"));
+        "search-ms|search|mhtml|macro|slot|service|vnd\\.sun\\.star\\.[a-z0-9.+-]*|\\.uno):"));
     return scheme.match(address).hasMatch();
 }
 
@@ -156,9 +156,9 @@ const QByteArray kPng = QByteArray::fromHex(
 const QByteArray kGif = QByteArray::fromBase64("R0lGODlhBAAEAIEAAP8AAAD/AAAA/////ywAAAAABAAEAAACCkSoMeJAjQgHRgUAOw==");
 
 // A small picture written in `format`.
-QByteArray Encoded(const char* format)
+QByteArray Encoded(const char* format, QSize size = {3, 2})
 {
-    QImage image(3, 2, QImage::Format_RGB32);
+    QImage image(size, size.width() > 100 ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
     image.fill(Qt::red);
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -483,7 +483,7 @@ private slots:
         QTest::newRow("script and style") << "<script>x()</script><style>p{}</style><p>a</p>"
                                           << "script=1 style=1";
         QTest::newRow("attributes") << "<p onclick=\"x()\" style=\"color:red;behavior:url(x)\">a</p>"
-                                    << "attribute=1 style=1";
+                                    << "attribute=1 declaration=1";
         QTest::newRow("link address") << "<a href=\"javascript:x()\">a</a>"
                                       << "href=1";
         QTest::newRow("unwrapped element") << "<blink>a</blink>"
@@ -547,6 +547,13 @@ private slots:
         left("help center", "hcp://system/a.htm");
         left("search of a share", "search-ms:query=a&amp;crumb=location:\\\\host\\share");
         left("written page cache", "wyciwyg://0/http://host/");
+        left("web archive", "mhtml:file://C:/a.mht!x.htm");
+        left("office macro", "vnd.sun.star.script:Standard.Module1.Main?language=Basic&amp;location=application");
+        left("office macro, older", "macro:///Standard.Module1.Main");
+        left("office slot", "slot:5500");
+        left("office service", "service:com.sun.star.frame.Desktop");
+        left("office uno command", ".uno:Open");
+        left("office uno command, blank inside", ". uno:Open");
     }
 
     void links()
@@ -946,6 +953,11 @@ private slots:
         // Screen width and height of 65535: four billion pixels asked for by 49 bytes.
         QTest::newRow("absurd size") << Base64Data("image/gif", QByteArray(kGif).replace(6, 4, "\xff\xff\xff\xff"))
                                      << false;
+        // A photograph too large to be decoded to be judged is judged by its header: a user's picture
+        // is never left out for its size, nor a cut one's blocks taken as whole.
+        const QByteArray photograph = Encoded("JPEG", {8000, 4200});
+        QTest::newRow("photograph") << Base64Data("image/jpeg", photograph) << true;
+        QTest::newRow("photograph without its header's end") << Base64Data("image/jpeg", photograph.left(100)) << false;
         // Browsers choose the decoder by the content's signature for any raster type named.
         QTest::newRow("png named gif") << Base64Data("image/gif", kPng) << true;
         QTest::newRow("gif named jpeg") << Base64Data("image/jpeg", kGif) << true;

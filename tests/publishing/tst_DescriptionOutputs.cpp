@@ -65,7 +65,7 @@ const QList<Hostile>& Descriptions()
         {"plaintext", "<plaintext><img src=\"{F}\">", false},
         {"svg data URI", "<img src=\"data:image/svg+xml,{SVG}\" width=80 height=80>", true},
         {"svg data URI, base64", "<img src=\"data:image/svg+xml;base64,{SVG64}\" width=80 height=80>", true},
-        {"glued by cutting", "<<<<noscript></noscript>noscript></noscript>noscript></noscript>img src={F}>", true},
+        {"glued by cutting", "<<<<noscript></noscript>noscript></noscript>noscript></noscript>img src={F}>", false},
         // The tag would take in whatever the page writes after the description.
         {"unfinished tag", "<img src=red.png ", false},
         {"link to a data style sheet",

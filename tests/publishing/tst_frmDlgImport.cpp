@@ -113,8 +113,14 @@ void tst_frmDlgImport::okButton_data()
             << QString()
             << kImported +
                    "\n2 pictures were left out: an exchange file carries no pictures.\n2 items that "
-                   "descriptions may not hold (scripts, references to files on this computer, unknown "
-                   "markup) were dropped from its pages.";
+                   "descriptions may not hold (scripts, frames, plug-ins, unknown attributes and styles) "
+                   "were dropped from its pages.";
+        // Unwrapped, a form's and a list box's text is kept: nothing is said dropped.
+        row("form-wrapped page") << backend
+                                 << described(
+                                        "&lt;FORM&gt;&lt;P&gt;Plan&lt;/P&gt;&lt;SELECT&gt;&lt;OPTION&gt;a"
+                                        "&lt;/OPTION&gt;&lt;/SELECT&gt;&lt;/FORM&gt;")
+                                 << QString() << kImported;
         row("missing file") << backend << QByteArray() << QString("plan.xml") << QString();
         row("malformed file") << backend << QByteArray("<testplan><id>5</id>\n<name>") << QString("line 2")
                               << QString();
