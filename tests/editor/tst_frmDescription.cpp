@@ -443,6 +443,12 @@ void tst_frmDescription::opening_tellsWhatTheViewLeavesOut_data()
     QTest::newRow("nested too deeply") << QString("<div>").repeated(HtmlDocument::kMaxNesting + 8) + "Wiring"
                                        << "shown as plain text, tags and all. Saving the description stores it"
                                        << "<div><div>";
+    // A pasted web page: its form goes, its text, its link to a file and its button's label stay.
+    QTest::newRow("a web page in a form")
+        << R"(<form><P>Wiring <a href="file:///srv/specs/req.pdf">spec</a></P><img src="http://host/a.png">)"
+           R"(<button>Go</button></form>)"
+        << ": 1 picture."
+        << "host";
     // Only spelt otherwise: nothing to tell.
     QTest::newRow("canonical respelling") << "<P ALIGN=center>Wiring<BR></P>"
                                           << ""
@@ -480,6 +486,8 @@ void tst_frmDescription::opening_tellsWhatTheViewLeavesOut()
     QVERIFY2(now.contains("Wirinh") && !now.contains(gone), qPrintable(now));
     if (QTest::currentDataTag() == QByteArray("a picture from the web"))
         QCOMPARE(now, QString("<p>Wirinh</p>"));
+    if (QTest::currentDataTag() == QByteArray("a web page in a form"))
+        QCOMPARE(now, QString("<p>Wirinh <a href=\"file:///srv/specs/req.pdf\">spec</a></p>Go"));
 }
 
 void tst_frmDescription::saving_tellsWhatItLeavesOutFirst_data()
