@@ -12,6 +12,9 @@
 #include <QSet>
 #include <QUrl>
 
+#include <memory>
+#include <optional>
+
 namespace {
 
 // The path a file reference reads: query and fragment cut, percent-encoding decoded and
@@ -91,9 +94,13 @@ LocalReferences::Allowed LocalReferences::OwnedBy(Allowed files, const QString& 
 {
     if (files.pictureFiles || files.folders.isEmpty())
         return files;
-    // Read once, before the sanitizer asks.
-    const QSet<QString> own = PictureFolder::OwnedFileNames(idItem, kind);
-    files.owns = [own](const QString& file) { return own.contains(QFileInfo(file).fileName()); };
+    // Read once, when the sanitizer first asks: most descriptions name no picture at all.
+    auto own = std::make_shared<std::optional<QSet<QString>>>();
+    files.owns = [own, idItem, kind](const QString& file) {
+        if (!*own)
+            *own = PictureFolder::OwnedFileNames(idItem, kind);
+        return (*own)->contains(QFileInfo(file).fileName());
+    };
     return files;
 }
 
