@@ -445,7 +445,7 @@ void tst_frmDescription::opening_tellsWhatTheViewLeavesOut_data()
                                        << "<div><div>";
     // A pasted web page: its form goes, its text, its link to a file and its button's label stay.
     QTest::newRow("a web page in a form")
-        << R"(<form><P>Wiring <a href="file:///srv/specs/req.pdf">spec</a></P><img src="http://host/a.png">)"
+        << R"(<form><P>Wiring <a href="file:///srv/specs/req.pdf">req</a></P><img src="http://host/a.png">)"
            R"(<button>Go</button></form>)"
         << ": 1 picture."
         << "host";
@@ -487,7 +487,7 @@ void tst_frmDescription::opening_tellsWhatTheViewLeavesOut()
     if (QTest::currentDataTag() == QByteArray("a picture from the web"))
         QCOMPARE(now, QString("<p>Wirinh</p>"));
     if (QTest::currentDataTag() == QByteArray("a web page in a form"))
-        QCOMPARE(now, QString("<p>Wirinh <a href=\"file:///srv/specs/req.pdf\">spec</a></p>Go"));
+        QCOMPARE(now, QString("<p>Wirinh <a href=\"file:///srv/specs/req.pdf\">req</a></p>Go"));
 }
 
 void tst_frmDescription::saving_tellsWhatItLeavesOutFirst_data()
