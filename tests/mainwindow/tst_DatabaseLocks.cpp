@@ -6,6 +6,7 @@
 #include "publishing/PictureFile.h"
 #include "publishing/XMLFile.h"
 #include "SchemaFile.h"
+#include "TestClocks.h"
 #include "TestEnvironment.h"
 #include "WhileModal.h"
 
@@ -171,7 +172,10 @@ void tst_DatabaseLocks::fileDialogsKeepLocks()
     QVERIFY(shown);
     QVERIFY(listed || kind == 2);
 
-    QCOMPARE(OurLocks(m_database), locks);
+    // Kept, not only taken again: a lock SQLite takes for a moment in this process may still stand
+    // as the dialog's loop returns (seen once under the sanitizers, with two locks where one was);
+    // a lock lost would never come back.
+    QTRY_COMPARE_WITH_TIMEOUT(OurLocks(m_database), locks, kEventDeadlineMs);
     // Another program opens the file and closes it: with our locks gone it would fold the log in
     // and delete it, and what we write next would be lost.
     QCOMPARE(Other(m_database, QStringLiteral("SELECT COUNT(*) FROM T")), QStringLiteral("1"));
