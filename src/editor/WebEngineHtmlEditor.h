@@ -58,7 +58,9 @@ public:
     // The block format names, in the order the style list shows them.
     static QStringList BlockFormatNames();
 
-    static constexpr int kAnswerMs = 5000;
+    // How long a question to the page may take before the editor is given up on. A 3 MB page on a
+    // machine loaded by other work took over 5 s; a renderer that hangs is still told within this.
+    static constexpr int kAnswerMs = 15000;
     // A pause in typing this long takes the copy a dead renderer is reloaded from.
     static constexpr int kCopyPauseMs = 700;
 

@@ -28,7 +28,7 @@ QVariant FakeHtmlEditor::ExecCommand(int command, int option, const QVariant& ar
 QString FakeHtmlEditor::DocumentHTML() const
 {
     if (m_failReads)
-        throw KvlError(KvlError::kGeneric, QStringLiteral("The editor did not answer within 5 s."));
+        throw KvlError(KvlError::kGeneric, QStringLiteral("The editor did not answer within 15 s."));
     return m_document;
 }
 
