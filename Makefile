@@ -32,7 +32,9 @@ SANITIZE_ENV = ASAN_OPTIONS=halt_on_error=1:print_stacktrace=1:detect_leaks=1:ab
 
 # Built at -O1 with line tables only, the sanitizers' usual set-up, and without the benchmarks
 # and tools: it compiles in about half the time of the optimised build with full debug
-# information, and its reports still name file and line.
+# information, and its reports still name file and line. Its programs are linked at a fixed
+# address: a position-independent one carries a relocation for each of the sanitizers' millions of
+# check records, a third of every test program's size (3 GB of the build's disk).
 build-asan: deps
 	cmake --preset asan
 	ASAN_OPTIONS=detect_leaks=0 cmake --build build-asan --parallel

@@ -4,6 +4,24 @@
 set(KORAVEL_SRC_ROOT ${PROJECT_SOURCE_DIR}/src)
 set_property(GLOBAL PROPERTY KORAVEL_WIDGET_FREE_TARGETS "")
 
+# One precompiled header serves every library: each library's own took some 150 MB of disk and a
+# compile of its own. GCC takes it only where every define it was made with is defined alike, so
+# it is made with Qt Core's alone, which every library has; the defines of the other Qt modules
+# that libraries add on top leave Qt Core's headers as they are.
+function(_koravel_pch_target)
+  if(TARGET koravel_pch)
+    return()
+  endif()
+  set(src ${CMAKE_BINARY_DIR}/koravel_pch.cpp)
+  file(CONFIGURE OUTPUT ${src} CONTENT "")
+  add_library(koravel_pch OBJECT ${src})
+  target_link_libraries(koravel_pch PRIVATE Qt6::Core)
+  # -Wpedantic changes the predefined macros, so the libraries' warning options too.
+  target_compile_options(koravel_pch PRIVATE -Wall -Wextra -Wpedantic)
+  target_precompile_headers(koravel_pch PRIVATE
+    <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant> <QtCore/QList> <QtCore/QHash>)
+endfunction()
+
 # koravel_add_library(<target> [WIDGET_FREE] [SHARED] SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 function(koravel_add_library target)
   cmake_parse_arguments(ARG "WIDGET_FREE;SHARED" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
@@ -15,8 +33,8 @@ function(koravel_add_library target)
   target_include_directories(${target} PUBLIC ${KORAVEL_SRC_ROOT})
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
   target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
-  target_precompile_headers(${target} PRIVATE
-    <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant> <QtCore/QList> <QtCore/QHash>)
+  _koravel_pch_target()
+  target_precompile_headers(${target} REUSE_FROM koravel_pch)
   if(KORAVEL_UNITY_BATCH GREATER 1)
     _koravel_unity_sources(${target} "${ARG_SOURCES}")
   endif()
