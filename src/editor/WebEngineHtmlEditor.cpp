@@ -354,6 +354,17 @@ void WebEngineHtmlEditor::Post(void (HtmlEditor::*event)(), int placing)
         Qt::QueuedConnection);
 }
 
+WebEngineHtmlEditor::AnswerAwaited::AnswerAwaited()
+{
+    ++gWaiting;
+}
+
+WebEngineHtmlEditor::AnswerAwaited::~AnswerAwaited()
+{
+    if (--gWaiting == 0 && !gHolding.isEmpty())
+        ReleaseHeldEvents();
+}
+
 void WebEngineHtmlEditor::ReleaseHeldEvents()
 {
     const QList<QPointer<WebEngineHtmlEditor>> holding = std::exchange(gHolding, {});

@@ -22,7 +22,7 @@ class QWebEngineView;
 
 // The description editor over a web view whose BODY is editable. The command states arrive
 // from the page's bridge script as the caret moves, so QueryStatus answers at once; the document
-// and the commands go to the page and wait for its answer (5 s at most, user input held back),
+// and the commands go to the page and wait for its answer (kAnswerMs at most, user input held back),
 // so a save never reads stale text. The editor's own events wait too: listeners hear them once no
 // editor waits, so that none questions a page while an answer is outstanding. Raises KvlError
 // when the page does not answer, and KvlError::kCancelled when the user cancels a command's
@@ -58,6 +58,17 @@ public:
     // The block format names, in the order the style list shows them.
     static QStringList BlockFormatNames();
 
+    // Lives while other code awaits an answer of an editor's page (a script run on it with a
+    // callback): the editors' listeners then wait as they do for the editor's own answers.
+    class AnswerAwaited
+    {
+    public:
+        AnswerAwaited();
+        ~AnswerAwaited();
+        AnswerAwaited(const AnswerAwaited&) = delete;
+        AnswerAwaited& operator=(const AnswerAwaited&) = delete;
+    };
+
     // How long a question to the page may take before the editor is given up on. A 3 MB page on a
     // machine loaded by other work took over 5 s; a renderer that hangs is still told within this.
     static constexpr int kAnswerMs = 15000;
@@ -90,7 +101,7 @@ private:
 
     // Asks `function(arguments)` of the bridge script and waits for its answer.
     QVariant Call(const QString& function, const QString& arguments = QString()) const;
-    // The event loops wait until `done` holds: 5 s at most, or the renderer stops.
+    // The event loops wait until `done` holds: kAnswerMs at most, or the renderer stops.
     void Wait(const std::function<bool()>& done) const;
     static void ReleaseHeldEvents();
     void Wake() const;

@@ -329,7 +329,7 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(editor->BodyInnerHTML(), expected);
         QCOMPARE(triggered.count(), 1);
-        QCOMPARE(fixture.Environment.BugLogEntries(), 0);
+        QVERIFY2(fixture.Environment.BugLogEntries() == 0, qPrintable(fixture.Environment.BugLog()));
         fixture.Prompts.Push(Prompts::Answer::No);
         QVERIFY(window->CloseChildWindows());
     }

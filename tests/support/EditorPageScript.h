@@ -2,6 +2,8 @@
 
 #include "TestClocks.h"
 
+#include "editor/WebEngineHtmlEditor.h"
+
 #include <QTest>
 #include <QVariant>
 #include <QWebEnginePage>
@@ -15,6 +17,9 @@
 // The script's answer; an invalid value, with a warning, when the page did not answer.
 inline QVariant RunEditorScript(QWebEnginePage* page, const QString& source)
 {
+    // A window's listener that asked its editor while this answer was outstanding was seen to get
+    // no answer until its wait gave up: listeners hear the editor once this answer is in.
+    const WebEngineHtmlEditor::AnswerAwaited awaited;
     auto answer = std::make_shared<QVariant>();
     auto done = std::make_shared<bool>(false);
     page->runJavaScript(source, QWebEngineScript::ApplicationWorld, [answer, done](const QVariant& value) {
