@@ -40,7 +40,8 @@ void mnuItem_Click(CommandStates& states)
 {
     SetAll(states, {"mnuAddConfiguration", "mnuAddTestPlan", "mnuAddSubtest", "mnuAddProcedure"}, false);
     const ExplorerNode* node = gSelectedNode();
-    if (!node)
+    // Adding is a change like any other: an item its maker could then not rename or delete.
+    if (!node || !CanModify())
         return;
     const int image = node->Image();
     if (image == kImageRoot)

@@ -11,16 +11,6 @@
 #include <QSqlQuery>
 #include <algorithm>
 
-namespace {
-
-// An empty cell gives a null text, which would be bound as NULL rather than ''.
-QString Bound(const QString& text)
-{
-    return text.isNull() ? QStringLiteral("") : text;
-}
-
-}  // namespace
-
 int UsersTableModel::LoadUsers()
 {
     QList<Account> rows;
@@ -81,7 +71,7 @@ void UsersTableModel::StoreRows(QList<QString>& ids) const
     DbTransaction transaction(connection);
     for (int row = 0; row < rowCount() - 1; ++row) {
         const Account& account = m_rows[row];
-        const QVariantList fields{Bound(account.name), Bound(account.password), Bound(account.description),
+        const QVariantList fields{BoundText(account.name), BoundText(account.password), BoundText(account.description),
                                   CategoryCode(account.category)};
         if (account.id.isEmpty()) {
             const int id = NewId(QStringLiteral("USERS"));

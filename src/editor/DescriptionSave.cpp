@@ -91,10 +91,11 @@ void StorePane(const QString& body, const QString& table, const QString& column,
 {
     AdoConnection& connection = gConnection();
     QString statement = QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID = ?").arg(table, column);
-    QVariantList values{body, id};
+    // A blank pane stores the empty text; read back, Null and '' are one value.
+    QVariantList values{BoundText(body), id};
     if (stored) {
         statement += QStringLiteral(" AND COALESCE(%1, '') = ?").arg(column);
-        values << *stored;
+        values << BoundText(*stored);
     }
     if (connection.Change(statement, values) == 0) {
         if (stored &&
@@ -109,7 +110,7 @@ void StorePane(const QString& body, const QString& table, const QString& column,
                            .arg(table)
                            .arg(id));
     }
-    stored = body;
+    stored = BoundText(body);
 }
 
 }  // namespace

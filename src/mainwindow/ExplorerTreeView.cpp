@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QStyledItemDelegate>
+#include <utility>
 
 namespace {
 
@@ -54,13 +55,18 @@ void ExplorerTreeView::startDrag(Qt::DropActions)
 void ExplorerTreeView::dragEnterEvent(QDragEnterEvent* event)
 {
     SetDragOver(true);
-    // Enter decides as a move over the same point does.
     dragMoveEvent(event);
+    // An item's drag stays the tree's even where it enters over a row that refuses it: a refused
+    // enter would get no further moves, and the drag would be lost over every row after it. Each
+    // move then says whether its row takes the item.
+    if (event->mimeData()->hasText() && !event->mimeData()->text().isEmpty())
+        event->accept();
 }
 
 void ExplorerTreeView::dragLeaveEvent(QDragLeaveEvent* event)
 {
     SetDragOver(false);
+    m_moveAccepted = false;
     QTreeView::dragLeaveEvent(event);
 }
 
@@ -73,7 +79,8 @@ void ExplorerTreeView::SetDragOver(bool over)
 void ExplorerTreeView::dragMoveEvent(QDragMoveEvent* event)
 {
     const QString text = event->mimeData()->hasText() ? event->mimeData()->text() : QString();
-    if (!text.isEmpty() && DragOver && DragOver(text, event->position().toPoint())) {
+    m_moveAccepted = !text.isEmpty() && DragOver && DragOver(text, event->position().toPoint());
+    if (m_moveAccepted) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
     } else {
@@ -85,7 +92,8 @@ void ExplorerTreeView::dropEvent(QDropEvent* event)
 {
     SetDragOver(false);
     const QString text = event->mimeData()->hasText() ? event->mimeData()->text() : QString();
-    if (text.isEmpty() || !Drop) {
+    // Some platforms deliver a release over a row that refused the item; it drops nothing there.
+    if (text.isEmpty() || !Drop || !std::exchange(m_moveAccepted, false)) {
         event->ignore();
         return;
     }

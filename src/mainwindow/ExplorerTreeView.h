@@ -49,5 +49,7 @@ private:
 
     QPersistentModelIndex m_dropHighlight;
     bool m_dragOver = false;
+    // What the last enter or move over the tree answered: a release drops only where it took.
+    bool m_moveAccepted = false;
     bool m_pressMovedCurrent = false;
 };

@@ -165,6 +165,9 @@ QString ItemCommands::Committed(const std::function<QString(QString& newId)>& li
 void ItemCommands::Add(const QString& message, const QString& label, int kind,
                        const std::function<QString(QString& newId)>& add)
 {
+    // Whatever state the menu was last left in, a user who may not change data adds nothing.
+    if (!CanModify())
+        return;
     QString newId;
     try {
         const QString key = Committed(add, newId);

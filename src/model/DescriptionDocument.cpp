@@ -1,6 +1,7 @@
 #include "model/DescriptionDocument.h"
 
 #include "core/db/AdoConnection.h"
+#include "core/db/DbHelpers.h"
 #include "core/DescriptionForm.h"
 #include "core/DocumentType.h"
 #include "core/HtmlEditor.h"
@@ -59,9 +60,9 @@ QString Page(const QString& kind, const QString& table, const QString& column, c
     QString page = HtmlHead(DocumentType::Plain);
     QSqlQuery row = gConnection().Query(
         QStringLiteral("SELECT %1 FROM %2 WHERE ID = ? AND %1 IS NOT NULL").arg(column, table), {DbValues::Id(id)});
-    stored = QString();
+    stored = StoredText(QVariant());
     if (row.next()) {
-        stored = row.value(0).toString();
+        stored = StoredText(row.value(0));
         QString description = *stored;
         const int pictures = PictureKind(kind, column);
         if (OptionDefaults::StoreImage())

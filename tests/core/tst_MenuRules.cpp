@@ -128,20 +128,30 @@ private slots:
     void itemMenu_data()
     {
         QTest::addColumn<QString>("node");
+        QTest::addColumn<bool>("management");
+        QTest::addColumn<int>("category");
         QTest::addColumn<QStringList>("enabled");
-        QTest::newRow("no node") << "" << QStringList();
-        QTest::newRow("root") << "R" << QStringList{"mnuAddConfiguration"};
-        QTest::newRow("configuration") << "C" << QStringList{"mnuAddTestPlan"};
-        QTest::newRow("test plan") << "T1" << QStringList{"mnuAddSubtest"};
-        QTest::newRow("sub-test") << "S1" << QStringList{"mnuAddSubtest", "mnuAddProcedure"};
-        QTest::newRow("nested sub-test") << "S1a" << QStringList{"mnuAddSubtest", "mnuAddProcedure"};
-        QTest::newRow("procedure") << "P1" << QStringList();
+        QTest::newRow("no node") << "" << false << 1 << QStringList();
+        QTest::newRow("root") << "R" << false << 1 << QStringList{"mnuAddConfiguration"};
+        QTest::newRow("configuration") << "C" << false << 1 << QStringList{"mnuAddTestPlan"};
+        QTest::newRow("test plan") << "T1" << false << 1 << QStringList{"mnuAddSubtest"};
+        QTest::newRow("sub-test") << "S1" << false << 1 << QStringList{"mnuAddSubtest", "mnuAddProcedure"};
+        QTest::newRow("nested sub-test") << "S1a" << false << 1 << QStringList{"mnuAddSubtest", "mnuAddProcedure"};
+        QTest::newRow("procedure") << "P1" << false << 1 << QStringList();
+        // Adding needs the rights every other change needs.
+        QTest::newRow("author on a sub-test") << "S1" << true << 3 << QStringList{"mnuAddSubtest", "mnuAddProcedure"};
+        QTest::newRow("administrator on the root") << "R" << true << 4 << QStringList{"mnuAddConfiguration"};
+        for (const char* node : {"R", "C", "T1", "S1"})
+            QTest::addRow("tester on %s", node) << QString(node) << true << 2 << QStringList();
     }
 
     void itemMenu()
     {
         QFETCH(QString, node);
+        QFETCH(bool, management);
+        QFETCH(int, category);
         QFETCH(QStringList, enabled);
+        SetUser(management, category);
         SetSelectedNode(node);
         const auto states = States();
         mnuItem_Click(*states);

@@ -20,6 +20,7 @@ private slots:
     void cleanup();
 
     void adminWithEmptyPasswordLogsIn();
+    void nullPasswordIsTheEmptyOne();
     void userOfCategoryTwoLogsInWithoutEditRights();
     void wrongPasswordKeepsDialogOpen();
     void quotesAndCommentsNeverLogIn_data();
@@ -76,6 +77,17 @@ void tst_frmLogin::adminWithEmptyPasswordLogsIn()
     QCOMPARE(gUserId, QString("1"));
     QCOMPARE(gUserCategory, 4);
     QCOMPARE(Settings::GetSetting("Options", "LastUser"), QString("Admin"));
+}
+
+// An account another program stored without a password logs in with none, as one stored with ''.
+void tst_frmLogin::nullPasswordIsTheEmptyOne()
+{
+    QVERIFY(gConnection().Execute("UPDATE USERS SET PWD = NULL WHERE ID = 1"));
+    frmLogin dialog;
+    dialog.cmdOK_Click();
+    QVERIFY(m_prompts->History().isEmpty());
+    QVERIFY(dialog.LoginSucceeded);
+    QCOMPARE(gUserId, QString("1"));
 }
 
 void tst_frmLogin::userOfCategoryTwoLogsInWithoutEditRights()

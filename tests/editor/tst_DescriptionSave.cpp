@@ -1,4 +1,5 @@
 #include "FakeDescriptionForm.h"
+#include "FakeDescriptionWindows.h"
 #include "ModelFixture.h"
 #include "ScriptedPrompts.h"
 #include "TestDatabase.h"
@@ -13,10 +14,15 @@
 #include "core/services/PropertyGrid.h"
 #include "core/services/SelectedNode.h"
 #include "editor/DescriptionSave.h"
+#include "model/Configuration.h"
 #include "model/DbValues.h"
+#include "model/Procedure.h"
+#include "model/SubTest.h"
+#include "model/TestPlan.h"
 #include "platform/Globals.h"
 #include "platform/HtmlDocument.h"
 #include "platform/Settings.h"
+#include "publishing/HTMLTemplate.h"
 #include "publishing/PictureFolder.h"
 #include "publishing/Publication.h"
 
@@ -181,6 +187,8 @@ class tst_DescriptionSave : public QObject
 
 private slots:
     void initTestCase_data() { TestDatabase::AddBackendRows(); }
+    // Descriptions open with the page head the template store gives, as in the program.
+    void initTestCase() { HTMLTemplate::InstallStyleSheetLoader(); }
     void init();
     void cleanup()
     {
@@ -208,10 +216,25 @@ private slots:
     void idsThatAreNoNumberFail_data();
     void idsThatAreNoNumberFail();
     void anotherUsersSaveIsNeverOverwritten();
+    void firstAndLaterSaves_data();
+    void firstAndLaterSaves();
     void anotherDatabasesPictureIsNeverTaken_data();
     void anotherDatabasesPictureIsNeverTaken();
 
 private:
+    // A statement of another user of the database: a second connection.
+    void AnotherUserRuns(const QString& statement)
+    {
+        AdoConnection other;
+        if (m_db->IsPostgres()) {
+            const PgServer server = *TestDatabase::Server();
+            QVERIFY(other.OpenSQLServer(server.DataSource(), server.database, server.user, server.password));
+        } else {
+            QVERIFY(other.OpenAccess(m_db->FilePath()));
+        }
+        other.Run(statement);
+        other.Close();
+    }
     // A window on the item with both panes set; the snapshots read "stale" until a save.
     FakeDescriptionForm& Open(const QString& title, const QString& nodeKey, const QString& body, bool dirty,
                               const QString& result = QString(), bool resultDirty = false)
@@ -666,15 +689,7 @@ void tst_DescriptionSave::anotherUsersSaveIsNeverOverwritten()
 
     // Another program on the same database changes the expected result; the first window's next
     // save is refused in turn, and a save after reading the new text goes through.
-    AdoConnection other;
-    if (m_db->IsPostgres()) {
-        const PgServer server = *TestDatabase::Server();
-        QVERIFY(other.OpenSQLServer(server.DataSource(), server.database, server.user, server.password));
-    } else {
-        QVERIFY(other.OpenAccess(m_db->FilePath()));
-    }
-    other.Run("UPDATE PROCEDURES SET RESULT = '<P>other program</P>' WHERE ID = 30");
-    other.Close();
+    AnotherUserRuns("UPDATE PROCEDURES SET RESULT = '<P>other program</P>' WHERE ID = 30");
     first->edit1.SetDirty(false);
     first->edit2.SetDirty(true);
     QCOMPARE(DescriptionSave(*first).SaveDescription(), 1L);
@@ -683,6 +698,79 @@ void tst_DescriptionSave::anotherUsersSaveIsNeverOverwritten()
     QCOMPARE(DescriptionSave(*first).SaveDescription(), 0L);
     QCOMPARE(Column("PROCEDURES", "RESULT", "30").toString(), QString("<p>first result</p>"));
     QVERIFY(first->mstrSaveError.isEmpty());
+}
+
+void tst_DescriptionSave::firstAndLaterSaves_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("stored");  // "null" for a Null column, as the program's new items have
+    for (const char* kind : {"configuration", "test plan", "sub-test", "procedure"}) {
+        for (const char* column : {"DESCRIPTION", "RESULT"}) {
+            if (QString(column) == "RESULT" && QString(kind) != "procedure")
+                continue;
+            for (const char* stored : {"null", "", "<P>old</P>"})
+                QTest::addRow("%s %s, %s", kind, column, *stored ? stored : "empty") << kind << column << stored;
+        }
+    }
+}
+
+// A window opened on the item as the program opens it, then saved a first and a second time;
+// another user's save in between the second and a third is refused, their text kept.
+void tst_DescriptionSave::firstAndLaterSaves()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
+    const Kind item = KindNamed(kind);
+    Run(QString("UPDATE %1 SET %2 = %3 WHERE ID = ?").arg(item.table, column, stored == "null" ? "NULL" : "?"),
+        stored == "null" ? QVariantList{item.id.toInt()} : QVariantList{stored, item.id.toInt()});
+    FakeDescriptionWindows windows;
+    const auto open = [&] {
+        if (kind == "configuration") {
+            Configuration configuration;
+            return configuration.Find(item.id) == 0 ? configuration.LoadDocument() : 1;
+        }
+        if (kind == "test plan") {
+            TestPlan plan;
+            return plan.Find(item.id) == 0 ? plan.LoadDocument() : 1;
+        }
+        if (kind == "sub-test") {
+            SubTest subTest;
+            subTest.SetKey(K("Eqpt1~10~10|20|1"));
+            return subTest.Find(item.id) == 0 ? subTest.LoadDocument() : 1;
+        }
+        Procedure procedure;
+        procedure.SetKey(K("Eqpt1~10~10|20|1~20|30|1$"));
+        return procedure.Find(item.id) == 0 ? procedure.LoadDocument() : 1;
+    };
+    QVERIFY2(open() == 0, qPrintable(m_env->BugLog()));
+    QCOMPARE(windows.Forms().size(), size_t(1));
+    FakeDescriptionForm& form = *windows.Forms().front();
+    FakeHtmlEditor& pane = column == "RESULT" ? form.edit2 : form.edit1;
+    const auto save = [&](const QString& text) {
+        pane.SetDocumentHTML(Page(text));
+        pane.SetDirty(true);
+        return DescriptionSave(form).SaveDescription();
+    };
+
+    QCOMPARE(save("<p>first</p>"), 0L);
+    QVERIFY2(form.mstrSaveError.isEmpty(), qPrintable(form.mstrSaveError));
+    QCOMPARE(Column(item.table, column, item.id).toString(), QString("<p>first</p>"));
+    QCOMPARE(save("<p>second</p>"), 0L);
+    QCOMPARE(Column(item.table, column, item.id).toString(), QString("<p>second</p>"));
+    // Emptied (the empty text, not Null), then written again.
+    QCOMPARE(save(""), 0L);
+    QVERIFY(!Column(item.table, column, item.id).isNull());
+    QCOMPARE(Column(item.table, column, item.id).toString(), QString(""));
+    QCOMPARE(save("<p>again</p>"), 0L);
+    QCOMPARE(Column(item.table, column, item.id).toString(), QString("<p>again</p>"));
+
+    AnotherUserRuns(QString("UPDATE %1 SET %2 = '<p>theirs</p>' WHERE ID = %3").arg(item.table, column, item.id));
+    QCOMPARE(save("<p>third</p>"), 1L);
+    QVERIFY2(form.mstrSaveError.contains("Another user changed this text"), qPrintable(form.mstrSaveError));
+    QCOMPARE(Column(item.table, column, item.id).toString(), QString("<p>theirs</p>"));
+    QCOMPARE(m_prompts.Messages(), QStringList());
 }
 
 void tst_DescriptionSave::anotherDatabasesPictureIsNeverTaken_data()

@@ -109,20 +109,31 @@ QModelIndex RowShownUnder(frmExplorer* explorer, const QString& opened, const QS
     return QTest::qWaitFor([&] { return tree->visualRect(index).isValid(); }) ? index : QModelIndex();
 }
 
-// What the system's drag and drop does with a drag let go at `at` over the tree: the drop, or a
-// leave where the tree refuses it.
-void DragOnto(ExplorerTreeView* tree, const QPoint& at, QMimeData* data)
+// What the system's drag and drop does with a drag that enters the tree at the first point, moves
+// over each of the others and is let go at the last. The events go through the application, which
+// sends moves and the drop only to a widget that took the enter, as it does in a real drag.
+void DragAlong(ExplorerTreeView* tree, const QList<QPoint>& path, QMimeData* data)
 {
-    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, {});
+    QDragEnterEvent enter(path.first(), Qt::CopyAction, data, Qt::LeftButton, {});
     QApplication::sendEvent(tree->viewport(), &enter);
     QVERIFY(tree->DragOverTree());
-    if (!enter.isAccepted()) {
+    // An enter is always followed by a move at its point.
+    for (const QPoint& at : path) {
+        QDragMoveEvent move(at, Qt::CopyAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(tree->viewport(), &move);
+    }
+    QDropEvent drop(QPointF(path.last()), Qt::CopyAction, data, Qt::LeftButton, {});
+    QApplication::sendEvent(tree->viewport(), &drop);
+    if (tree->DragOverTree()) {
+        // Nobody took the drop: the drag leaves.
         QDragLeaveEvent leave;
         QApplication::sendEvent(tree->viewport(), &leave);
-        return;
     }
-    QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, {});
-    QApplication::sendEvent(tree->viewport(), &drop);
+}
+
+void DragOnto(ExplorerTreeView* tree, const QPoint& at, QMimeData* data)
+{
+    DragAlong(tree, {at}, data);
 }
 
 // The value of the property row captioned `caption`; empty when the pane has no such row.
@@ -875,6 +886,67 @@ private slots:
         QVERIFY(!tree->DragOverTree());
         QCOMPARE(ModelFixture::Scalar("SELECT COUNT(*) FROM TESTPLAN_LINKS WHERE ID_TESTPLAN = 10").toInt(), subTests);
         QCOMPARE(ShownKey(explorer), SelectedNodeKey());
+    }
+
+    // A drag's way into the tree crosses rows that refuse it before the one it is meant for: the
+    // toolbox stands just above the root row. Only where it is let go counts.
+    void dragsCrossingRefusingRows_data()
+    {
+        QTest::addColumn<int>("button");        // the toolbox button pressed; 0 for a node of the tree
+        QTest::addColumn<QString>("node");      // the dragged node's transfer text
+        QTest::addColumn<QStringList>("path");  // the keys of the rows crossed, the last let go on
+        QTest::addColumn<QString>("count");     // what the drop adds one to, or leaves as it was
+        QTest::addColumn<bool>("made");
+        const QString procedures = "SELECT COUNT(*) FROM PROCEDURE_LINKS WHERE ID_SUBTEST = 20";
+        const QString planLinks = "SELECT COUNT(*) FROM TESTPLAN_LINKS WHERE ID_TESTPLAN = 10";
+        QTest::newRow("procedure button straight down onto a sub-test")
+            << 14 << QString() << QStringList{"Root", "Eqpt1", kPlanA, kShared} << procedures << true;
+        QTest::newRow("1st level sub-test button straight down onto a plan")
+            << 4 << QString() << QStringList{"Root", "Eqpt1", kPlanA} << planLinks << true;
+        QTest::newRow("procedure button let go over a plan")
+            << 14 << QString() << QStringList{"Root", kShared, kPlanA} << procedures << false;
+        QTest::newRow("configuration dragged up onto the root")
+            << 0 << ItemTransfer::Write(2, "1", "Eqpt1") << QStringList{kPlanA, "Eqpt1", "Root"}
+            << "SELECT COUNT(*) FROM CONFIGURATION" << true;
+        QTest::newRow("procedure node across the plan onto another sub-test")
+            << 0 << ItemTransfer::Write(14, "20|30|1", K(kPower)) << QStringList{"Root", kPlanA, kOtherSubTest}
+            << "SELECT COUNT(*) FROM PROCEDURE_LINKS WHERE ID_SUBTEST = 22" << true;
+    }
+
+    void dragsCrossingRefusingRows()
+    {
+        QFETCH(int, button);
+        QFETCH(QString, node);
+        QFETCH(QStringList, path);
+        QFETCH(QString, count);
+        QFETCH(bool, made);
+        MainWindowFixture fixture;
+        frmMdi* window = ShowTree(fixture);
+        QVERIFY2(window, qPrintable(fixture.Error()));
+        frmExplorer* explorer = Explorer(fixture);
+        ExplorerTreeView* tree = explorer->tvTestPlan();
+        QVERIFY(RowShownUnder(explorer, kPlanA, kShared).isValid());
+        QList<QPoint> points;
+        for (const QString& key : path) {
+            const QModelIndex row = explorer->Model()->IndexOf(gExplorerNodes().Find(K(key)));
+            QVERIFY2(tree->visualRect(row).isValid(), qPrintable(key));
+            points << tree->visualRect(row).center();
+        }
+        const int before = ModelFixture::Scalar(count).toInt();
+        if (button) {
+            explorer->SetDragRun([&](QWidget*, QMimeData* data) { DragAlong(tree, points, data); });
+            QTest::mousePress(explorer->ToolBoxButton(button), Qt::LeftButton);
+            QTest::mouseRelease(explorer->ToolBoxButton(button), Qt::LeftButton);
+        } else {
+            QMimeData data;
+            data.setText(K(node));
+            DragAlong(tree, points, &data);
+        }
+        QCOMPARE(ModelFixture::Scalar(count).toInt(), before + (made ? 1 : 0));
+        // A refused row takes nothing and says nothing.
+        QCOMPARE(fixture.Prompts.Messages(), QStringList());
+        QCOMPARE(fixture.Environment.BugLogEntries(), 0);
+        QVERIFY(!tree->DragOverTree());
     }
 
     // A node dragged from the tree onto another takes its item there.

@@ -134,6 +134,16 @@ UserNameCache::~UserNameCache()
         gUserNames.clear();
 }
 
+QString StoredText(const QVariant& value)
+{
+    return BoundText(value.toString());
+}
+
+QString BoundText(const QString& text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 QString UserName(const QString& userId)
 {
     if (userId.isEmpty())

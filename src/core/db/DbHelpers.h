@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 // Numbering and look-ups on gConnection().
 //
@@ -20,6 +21,11 @@ int NextTestPlanOrder(const QString& testPlanId);
 // history, with `key`) for the rest of the current transaction. Does nothing outside a
 // transaction or on engines that serialise their writers.
 void LockAllocation(const QString& table, int key = 0);
+
+// A text column whose Null and '' mean the same, as one value. Read: '' for Null. Bound: never
+// NULL, as a null QString is bound as NULL, which equals nothing, not even ''.
+QString StoredText(const QVariant& value);
+QString BoundText(const QString& text);
 
 // Schema feature markers of the INFORMATION table.
 bool IsUserManagementOn();     // '2.1'

@@ -1,6 +1,7 @@
 #include "core/ui/frmLogin.h"
 
 #include "core/db/AdoConnection.h"
+#include "core/db/DbHelpers.h"
 #include "core/ui/DialogButtons.h"
 #include "platform/BugLog.h"
 #include "platform/Globals.h"
@@ -62,8 +63,9 @@ void frmLogin::cmdOK_Click()
 {
     try {
         QSqlQuery users =
-            gConnection().Query(QStringLiteral("SELECT CATEGORY,ID FROM USERS WHERE NAME = ? AND PWD = ?"),
-                                {txtUserName->text(), txtPassword->text()});
+            gConnection().Query(QStringLiteral("SELECT CATEGORY,ID FROM USERS WHERE COALESCE(NAME, '') = ? AND "
+                                               "COALESCE(PWD, '') = ?"),
+                                {BoundText(txtUserName->text()), BoundText(txtPassword->text())});
         if (!users.next()) {
             prompts().Message(QStringLiteral("Invalid Password, try again!"), kCaption, Prompts::Icon::None,
                               Prompts::Buttons::Ok);
