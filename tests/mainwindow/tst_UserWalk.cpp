@@ -1,0 +1,464 @@
+#include "EditorPageScript.h"
+#include "RecordingDesktop.h"
+#include "ScriptedPrompts.h"
+#include "TestClocks.h"
+#include "TestDatabase.h"
+#include "TestEnvironment.h"
+#include "WhileModal.h"
+
+#include "core/AppShell.h"
+#include "core/KeyHelpers.h"
+#include "core/NodeKey.h"
+#include "core/Startup.h"
+#include "core/db/AdoConnection.h"
+#include "core/services/ExplorerNode.h"
+#include "core/services/SelectedNode.h"
+#include "core/ui/frmConnection.h"
+#include "editor/WebEngineHtmlEditor.h"
+#include "editor/frmDescription.h"
+#include "mainwindow/ExplorerTreeView.h"
+#include "mainwindow/MainWindowShell.h"
+#include "mainwindow/frmExplorer.h"
+#include "mainwindow/frmMdi.h"
+#include "platform/AppFolders.h"
+#include "platform/Settings.h"
+#include "publishing/HTMLTemplate.h"
+#include "publishing/ui/frmDlgImport.h"
+#include "reports/OutlineReport.h"
+#include "reports/ResultFill.h"
+#include "reports/ui/OutlineGridView.h"
+#include "reports/ui/ResultGridView.h"
+#include "reports/ui/frmProgress.h"
+#include "reports/ui/frmResultFill.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QWebEngineView>
+#include <QtTest>
+
+#include <memory>
+
+// A helper's failure ends the walk: its later steps would only fail for it.
+#define STOP_ON_FAILURE                 \
+    do {                                \
+        if (QTest::currentTestFailed()) \
+            return;                     \
+    } while (false)
+
+namespace {
+
+QVariant Scalar(const QString& sql, const QVariantList& values = {})
+{
+    return gConnection().Scalar(sql, values);
+}
+
+QString Read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("(missing)");
+}
+
+// One item as the explorer shows it: its node, table and id.
+struct Item
+{
+    QString key;
+    QString table;
+    QString id;
+};
+
+Item ItemOf(const ExplorerNode* node)
+{
+    const int image = node->Image();
+    const QString id = image <= kImageTestPlan ? node->Tag() : KeyIdShort(node->Tag());
+    const QString table = image == kImageConfiguration ? "CONFIGURATION"
+                          : image == kImageTestPlan    ? "TESTPLAN"
+                          : image == kImageProcedure   ? "PROCEDURES"
+                                                       : "SUBTEST";
+    return {node->Key(), table, id};
+}
+
+}  // namespace
+
+// A user's whole way through the program, with no row written by the test: the program starts on
+// the sample it ships, creates a database, and every item, text and result comes from its menus,
+// its explorer and its description windows with their web panes, as a user's would.
+class tst_UserWalk : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        HTMLTemplate::InstallStyleSheetLoader();
+        frmResultFill::Install();
+        frmProgress::Install();
+    }
+    void init();
+    void cleanup();
+
+    void newDatabaseToAPublishedPlan();
+    void sampleItemsDescribed();
+    void newItemsOnTheServer();
+
+private:
+    // The program started as a user starts it, on a home of its own: the sample is its database.
+    bool Start();
+    // The command of `menu`, as the user finds it when the menus drop down: false when disabled.
+    bool Choose(const QStringList& menus, const QString& command);
+    // Runs an Add command of the Item menu on the current node; the new item.
+    Item Add(const QString& command);
+    // From the root, a configuration, its test plan, a sub-test and a procedure through the Item
+    // menu, each described with texts that start with `word`; the four items.
+    QList<Item> AddAndDescribe(const QString& word);
+    void Connect(const std::function<void(frmConnection*)>& choose);
+    void ConnectFile(const QString& path);
+
+    // Item > Edit on the item's node; the description window once its panes have loaded.
+    frmDescription* Edit(const Item& item);
+    // Puts the caret at the end of the pane and types `text` there.
+    void Type(HtmlEditor* pane, const QString& text);
+    // Writes each text in its pane, saves through File > Save, closes the window and opens it
+    // again; checks the column and the pane after each step. A procedure has two texts.
+    void Describe(const Item& item, const QStringList& texts);
+    QString Column(const Item& item, const QString& column) const
+    {
+        return Scalar(QString("SELECT %1 FROM %2 WHERE ID = ?").arg(column, item.table), {item.id.toInt()}).toString();
+    }
+
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+    std::unique_ptr<RecordingDesktop> m_desktop;
+    std::unique_ptr<MainWindowShell> m_shell;
+    frmMdi* m_window = nullptr;
+};
+
+void tst_UserWalk::init()
+{
+    m_env = std::make_unique<TestEnvironment>();
+    m_prompts = std::make_unique<ScriptedPrompts>();
+    m_desktop = std::make_unique<RecordingDesktop>();
+    m_shell = std::make_unique<MainWindowShell>();
+    setAppShell(m_shell.get());
+    gConnection().Close();
+}
+
+void tst_UserWalk::cleanup()
+{
+    m_window = nullptr;
+    setAppShell(nullptr);
+    m_shell.reset();
+    gConnection().Close();
+    m_desktop.reset();
+    m_prompts.reset();
+    m_env.reset();
+}
+
+bool tst_UserWalk::Start()
+{
+    Startup startup;
+    startup.SampleDatabasePath = QStringLiteral(KORAVEL_SAMPLE_DB);
+    if (startup.Main() != StartupState::Connected)
+        return false;
+    m_window = m_shell->MainWindow();
+    m_window->resize(1280, 800);
+    m_window->activateWindow();
+    return QTest::qWaitForWindowExposed(m_window);
+}
+
+bool tst_UserWalk::Choose(const QStringList& menus, const QString& command)
+{
+    for (const QString& menu : menus)
+        emit m_window->Menu(menu)->aboutToShow();
+    QAction* action = m_window->Action(command);
+    if (!action || !action->isEnabled())
+        return false;
+    action->trigger();
+    return true;
+}
+
+Item tst_UserWalk::Add(const QString& command)
+{
+    const ExplorerNode* before = gSelectedNode();
+    if (!Choose({"mnuTestPlan", "mnuItem"}, command))
+        return {};
+    const ExplorerNode* made = gSelectedNode();
+    return made && made != before ? ItemOf(made) : Item{};
+}
+
+QList<Item> tst_UserWalk::AddAndDescribe(const QString& word)
+{
+    if (!m_window->Explorer()->SelectNode("Root"))
+        return {};
+    QList<Item> items;
+    for (const auto& [command, table] :
+         {std::pair{"mnuAddConfiguration", "CONFIGURATION"}, std::pair{"mnuAddTestPlan", "TESTPLAN"},
+          std::pair{"mnuAddSubtest", "SUBTEST"}, std::pair{"mnuAddProcedure", "PROCEDURES"}}) {
+        items << Add(command);
+        if (items.last().table != table) {
+            QTest::qFail(qPrintable(QString("%1 made no %2").arg(command, table)), __FILE__, __LINE__);
+            return {};
+        }
+        // A new item holds no text at all.
+        if (!Scalar(QString("SELECT DESCRIPTION FROM %1 WHERE ID = ?").arg(table), {items.last().id.toInt()})
+                 .isNull()) {
+            QTest::qFail("a new item holds a description", __FILE__, __LINE__);
+            return {};
+        }
+    }
+    const QList<QStringList> texts{
+        {word + " bench"}, {word + " scope"}, {word + " power"}, {word + " step", word + " outcome"}};
+    for (int at = 0; at < items.size(); ++at) {
+        Describe(items[at], texts[at]);
+        if (QTest::currentTestFailed())
+            return {};
+    }
+    return items;
+}
+
+void tst_UserWalk::Connect(const std::function<void(frmConnection*)>& choose)
+{
+    QVERIFY(WhileModal<frmConnection>([&] { QVERIFY(Choose({"mnuFile"}, "mnuDatabaseOpen")); },
+                                      [&](frmConnection* dialog) {
+                                          dialog->optDSNLess->click();
+                                          choose(dialog);
+                                          dialog->cmdOK->click();
+                                      }));
+}
+
+void tst_UserWalk::ConnectFile(const QString& path)
+{
+    Connect([&](frmConnection* dialog) {
+        dialog->cboDrivers->setCurrentIndex(dialog->cboDrivers->findText(frmConnection::FileDriver));
+        dialog->txtDatabase->setText(path);
+    });
+    QCOMPARE(gConnection().DataSource, path);
+}
+
+frmDescription* tst_UserWalk::Edit(const Item& item)
+{
+    if (!m_window->Explorer()->SelectNode(item.key) || !Choose({"mnuTestPlan", "mnuItem"}, "mnuItemEdit"))
+        return nullptr;
+    QMdiSubWindow* child = m_window->MdiArea()->currentSubWindow();
+    auto* form = child ? qobject_cast<frmDescription*>(child->widget()) : nullptr;
+    if (!form || !QTest::qWaitFor([form] { return form->DHTMLEditInitialized; }, kEventDeadlineMs))
+        return nullptr;
+    return form;
+}
+
+void tst_UserWalk::Type(HtmlEditor* pane, const QString& text)
+{
+    auto* web = static_cast<WebEngineHtmlEditor*>(pane);
+    web->View()->setFocus();
+    QVERIFY(QTest::qWaitFor([web] { return web->View()->focusProxy() && web->View()->focusProxy()->hasFocus(); },
+                            kEventDeadlineMs));
+    RunEditorScript(web->View()->page(),
+                    "document.body.focus(); getSelection().selectAllChildren(document.body);"
+                    "getSelection().collapseToEnd();");
+    QTest::keyClicks(web->View()->focusProxy(), text);
+    QTRY_VERIFY_WITH_TIMEOUT(pane->BodyInnerHTML().contains(text), kEventDeadlineMs);
+    QVERIFY(pane->IsDirty());
+}
+
+void tst_UserWalk::Describe(const Item& item, const QStringList& texts)
+{
+    const QStringList columns{"DESCRIPTION", "RESULT"};
+    for (const QString& round : {QString(), QString(" again")}) {
+        frmDescription* form = Edit(item);
+        QVERIFY2(form, qPrintable(item.key));
+        QList<HtmlEditor*> panes{form->DHTMLEdit1()};
+        if (texts.size() > 1)
+            panes << form->DHTMLEdit2();
+        for (int pane = 0; pane < texts.size(); ++pane) {
+            Type(panes[pane], texts[pane] + round);
+            STOP_ON_FAILURE;
+        }
+        QVERIFY(Choose({"mnuFile"}, "mnuFileSave"));
+        QCOMPARE(m_prompts->Messages(), QStringList());
+        QVERIFY2(!m_env->BugLog().contains("Error_"), qPrintable(m_env->BugLog()));
+        for (int pane = 0; pane < texts.size(); ++pane)
+            QVERIFY2(Column(item, columns[pane]).contains(texts[pane] + round),
+                     qPrintable(item.table + "." + columns[pane] + ": " + Column(item, columns[pane])));
+        // Saved: the window closes without a question, and opens again on what was stored.
+        QMdiSubWindow* child = m_window->MdiArea()->currentSubWindow();
+        QVERIFY(child->close());
+        QCOMPARE(m_prompts->Messages(), QStringList());
+        form = Edit(item);
+        QVERIFY(form);
+        QVERIFY(form->DHTMLEdit1()->BodyInnerHTML().contains(texts[0] + round));
+        if (texts.size() > 1)
+            QVERIFY(form->DHTMLEdit2()->BodyInnerHTML().contains(texts[1] + round));
+        QVERIFY(m_window->MdiArea()->currentSubWindow()->close());
+    }
+}
+
+// From the program's first start to a new database, its items and their texts, a result, the
+// progress report, the plan published as one page and exchanged with a second new database.
+void tst_UserWalk::newDatabaseToAPublishedPlan()
+{
+    if (TestDatabase::Backends().first() != "sqlite")
+        QSKIP("The walk through database files runs on SQLite.");
+    QVERIFY(Start());
+    QTemporaryDir dir;
+    const QString first = dir.filePath("Tests.db");
+    m_prompts->Push(first);
+    QVERIFY(Choose({"mnuTools", "mnuToolDatabase"}, "mnuDatabaseCreate"));
+    QCOMPARE(m_prompts->Messages(), QStringList{"The database has been successfully created."});
+    m_prompts->ClearHistory();
+    ConnectFile(first);
+    STOP_ON_FAILURE;
+    QCOMPARE(Scalar("SELECT COUNT(*) FROM CONFIGURATION").toInt(), 0);
+
+    const QList<Item> items = AddAndDescribe("Walk");
+    STOP_ON_FAILURE;
+    const Item& plan = items[1];
+    const Item& procedure = items[3];
+
+    // A result entered in the result window, on the procedure's row.
+    QVERIFY(m_window->Explorer()->SelectNode(plan.key));
+    const QString procedureName = Scalar("SELECT NAME FROM PROCEDURES WHERE ID = ?", {procedure.id.toInt()}).toString();
+    QVERIFY(WhileModal<frmResultFill>(
+        [&] {
+            QVERIFY(Choose({"mnuTestPlan", "mnuResult"}, "mnuResultFill"));
+        },
+        [&](frmResultFill* window) {
+            // As the system makes the modal window it shows active: offscreen, the
+            // main window's web views were seen to take activation back.
+            QApplication::setActiveWindow(window);
+            QTest::keyClick(window->grdResult(), Qt::Key_F12);
+            const ReportGrid& grid = window->Fill().Grid();
+            int row = -1;
+            for (int at = 0; at < grid.RowCount() && row < 0; ++at)
+                if (grid.Cell(at, ResultFill::colProcedure) == procedureName)
+                    row = at;
+            QVERIFY(row > 0);
+            QTRY_VERIFY(window->grdResult()->SetCurrentCell(row, ResultFill::colStatus));
+            QTest::keyClick(window->grdResult(), Qt::Key_F2);
+            auto* list = qobject_cast<QComboBox*>(window->grdResult()->Editor());
+            QVERIFY(list);
+            // A new result reads Failed; the first of the list is Passed.
+            QCOMPARE(list->currentText(), QString("Failed"));
+            QTest::keyClick(list, Qt::Key_Home);
+            QTRY_VERIFY(!window->grdResult()->Editor());
+        }));
+    QCOMPARE(Scalar("SELECT STATUS FROM RESULT WHERE ID_PROCEDURE = ?", {procedure.id.toInt()}).toInt(), 0);
+
+    // The progress report counts the procedure's work load as planned, not realized.
+    QVERIFY(WhileModal<frmProgress>(
+        [&] {
+            QVERIFY(Choose({"mnuTestPlan", "mnuResult"}, "mnuTestPlanFurtherance"));
+        },
+        [&](frmProgress* window) {
+            const ReportGrid& grid = window->Report().Grid();
+            QVERIFY(grid.RowCount() > 1);
+            QStringList rows;
+            for (int row = 1; row < grid.RowCount(); ++row)
+                rows << grid.Cell(row, OutlineReport::colTest) + grid.Cell(row, OutlineReport::colProcedure);
+            QVERIFY2(rows.join('|').contains(procedureName), qPrintable(rows.join('|')));
+        }));
+
+    // Published as one page, the plan holds every text the user wrote.
+    Settings::SaveSetting("Options", "MultiPages", "0");
+    m_prompts->ClearHistory();
+    m_prompts->Push(dir.filePath("plan"));
+    QVERIFY(Choose({"mnuTestPlan", "mnuExport"}, "mnuExportHTML"));
+    QCOMPARE(m_prompts->Messages().size(), 1);
+    const QString page = Read(dir.filePath("plan.htm"));
+    // The built-in templates show the descriptions; the expected result only where a template asks.
+    for (const char* text : {"Walk scope again", "Walk power again", "Walk step again"})
+        QVERIFY2(page.contains(text), text);
+
+    // Exported, then imported into a second new database: the same items and texts.
+    m_prompts->ClearHistory();
+    m_prompts->Push(dir.filePath("plan"));
+    QVERIFY(Choose({"mnuFile"}, "mnuExportXML"));
+    QCOMPARE(m_prompts->Messages(), QStringList{"The test plan has been exported successfully."});
+    const QString second = dir.filePath("Second.db");
+    m_prompts->ClearHistory();
+    m_prompts->Push(second);
+    QVERIFY(Choose({"mnuTools", "mnuToolDatabase"}, "mnuDatabaseCreate"));
+    ConnectFile(second);
+    STOP_ON_FAILURE;
+    m_prompts->ClearHistory();
+    m_prompts->Push(dir.filePath("plan.xml"));
+    QVERIFY(WhileModal<frmDlgImport>([&] { QVERIFY(Choose({"mnuFile"}, "mnuFileImport")); },
+                                     [&](frmDlgImport* dialog) {
+                                         dialog->chkTestConfiguration->setChecked(true);
+                                         dialog->OKButton->click();
+                                     }));
+    QVERIFY2(!m_env->BugLog().contains("Error_"), qPrintable(m_env->BugLog()));
+    QCOMPARE(Scalar("SELECT COUNT(*) FROM PROCEDURES").toInt(), 1);
+    QVERIFY(Scalar("SELECT DESCRIPTION FROM PROCEDURES").toString().contains("Walk step again"));
+    QVERIFY(Scalar("SELECT RESULT FROM PROCEDURES").toString().contains("Walk outcome again"));
+    QVERIFY(Scalar("SELECT DESCRIPTION FROM SUBTEST").toString().contains("Walk power again"));
+    QVERIFY(Scalar("SELECT DESCRIPTION FROM TESTPLAN").toString().contains("Walk scope again"));
+}
+
+// The sample's configuration, plan and sub-tests hold no text: the first user describes them.
+void tst_UserWalk::sampleItemsDescribed()
+{
+    if (TestDatabase::Backends().first() != "sqlite")
+        QSKIP("The sample is a SQLite file.");
+    QVERIFY(Start());
+    QCOMPARE(gConnection().DataSource, AppFolders::DefaultDatabasePath());
+    QVERIFY(m_window->Explorer()->SelectNode("Eqpt1"));
+    const Item configuration = ItemOf(gSelectedNode());
+    const QString planId =
+        Scalar("SELECT MIN(ID_TESTPLAN) FROM CONFIGURATION_LINKS WHERE ID_CONFIGURATION = 1").toString();
+    QVERIFY(m_window->Explorer()->SelectNode(QString("Eqpt1") + NodeKey::kSeparator + planId));
+    const Item plan = ItemOf(gSelectedNode());
+    QTest::keyClick(m_window->Explorer()->tvTestPlan(), Qt::Key_F12);
+    const ExplorerNode* firstSubTest = gSelectedNode()->ChildNodes().front();
+    const Item subTest = ItemOf(firstSubTest);
+    QCOMPARE(subTest.table, QString("SUBTEST"));
+    const ExplorerNode* sampleProcedure = nullptr;
+    for (const ExplorerNode* child : firstSubTest->ChildNodes())
+        if (child->Image() == kImageProcedure && !sampleProcedure)
+            sampleProcedure = child;
+    QVERIFY(sampleProcedure);
+
+    Describe(configuration, {"Sample bench"});
+    STOP_ON_FAILURE;
+    Describe(plan, {"Sample scope"});
+    STOP_ON_FAILURE;
+    Describe(subTest, {"Sample power"});
+    STOP_ON_FAILURE;
+    Describe(ItemOf(sampleProcedure), {"Sample step", "Sample outcome"});
+}
+
+// On a server database the program made its own: new items described, saved twice, reopened.
+void tst_UserWalk::newItemsOnTheServer()
+{
+    if (TestDatabase::Backends().first() != "postgres")
+        QSKIP("Runs against the test server.");
+    {
+        TestDatabase server("postgres");
+        KORAVEL_REQUIRE_BACKEND(server);
+    }
+    gConnection().Close();
+    QVERIFY(Start());
+    const PgServer server = *TestDatabase::Server();
+    m_prompts->Push(Prompts::Answer::Yes);  // Create the tables in the empty database
+    Connect([&](frmConnection* dialog) {
+        dialog->cboDrivers->setCurrentIndex(dialog->cboDrivers->findText(frmConnection::ServerDriver));
+        dialog->cboDrivers_Click();
+        dialog->txtServer->setText(server.DataSource());
+        dialog->txtDatabase->setText(server.database);
+        dialog->txtUID->setText(server.user);
+        dialog->txtPWD->setText(server.password);
+    });
+    QVERIFY(gConnection().Dialect().IsPostgreSQL());
+    m_prompts->ClearHistory();
+
+    AddAndDescribe("Server");
+}
+
+QTEST_MAIN(tst_UserWalk)
+#include "tst_UserWalk.moc"
