@@ -59,8 +59,10 @@ void ExplorerTreeView::dragEnterEvent(QDragEnterEvent* event)
     // An item's drag stays the tree's even where it enters over a row that refuses it: a refused
     // enter would get no further moves, and the drag would be lost over every row after it. Each
     // move then says whether its row takes the item.
-    if (event->mimeData()->hasText() && !event->mimeData()->text().isEmpty())
+    if (!m_moveAccepted && event->mimeData()->hasText() && !event->mimeData()->text().isEmpty()) {
+        event->setDropAction(Qt::IgnoreAction);
         event->accept();
+    }
 }
 
 void ExplorerTreeView::dragLeaveEvent(QDragLeaveEvent* event)

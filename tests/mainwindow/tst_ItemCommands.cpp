@@ -675,10 +675,13 @@ void tst_ItemCommands::dragEventsOnTheViewport()
     QMimeData data;
     data.setText(ItemTransfer::WriteNew(kImageProcedure));
 
-    // The drag loop sends moves and the drop to the widget that took the drag's entry.
+    // The drag loop sends moves and the drop only to the widget that took the drag's entry: the
+    // tree takes an item's entry over a row that refuses it, dropping nothing there, so that the
+    // moves after it still reach the tree.
     QDragEnterEvent refusedEntry(onPlan, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(tree->viewport(), &refusedEntry);
-    QVERIFY(!refusedEntry.isAccepted());
+    QVERIFY(refusedEntry.isAccepted());
+    QCOMPARE(refusedEntry.dropAction(), Qt::IgnoreAction);
     QDragEnterEvent entry(onTwice, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(tree->viewport(), &entry);
     QVERIFY(entry.isAccepted());
