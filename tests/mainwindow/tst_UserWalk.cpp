@@ -195,8 +195,10 @@ Item tst_UserWalk::Add(const QString& command)
 
 QList<Item> tst_UserWalk::AddAndDescribe(const QString& word)
 {
-    if (!m_window->Explorer()->SelectNode("Root"))
+    if (!m_window->Explorer()->SelectNode("Root")) {
+        QTest::qFail("the root cannot be selected", __FILE__, __LINE__);
         return {};
+    }
     QList<Item> items;
     for (const auto& [command, table] :
          {std::pair{"mnuAddConfiguration", "CONFIGURATION"}, std::pair{"mnuAddTestPlan", "TESTPLAN"},
