@@ -26,7 +26,6 @@
 #include "publishing/ui/frmDlgImport.h"
 #include "reports/OutlineReport.h"
 #include "reports/ResultFill.h"
-#include "reports/ui/OutlineGridView.h"
 #include "reports/ui/ResultGridView.h"
 #include "reports/ui/frmProgress.h"
 #include "reports/ui/frmResultFill.h"
