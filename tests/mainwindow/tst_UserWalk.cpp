@@ -37,6 +37,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -122,6 +123,16 @@ private:
 
     // Item > Edit on the item's node; the description window once its panes have loaded.
     frmDescription* Edit(const Item& item);
+    // Closes the window as its close box does, and lets the events run until it is gone, as they
+    // do before a user's next click: a window still going is the item's open window.
+    void Close(frmDescription* form)
+    {
+        const QPointer<frmDescription> closing(form);
+        QMdiSubWindow* child = m_window->MdiArea()->currentSubWindow();
+        QVERIFY(child && child->widget() == form);
+        QVERIFY(child->close());
+        QTRY_VERIFY(!closing);
+    }
     // Puts the caret at the end of the pane and types `text` there.
     void Type(HtmlEditor* pane, const QString& text);
     // Writes each text in its pane, saves through File > Save, closes the window and opens it
@@ -288,15 +299,15 @@ void tst_UserWalk::Describe(const Item& item, const QStringList& texts)
             QVERIFY2(Column(item, columns[pane]).contains(texts[pane] + round),
                      qPrintable(item.table + "." + columns[pane] + ": " + Column(item, columns[pane])));
         // Saved: the window closes without a question, and opens again on what was stored.
-        QMdiSubWindow* child = m_window->MdiArea()->currentSubWindow();
-        QVERIFY(child->close());
+        Close(form);
+        STOP_ON_FAILURE;
         QCOMPARE(m_prompts->Messages(), QStringList());
         form = Edit(item);
         QVERIFY(form);
         QVERIFY(form->DHTMLEdit1()->BodyInnerHTML().contains(texts[0] + round));
         if (texts.size() > 1)
             QVERIFY(form->DHTMLEdit2()->BodyInnerHTML().contains(texts[1] + round));
-        QVERIFY(m_window->MdiArea()->currentSubWindow()->close());
+        Close(form);
     }
 }
 
