@@ -325,57 +325,137 @@ def open_document(office, html, template):
     return document
 
 
-def relative_links(page):
-    """The page's links to a path relative to it ("specs/req.doc", "../x"), by the address the
-    office's import makes of each, read from the page's own folder. Read by a pattern, not a
-    parser: a large page is read in a moment, and a link's address is written in one way."""
+# A link's target as the page may keep it: a frame's name.
+FRAME_NAME = re.compile(r"[A-Za-z0-9_-]*\Z")
+LINK = re.compile(rb"""<a\s[^>]*?\bhref\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s"'>]+))""", re.I)
+TARGET = re.compile(rb"""\btarget\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s"'>]+))""", re.I)
+
+
+def page_links(page):
+    """The page's link addresses as a browser reads them, and whether any link's target is no
+    frame name. Read by a pattern, not a parser: a large page is read in a moment, and a link's
+    address is written in one way."""
     try:
         with open(page, "rb") as source:
             text = source.read()
     except OSError:
-        return {}
-    base = url(page)
-    found = {}
-    for match in re.finditer(rb"""<a\s[^>]*?\bhref\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s"'>]+))""", text, re.I):
+        return [], False
+    addresses = []
+    for match in LINK.finditer(text):
         value = html.unescape((match.group(1) or match.group(2) or match.group(3) or b"").decode("utf-8", "replace"))
         # As a browser reads an address: tabs and line ends left out, blanks at its ends.
-        href = re.sub(r"^[\x00-\x20]+|[\x00-\x20]+$", "", re.sub(r"[\t\n\r]", "", value))
-        if not href or href[0] in "/\\#?" or re.match("[A-Za-z][A-Za-z0-9+.-]*:", href):
-            continue
-        found[urllib.parse.unquote(urllib.parse.urljoin(base, href))] = href
-    return found
+        addresses.append(re.sub(r"^[\x00-\x20]+|[\x00-\x20]+$", "", re.sub(r"[\t\n\r]", "", value)))
+    targets = any(not FRAME_NAME.match(html.unescape(
+        (match.group(1) or match.group(2) or match.group(3) or b"").decode("utf-8", "replace")))
+        for match in TARGET.finditer(text))
+    return addresses, targets
 
 
-def keep_relative_links(document, page, folder, word):
-    """The office's import reads a relative link from the page's folder in Koravel's temp folder,
+def is_relative(href):
+    return href and href[0] not in "/\\#?" and not re.match("[A-Za-z][A-Za-z0-9+.-]*:", href)
+
+
+def read_from(folder, href):
+    """A relative address read from a folder's file address as the office's import reads it: its
+    dot segments resolved, empty ones kept (urljoin drops them)."""
+    path, rest = re.match(r"([^?#]*)(.*)\Z", href, re.S).groups()
+    parts = folder.rstrip("/").split("/") + path.split("/")
+    # "file:", "" and the host: never left.
+    root = 3
+    resolved = []
+    for index, part in enumerate(parts):
+        last = index == len(parts) - 1
+        if part in (".", ".."):
+            if part == ".." and len(resolved) > root:
+                resolved.pop()
+            if last:
+                resolved.append("")
+        else:
+            resolved.append(part)
+    return "/".join(resolved) + rest
+
+
+def hyperlinked_portions(text):
+    """The text's portions that carry a link, in its tables too."""
+    parts = text.createEnumeration()
+    while parts.hasMoreElements():
+        part = parts.nextElement()
+        if part.supportsService("com.sun.star.text.TextTable"):
+            for cell in part.getCellNames():
+                yield from hyperlinked_portions(part.getCellByName(cell).getText())
+        elif part.supportsService("com.sun.star.text.Paragraph"):
+            portions = part.createEnumeration()
+            while portions.hasMoreElements():
+                portion = portions.nextElement()
+                if portion.HyperLinkURL:
+                    yield portion
+
+
+def field_text(address):
+    """An address as the office writes it into a link field, between quotes that nothing in it
+    may end: a quote, a control, a backslash escaped as an address escapes them."""
+    return re.sub(r'["\\\x00-\x1f\x7f]', lambda found: "%%%02X" % ord(found.group(0)), address)
+
+
+def word_address(address, folder):
+    """The office's Word writer writes a file address with a fragment twice over ("x.html#p2"
+    with \\l "p2"), and a web or mail address with its escapes read, so a quote it holds would end
+    the field. A local file's address with a fragment is given relative to where the document is
+    written, which the writer reads whole; None for an address the field cannot hold."""
+    parsed = urllib.parse.urlsplit(address)
+    if parsed.scheme.lower() != "file":
+        return None if "%22" in address.upper() else address
+    if not parsed.fragment or parsed.netloc or not folder:
+        return address
+    path = os.path.relpath(urllib.parse.unquote(parsed.path), folder)
+    return urllib.parse.quote(path, safe="/") + "#" + parsed.fragment
+
+
+def needs_care(href, word):
+    """Whether the office would write the address into its field otherwise than the page has it."""
+    if field_text(href) != href:
+        return True
+    return word and ("%22" in href.upper() or (href.lower().startswith("file:") and "#" in href))
+
+
+def write_links(document, page, links_from, written_to, word):
+    """Every link as the page has it, in a field the office writes safely.
+
+    The office's import reads a relative link from the page's folder in Koravel's temp folder,
     which is no place of the user's. An RTF document gets it as written, read from wherever the
     document is, as Word reads it. The Word export reads any relative link from the folder the
-    office writes to, Koravel's own: a Word document gets it read from the document's folder."""
-    found = relative_links(page)
-    if not found:
+    office writes to, Koravel's own: a Word document gets it read from the document's folder.
+    A target that is no frame name is left out: the office writes it into the field as it is."""
+    addresses, targets = page_links(page)
+    base = url(os.path.dirname(os.path.abspath(page)))
+    # By the address the office's import makes of each, a backslash read as a slash.
+    relative = {urllib.parse.unquote(read_from(base, href.replace("\\", "/"))): href
+                for href in addresses if is_relative(href)}
+    needed = relative or targets or any(needs_care(href, word) for href in addresses)
+    if not needed:
         return
-    if word and folder:
-        base = url(folder).rstrip("/") + "/"
-        found = {key: urllib.parse.urljoin(base, urllib.parse.quote(href, safe="/#?%&=+;:@!$',()*~-._"))
-                 for key, href in found.items()}
-
-    def restore(text):
-        parts = text.createEnumeration()
-        while parts.hasMoreElements():
-            part = parts.nextElement()
-            if part.supportsService("com.sun.star.text.TextTable"):
-                for cell in part.getCellNames():
-                    restore(part.getCellByName(cell).getText())
-            elif part.supportsService("com.sun.star.text.Paragraph"):
-                portions = part.createEnumeration()
-                while portions.hasMoreElements():
-                    portion = portions.nextElement()
-                    link = portion.HyperLinkURL
-                    written = found.get(urllib.parse.unquote(link)) if link else None
-                    if written is not None:
-                        portion.HyperLinkURL = written
-
-    restore(document.getText())
+    folder = url(links_from).rstrip("/") + "/" if links_from else ""
+    for portion in hyperlinked_portions(document.getText()):
+        link = portion.HyperLinkURL
+        written = relative.get(urllib.parse.unquote(link))
+        address = link
+        if written is not None:
+            # A backslash read as a browser reads it on a page of files.
+            address = written = written.replace("\\", "/")
+            if word and folder:
+                address = read_from(folder, urllib.parse.quote(written, safe="/#?%&=+;:@!$',()*~-._"))
+        address = field_text(address)
+        if word:
+            address = word_address(address, os.path.dirname(written_to))
+        if address is None:
+            # The link goes, its text stays.
+            for name in ("HyperLinkURL", "HyperLinkTarget", "HyperLinkName"):
+                portion.setPropertyToDefault(name)
+            continue
+        if address != link:
+            portion.HyperLinkURL = address
+        if not FRAME_NAME.match(portion.HyperLinkTarget or ""):
+            portion.HyperLinkTarget = ""
 
 
 def level_format(levels):
@@ -455,7 +535,7 @@ def convert(arguments):
     try:
         document = open_document(office, arguments.html, arguments.template)
         try:
-            keep_relative_links(document, arguments.html, arguments.links_from, arguments.format == "doc")
+            write_links(document, arguments.html, arguments.links_from, arguments.document, arguments.format == "doc")
             embed_pictures(office, document)
             if arguments.toc:
                 insert_table_of_contents(document)

@@ -83,8 +83,12 @@ public:
             const GumboNode* node;
             unsigned int next;
             bool written;
+            // Written as a plain block or unwrapped for how deep it stands.
+            bool flattened;
+            // A control whose words are kept apart from the text around it.
+            bool apart;
         };
-        std::vector<Frame> frames{{body, 0, false}};
+        std::vector<Frame> frames{{body, 0, false, false, false}};
         while (!frames.empty()) {
             if (html.size() > outputLimit)
                 return;
@@ -93,6 +97,8 @@ public:
             if (top.next >= children.length) {
                 if (top.written)
                     End();
+                if (top.apart)
+                    m_spaceDue = true;
                 frames.pop_back();
                 continue;
             }
@@ -101,7 +107,11 @@ public:
                 Text(child->v.text.text);
             } else if (child->type == GUMBO_NODE_ELEMENT) {
                 const GumboElement& element = child->v.element;
-                const GumboTag as = WrittenAs(element);
+                // Left out where the reader would show what the others hide.
+                if (m_policy.leaveOutHidden && IsHidden(element))
+                    continue;
+                bool flattened = false;
+                const GumboTag as = WrittenAs(element, top.flattened, flattened);
                 const bool written = as != GUMBO_TAG_UNKNOWN && as != GUMBO_TAG_LAST;
                 if (as == GUMBO_TAG_LAST) {
                     Lose(element);
@@ -114,12 +124,16 @@ public:
                 }
                 if (as == GUMBO_TAG_LAST)
                     continue;
+                const bool apart =
+                    !written && element.tag_namespace == GUMBO_NAMESPACE_HTML && Rules::KeepsWordsApart(element.tag);
+                if (apart)
+                    m_spaceDue = true;
                 if (written)
                     Start(as, element);
                 if (written && IsVoid(as))
                     End();
                 else
-                    frames.push_back({child, 0, written});
+                    frames.push_back({child, 0, written, flattened, apart});
             } else if (child->type == GUMBO_NODE_TEMPLATE) {
                 Lose(GUMBO_TAG_TEMPLATE);
             } else if (child->type == GUMBO_NODE_CDATA) {
@@ -176,9 +190,89 @@ private:
         return tag == GUMBO_TAG_BR || tag == GUMBO_TAG_HR || tag == GUMBO_TAG_IMG || tag == GUMBO_TAG_COL;
     }
 
+    // Phrasing elements: text on either side of them runs on.
+    static bool IsInline(GumboTag tag)
+    {
+        switch (tag) {
+            case GUMBO_TAG_A:
+            case GUMBO_TAG_ABBR:
+            case GUMBO_TAG_B:
+            case GUMBO_TAG_BIG:
+            case GUMBO_TAG_CITE:
+            case GUMBO_TAG_CODE:
+            case GUMBO_TAG_DEL:
+            case GUMBO_TAG_DFN:
+            case GUMBO_TAG_EM:
+            case GUMBO_TAG_FONT:
+            case GUMBO_TAG_I:
+            case GUMBO_TAG_IMG:
+            case GUMBO_TAG_INS:
+            case GUMBO_TAG_KBD:
+            case GUMBO_TAG_MARK:
+            case GUMBO_TAG_NOBR:
+            case GUMBO_TAG_Q:
+            case GUMBO_TAG_S:
+            case GUMBO_TAG_SAMP:
+            case GUMBO_TAG_SMALL:
+            case GUMBO_TAG_SPAN:
+            case GUMBO_TAG_STRIKE:
+            case GUMBO_TAG_STRONG:
+            case GUMBO_TAG_SUB:
+            case GUMBO_TAG_SUP:
+            case GUMBO_TAG_TT:
+            case GUMBO_TAG_U:
+            case GUMBO_TAG_VAR:
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    // The parts of a table or a definition list, flattened with it.
+    static bool IsPartOfIndent(GumboTag tag)
+    {
+        switch (tag) {
+            case GUMBO_TAG_CAPTION:
+            case GUMBO_TAG_COLGROUP:
+            case GUMBO_TAG_COL:
+            case GUMBO_TAG_THEAD:
+            case GUMBO_TAG_TBODY:
+            case GUMBO_TAG_TFOOT:
+            case GUMBO_TAG_TR:
+            case GUMBO_TAG_TD:
+            case GUMBO_TAG_TH:
+            case GUMBO_TAG_DD:
+            case GUMBO_TAG_DT:
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    // Hidden by its attribute or its style, as browsers and the editor hide it.
+    bool IsHidden(const GumboElement& element) const
+    {
+        if (element.tag_namespace != GUMBO_NAMESPACE_HTML)
+            return false;
+        if (gumbo_get_attribute(&element.attributes, "hidden"))
+            return true;
+        const GumboAttribute* style = gumbo_get_attribute(&element.attributes, "style");
+        if (!style)
+            return false;
+        // The last display declaration kept is the one that holds.
+        static const QRegularExpression display(QStringLiteral("(?:^|;)\\s*display\\s*:\\s*([^;]*)"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        QString value;
+        auto matches = display.globalMatch(CssSanitizer::Declarations(QString::fromUtf8(style->value), m_urls));
+        while (matches.hasNext())
+            value = matches.next().captured(1);
+        return value.trimmed().startsWith(QLatin1String("none"), Qt::CaseInsensitive);
+    }
+
     // The element as written: its own tag, another, GUMBO_TAG_UNKNOWN when only its content is
-    // written, GUMBO_TAG_LAST when nothing of it is.
-    GumboTag WrittenAs(const GumboElement& element) const
+    // written, GUMBO_TAG_LAST when nothing of it is. `flattened` is set for an element written as
+    // a plain block, or unwrapped, for how deep it stands among elements that indent.
+    GumboTag WrittenAs(const GumboElement& element, bool inFlattened, bool& flattened) const
     {
         if (element.tag_namespace != GUMBO_NAMESPACE_HTML)
             return GUMBO_TAG_LAST;
@@ -199,12 +293,29 @@ private:
         // A picture of nothing would show as a broken one, or as an empty frame in a document.
         if (element.tag == GUMBO_TAG_IMG && !ShowsPicture(element))
             return GUMBO_TAG_LAST;
+        if ((Rules::Indents(element.tag) && m_indents >= Rules::kMaxIndents) ||
+            (inFlattened && IsPartOfIndent(element.tag))) {
+            flattened = true;
+            switch (element.tag) {
+                case GUMBO_TAG_THEAD:
+                case GUMBO_TAG_TBODY:
+                case GUMBO_TAG_TFOOT:
+                case GUMBO_TAG_COLGROUP:
+                case GUMBO_TAG_COL:
+                    return GUMBO_TAG_UNKNOWN;
+                default:
+                    return m_open.Placed(GUMBO_TAG_DIV);
+            }
+        }
         return m_open.Placed(Rules::IsPre(element.tag) ? GUMBO_TAG_PRE : element.tag);
     }
 
     void Start(GumboTag tag, const GumboElement& element)
     {
         m_started = true;
+        Boundary(tag);
+        if (Rules::Indents(tag))
+            ++m_indents;
         m_afterPre = tag == GUMBO_TAG_PRE;
         html += '<';
         // A field placeholder the policy kept is written as the generators and templates write
@@ -220,6 +331,9 @@ private:
     {
         const GumboTag tag = m_open.Pop();
         m_afterPre = false;
+        Boundary(tag);
+        if (Rules::Indents(tag))
+            --m_indents;
         if (IsVoid(tag))
             return;
         html += "</";
@@ -239,9 +353,22 @@ private:
         // The parser drops a newline straight after a PRE's start tag: one more keeps the text's.
         if (m_afterPre && *text == '\n')
             html += '\n';
+        if (m_spaceDue && !m_blankBefore && !IsHtmlSpace(*text))
+            html += ' ';
+        m_spaceDue = false;
         m_started = true;
         m_afterPre = false;
         Append(html, text, Escape::Text);
+        m_blankBefore = IsHtmlSpace(text[std::strlen(text) - 1]);
+    }
+
+    // A block's start or end keeps the words around it apart.
+    void Boundary(GumboTag tag)
+    {
+        if (IsInline(tag))
+            return;
+        m_blankBefore = true;
+        m_spaceDue = false;
     }
 
     void Attribute(GumboTag tag, const GumboAttribute& attribute)
@@ -257,6 +384,14 @@ private:
         } else if (!Rules::Allows(tag, name)) {
             Lose(QStringLiteral("attribute"));
             return;
+        } else if (const bool target = std::strcmp(name, "target") == 0; target || std::strcmp(name, "rel") == 0) {
+            const QString read = QString::fromUtf8(value);
+            const QString kept = target ? Rules::LinkTarget(read) : Rules::LinkRel(read);
+            if (kept.isNull()) {
+                Lose(QStringLiteral("attribute"));
+                return;
+            }
+            value = kept.toUtf8();
         } else if (const bool link = std::strcmp(name, "href") == 0; link || std::strcmp(name, "src") == 0) {
             // Written as the browser reads it, which is what was judged.
             const QString read = Rules::BrowserAddress(QString::fromUtf8(value));
@@ -328,6 +463,12 @@ private:
     mutable QHash<QString, bool> m_pictures;
     bool m_started = false;
     bool m_afterPre = false;
+    // Whether the text written last ended in a blank (or nothing stands before it on its line),
+    // and whether a control's start or end stands between it and the next text.
+    bool m_blankBefore = true;
+    bool m_spaceDue = false;
+    // Elements that indent, written and open.
+    int m_indents = 0;
 };
 
 // The source shown as written, as the parser would read it back: line ends as it reads them, no

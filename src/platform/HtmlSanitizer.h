@@ -27,6 +27,9 @@ struct Policy
     // When set, the fragment is parsed and written within what is left of it (an import's
     // descriptions share their file's); unset, each fragment has a budget of its own size.
     SharedParseBudget* budget = nullptr;
+    // For a reader that shows every element: elements hidden (by the hidden attribute or a
+    // display of none) are left out, as every other output hides them.
+    bool leaveOutHidden = false;
 };
 
 struct Result

@@ -179,52 +179,166 @@ QString Scheme(const QString& address)
     return match.hasMatch() ? match.captured(1).toLower() : QString();
 }
 
+namespace {
+
+// Schemes that name where a page, a file, a mailbox, a newsgroup or a telephone is. Any other
+// scheme runs something, carries its content or is a program's own command (the office our Word
+// and RTF documents open in has several), whatever a link's text says.
+bool IsPlaceScheme(const QString& scheme)
+{
+    static const QStringList places{QStringLiteral("http"), QStringLiteral("https"),  QStringLiteral("ftp"),
+                                    QStringLiteral("file"), QStringLiteral("mailto"), QStringLiteral("news"),
+                                    QStringLiteral("nntp"), QStringLiteral("snews"),  QStringLiteral("tel")};
+    return places.contains(scheme);
+}
+
+// "C:\x" or "C:/x": a drive's path, which reads as a one-letter scheme.
+bool IsDrivePath(const QString& address)
+{
+    return address.size() > 2 && address[0].isLetter() && address[0].unicode() < 0x80 &&
+           address[1] == QLatin1Char(':') && (address[2] == QLatin1Char('\\') || address[2] == QLatin1Char('/'));
+}
+
+// A computer's name as a share or a file address holds it: no port, no user, no device
+// namespace (\\.\ and \\?\), percent escapes read.
+bool IsShareHost(const QString& written)
+{
+    const QString host = QUrl::fromPercentEncoding(written.toUtf8());
+    bool named = false;
+    for (const QChar c : host) {
+        if (c.isLetterOrNumber())
+            named = true;
+        else if (c != QLatin1Char('.') && c != QLatin1Char('-') && c != QLatin1Char('_'))
+            return false;
+    }
+    return named;
+}
+
+// After the slashes that lead `path` (backslashes read as slashes, as Windows reads them): a
+// host when there are two, a local path when one or three, another host when more.
+bool NamesOnePlace(QString path)
+{
+    path = QUrl::fromPercentEncoding(path.toUtf8());
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    qsizetype slashes = 0;
+    while (slashes < path.size() && path[slashes] == QLatin1Char('/'))
+        ++slashes;
+    const QString rest = path.mid(slashes);
+    static const QRegularExpression end(QStringLiteral("[/?#]"));
+    const qsizetype to = rest.indexOf(end);
+    const QString first = to < 0 ? rest : rest.left(to);
+    if (slashes == 2 || slashes > 3)
+        return IsShareHost(first);
+    // A drive's own path, never what is current on that drive ("C:setup.exe").
+    if (first.size() >= 2 && first[1] == QLatin1Char(':'))
+        return first.size() == 2 && first[0].isLetter() && (to >= 0 && rest[to] == QLatin1Char('/'));
+    return true;
+}
+
+// A mail address with only its recipients, subject and body: other fields attach files or set
+// headers a link's reader never sees.
+QString MailAddress(const QString& address)
+{
+    const qsizetype hash = address.indexOf(QLatin1Char('#'));
+    const QString link = hash < 0 ? address : address.left(hash);
+    const qsizetype question = link.indexOf(QLatin1Char('?'));
+    if (question < 0)
+        return link;
+    static const QStringList kept{QStringLiteral("subject"), QStringLiteral("body"), QStringLiteral("cc"),
+                                  QStringLiteral("bcc")};
+    QStringList fields;
+    for (const QString& field : link.mid(question + 1).split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
+        const QString name = QUrl::fromPercentEncoding(field.section(QLatin1Char('='), 0, 0).toUtf8());
+        if (kept.contains(name.trimmed().toLower()))
+            fields << field;
+    }
+    return link.left(question) + (fields.isEmpty() ? QString() : QLatin1Char('?') + fields.join(QLatin1Char('&')));
+}
+
+}  // namespace
+
 QString LinkAddress(const QString& address)
 {
-    // Schemes whose address is run or is the content shown, rather than naming where it is:
-    // script languages (javascript, its older names livescript and mocha, jscript, vbscript);
-    // content carried in the address or made by the page (data, blob, filesystem, and about,
-    // which older readers show as markup); a page read out of an archive or a help file (jar;
-    // ms-its, its, mk and the rest of Windows' "ms-" protocols, which also start Office or
-    // troubleshooters with arguments the link chooses); another page's source with the address
-    // it wraps (view-source); the cache of a written page (wyciwyg); a program's resources or the
-    // shell's objects (res, shell, hcp); Windows' search of a share it names (search-ms,
-    // search); a web archive (mhtml); and the office's own commands and macros, which our Word and
-    // RTF documents are opened in (vnd.sun.star..., macro, slot, service, and ".uno:" commands
-    // written as a relative address). Judged also with every blank and control left out, as a
-    // lenient reader reads it.
-    static const QStringList denied{
-        QStringLiteral("javascript"),  QStringLiteral("livescript"), QStringLiteral("mocha"),
-        QStringLiteral("jscript"),     QStringLiteral("vbscript"),   QStringLiteral("data"),
-        QStringLiteral("blob"),        QStringLiteral("filesystem"), QStringLiteral("about"),
-        QStringLiteral("jar"),         QStringLiteral("its"),        QStringLiteral("mk"),
-        QStringLiteral("view-source"), QStringLiteral("wyciwyg"),    QStringLiteral("res"),
-        QStringLiteral("shell"),       QStringLiteral("hcp"),        QStringLiteral("search-ms"),
-        QStringLiteral("search"),      QStringLiteral("mhtml"),      QStringLiteral("macro"),
-        QStringLiteral("slot"),        QStringLiteral("service")};
+    // Judged also with every blank and control left out, as a lenient reader reads it.
     QString compact = address;
     compact.removeIf([](QChar c) {
         return c.unicode() <= 0x20 || c.unicode() == 0x7F || c.isSpace() || c.category() == QChar::Other_Format;
     });
-    for (const QString& scheme : {Scheme(address), Scheme(compact)}) {
-        if (denied.contains(scheme) || scheme.startsWith(QLatin1String("ms-")) ||
-            scheme.startsWith(QLatin1String("vnd.sun.star.")))
+    for (const QString& read : {address, compact}) {
+        const QString scheme = Scheme(read);
+        if (!scheme.isEmpty() && !IsPlaceScheme(scheme) && !IsDrivePath(read))
+            return {};
+        // A relative address whose first segment holds a colon is some reader's scheme
+        // (".uno:Open", ".component:Bibliography/View1", a scheme written with escapes).
+        static const QRegularExpression firstSegment(QStringLiteral("^[^/\\\\?#]*:"));
+        if (scheme.isEmpty() && firstSegment.match(read).hasMatch())
             return {};
     }
-    if (compact.startsWith(QLatin1String(".uno:"), Qt::CaseInsensitive))
+    const QString scheme = Scheme(address);
+    if (scheme == QLatin1String("mailto"))
+        return MailAddress(address);
+    if (scheme == QLatin1String("file")) {
+        return NamesOnePlace(address.mid(5)) ? address : QString();
+    }
+    const bool drive = IsDrivePath(address);
+    // Two slashes of either kind: a share, or another computer on the page's own scheme.
+    const bool share = !drive && scheme.isEmpty() && address.size() > 1 &&
+                       (address[0] == QLatin1Char('/') || address[0] == QLatin1Char('\\')) &&
+                       (address[1] == QLatin1Char('/') || address[1] == QLatin1Char('\\'));
+    if (share && !NamesOnePlace(address))
         return {};
     // A share's path, or a drive's, as Windows names a file: a browser reads the one as a path on
     // the page's own server and the other as a scheme of its own.
-    const QString scheme = Scheme(address);
-    const bool share = address.startsWith(QLatin1String("\\\\"));
-    const bool drive =
-        scheme.size() == 1 && address.size() > 2 && (address[2] == QLatin1Char('\\') || address[2] == QLatin1Char('/'));
-    if (!share && !drive)
+    if (!drive && !address.startsWith(QLatin1String("\\\\")))
         return address.isNull() ? QStringLiteral("") : address;
     QString path = address;
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QUrl url = QUrl::fromLocalFile(drive ? QLatin1Char('/') + path : path);
     return url.isValid() ? url.toString(QUrl::FullyEncoded) : QString();
+}
+
+QString LinkTarget(const QString& value)
+{
+    // _blank, _self, _parent, _top or a frame's name: anything else would be written as written
+    // into the documents' link fields.
+    static const QRegularExpression frame(QStringLiteral("^[A-Za-z0-9_-]*$"));
+    return frame.match(value).hasMatch() ? (value.isNull() ? QStringLiteral("") : value) : QString();
+}
+
+QString LinkRel(const QString& value)
+{
+    QStringList tokens = value.split(QRegularExpression(QStringLiteral("[ \\t\\n\\f\\r]+")), Qt::SkipEmptyParts);
+    const qsizetype written = tokens.size();
+    tokens.removeIf(
+        [](const QString& token) { return token.compare(QLatin1String("opener"), Qt::CaseInsensitive) == 0; });
+    if (written == 0)
+        return QStringLiteral("");
+    return tokens.isEmpty() ? QString() : tokens.join(QLatin1Char(' '));
+}
+
+bool KeepsWordsApart(GumboTag tag)
+{
+    switch (tag) {
+        case GUMBO_TAG_BUTTON:
+        case GUMBO_TAG_LABEL:
+        case GUMBO_TAG_SELECT:
+        case GUMBO_TAG_OPTION:
+        case GUMBO_TAG_OPTGROUP:
+        case GUMBO_TAG_DATALIST:
+        case GUMBO_TAG_OUTPUT:
+        case GUMBO_TAG_INPUT:
+        case GUMBO_TAG_METER:
+        case GUMBO_TAG_PROGRESS:
+        case GUMBO_TAG_KEYGEN:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool Indents(GumboTag tag)
+{
+    return tag == GUMBO_TAG_TABLE || tag == GUMBO_TAG_BLOCKQUOTE || tag == GUMBO_TAG_DL;
 }
 
 }  // namespace HtmlSanitizerRules

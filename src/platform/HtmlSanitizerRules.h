@@ -35,8 +35,24 @@ QString BrowserAddress(const QString& value);
 QString Scheme(const QString& address);
 
 // A link's address as written, given as a browser reads it (BrowserAddress); null when the link is
-// left out for running something or carrying its content. A share's path (\\server\share\x) or a
-// drive's (C:\x) is written as the file address a browser follows.
+// left out because it names no place: only web, file, mail, news and telephone addresses, relative
+// ones and anchors are kept. A share's path (\\server\share\x) or a drive's (C:\x) is written as
+// the file address a browser follows; a mail address keeps only its recipients, subject and body.
 QString LinkAddress(const QString& address);
+
+// A link's target as written, null when it is no frame name.
+QString LinkTarget(const QString& value);
+
+// A link's rel as written, without the tokens that give the opened page a hold on ours; null when
+// none is left.
+QString LinkRel(const QString& value);
+
+// Controls whose content is kept in place: their words stay apart from the text around them.
+bool KeepsWordsApart(GumboTag tag);
+
+// Elements that indent or narrow what they hold; nested deeper than kMaxIndents, they are
+// written as plain blocks, which every reader lays out in a time that grows with their size.
+bool Indents(GumboTag tag);
+constexpr int kMaxIndents = 32;
 
 }  // namespace HtmlSanitizerRules

@@ -100,9 +100,10 @@ QString Publication::Generation::Description(const QString& stored, const QStrin
     QString html = stored;
     if (storeImage && resolvePictures)
         resolvePictures(html, id, kind);
-    QString shown = HtmlSanitizer::Fragment(
-                        html, LocalReferences::PicturePolicy(LocalReferences::OwnedBy(m_descriptionFiles, id, kind)))
-                        .html;
+    HtmlSanitizer::Policy policy =
+        LocalReferences::PicturePolicy(LocalReferences::OwnedBy(m_descriptionFiles, id, kind));
+    policy.leaveOutHidden = leaveOutHidden;
+    QString shown = HtmlSanitizer::Fragment(html, policy).html;
     m_descriptions.insert(key, {stored, shown});
     return shown;
 }
@@ -126,6 +127,7 @@ Publication::GenerationScope::GenerationScope(Publication& publication, const QS
         m_publication.m_generation = std::make_unique<Generation>();
         Generation& generation = *m_publication.m_generation;
         generation.rows.SetRefusalLabel(label);
+        generation.leaveOutHidden = m_publication.m_word;
         // Each description shows its own item's pictures, and no other's of the same number, nor
         // any other file of this computer: a shared database may hold what another user wrote.
         generation.resolvePictures = [this](QString& html, const QString& id, int kind) {

@@ -47,6 +47,8 @@ struct Publication::Generation : DescriptionColumns
     bool storeImage;
     bool procedurePageBreak;
     bool subTestTemplate;
+    // For the office's documents, whose reader shows hidden elements.
+    bool leaveOutHidden = false;
     // The page being built.
     QString page;
     // The navigation page of a site.

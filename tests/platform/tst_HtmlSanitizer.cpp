@@ -1,5 +1,6 @@
 #include "platform/HtmlDocument.h"
 #include "platform/HtmlSanitizer.h"
+#include "platform/HtmlSanitizerRules.h"
 #include "platform/ParseBudget.h"
 
 #include "ClonedFormatting.h"
@@ -49,12 +50,13 @@ const QSet<QString>& KeptTags()
 
 // A link's address, blanks and controls left out, in lower case, that runs a script or carries
 // the content it shows.
-bool IsRunOrContent(const QString& address)
+// True unless the address (lower case, blanks and controls left out) is relative, an anchor or
+// one of the schemes that name a place; a first segment holding a colon is some reader's scheme.
+bool NamesNoPlace(const QString& address)
 {
-    static const QRegularExpression scheme(QStringLiteral(
-        "^([a-z]*script|mocha|data|blob|filesystem|about|jar|its|mk|ms-[a-z0-9.+-]*|view-source|wyciwyg|res|shell|hcp|"
-        "search-ms|search|mhtml|macro|slot|service|vnd\\.sun\\.star\\.[a-z0-9.+-]*|\\.uno):"));
-    return scheme.match(address).hasMatch();
+    static const QRegularExpression place(
+        QStringLiteral("^((https?|ftp|file|mailto|news|nntp|snews|tel):|[^:/\\\\?#]*([/\\\\?#]|$))"));
+    return !place.match(address).hasMatch();
 }
 
 // What in the sanitized markup could load, run or show something not allowed: "" when nothing.
@@ -75,8 +77,13 @@ QString Unsafe(const QString& html)
             value.remove(QRegularExpression(QStringLiteral("[\\x00-\\x20]")));
             // A link may name any place, a file or a share among them, but run nothing.
             if (attribute.name == QLatin1String("href")) {
-                if (IsRunOrContent(value))
+                if (NamesNoPlace(value))
                     return QStringLiteral("link ") + attribute.value;
+                continue;
+            }
+            if (attribute.name == QLatin1String("target")) {
+                if (!QRegularExpression(QStringLiteral("^[a-z0-9_-]*$")).match(value).hasMatch())
+                    return QStringLiteral("target ") + attribute.value;
                 continue;
             }
             if (value.contains(QLatin1String("file:")) || value.contains(QLatin1String("outside")) ||
@@ -502,7 +509,8 @@ private slots:
 
     // Every kind of address the editor's Hyperlink command takes is kept, with the link's target
     // and rel; a share's or a drive's path is written as the file address a browser follows. Only
-    // addresses that run something or carry their content go, in any spelling.
+    // addresses that name a place are kept: any other scheme goes, in any spelling, and so do
+    // paths naming a device or a host no share can have.
     void links_data()
     {
         QTest::addColumn<QString>("href");
@@ -514,6 +522,12 @@ private slots:
         const auto left = [](const char* name, const QString& href) { QTest::newRow(name) << href << QString(); };
         for (const LinkAddresses::Address& address : LinkAddresses::Kept())
             kept(address.kind, address.typed.toHtmlEscaped(), address.kept.toHtmlEscaped());
+        for (const LinkAddresses::Address& address : LinkAddresses::Refused())
+            left(qPrintable(QStringLiteral("refused: ") + address.kind), address.typed.toHtmlEscaped());
+        kept("mail in capitals, its fragment left out", "MAILTO:qa@example.com?Subject=a&amp;TO=b@example.com#x",
+             "MAILTO:qa@example.com?Subject=a");
+        kept("colon after the first segment", "specs/a:b.doc");
+        kept("query holding a colon", "?at=10:00");
         kept("web page in upper case", "HTTPS://example.com");
         kept("file in upper case", "FILE:///srv/specs/req.pdf");
         kept("relative with backslashes", "specs\\req.doc");
@@ -569,6 +583,48 @@ private slots:
         VerifyStable(result.html);
     }
 
+    // A link's target is kept only as a frame's name, and its rel without "opener": the office
+    // writes a target into its document's link field as it stands.
+    void linkAttributes_data()
+    {
+        QTest::addColumn<QString>("attributes");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("lost");
+        QTest::newRow("frame names") << "target=_TOP rel=\"noopener noreferrer\""
+                                     << " target=\"_TOP\" rel=\"noopener noreferrer\""
+                                     << "";
+        QTest::newRow("named frame") << "target=main-frame_2"
+                                     << " target=\"main-frame_2\""
+                                     << "";
+        QTest::newRow("empty ones") << "target=\"\" rel=\"\""
+                                    << " target=\"\" rel=\"\""
+                                    << "";
+        QTest::newRow("target holding a field") << "target='x\" HYPERLINK \"macro:///a.b.c'"
+                                                << ""
+                                                << "attribute=1";
+        QTest::newRow("target with a blank") << "target=\"a b\""
+                                             << ""
+                                             << "attribute=1";
+        QTest::newRow("opener among others") << "rel=\"OPENER noopener\""
+                                             << " rel=\"noopener\""
+                                             << "";
+        QTest::newRow("opener alone") << "rel=\" opener \""
+                                      << ""
+                                      << "attribute=1";
+    }
+
+    void linkAttributes()
+    {
+        QFETCH(QString, attributes);
+        QFETCH(QString, written);
+        QFETCH(QString, lost);
+        const HtmlSanitizer::Result result =
+            HtmlSanitizer::Fragment("<a href=\"http://example.com/\" " + attributes + ">a</a>", Pictures());
+        QCOMPARE(result.html, "<a href=\"http://example.com/\"" + written + ">a</a>");
+        QCOMPARE(Kinds(result.lost), lost);
+        VerifyStable(result.html);
+    }
+
     // Only code, style and markup meant for another reader go whole; any other element not kept
     // is unwrapped, its text kept, and what is read as text alone is shown as written.
     void elements_data()
@@ -586,8 +642,16 @@ private slots:
         row("list box",
             "<select name=s><optgroup label=g><option>a</option><option selected>b</option></optgroup>"
             "</select>",
-            "ab");
-        row("suggestions", "<p>x<datalist><option>d</option></datalist></p>", "<p>xd</p>");
+            "a b");
+        row("suggestions", "<p>x<datalist><option>d</option></datalist></p>", "<p>x d</p>");
+        row("options unclosed", "<option>choice one<option>choice two", "choice one choice two");
+        row("a form's controls",
+            "<p><label>Name</label><input name=n><button>Send it</button><select><option>Option A"
+            "<option>Option B</select>.</p>",
+            "<p>Name Send it Option A Option B .</p>");
+        row("controls between blanks and blocks",
+            "<p>x <button>Run</button> it</p><p><label>y</label></p><b>z</b><label><i>w</i></label>",
+            "<p>x Run it</p><p>y</p><b>z</b><i> w</i>");
         row("label and input", "<p><label for=i>Name</label><input id=i value=v> done</p>", "<p>Name done</p>");
         row("marquee", "<marquee behavior=scroll>news</marquee>", "news");
         row("object's fallback", "<object data=\"a.swf\"><param name=movie value=\"a.swf\"><p>Flash</p></object>",
@@ -821,6 +885,71 @@ private slots:
         QVERIFY(!result.html.contains(QLatin1Char('<')));
         QVERIFY(result.html.startsWith(QLatin1String("&lt;")));
         VerifyStable(result.html);
+    }
+
+    // Tables, quotes and definition lists nested past what the office lays out in time are written
+    // as plain blocks below that depth: every word kept, in order and apart.
+    void deepIndentsFlattened_data()
+    {
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<QString>("close");
+        QTest::addColumn<int>("times");
+        QTest::newRow("tables with borders") << "<table border=1 width=\"100%\"><caption>t=n</caption><col width=5>"
+                                                "<tr><th>h=n<td>c=n"
+                                             << "</td></tr></table>" << 200;
+        QTest::newRow("quotes") << "<blockquote>q=n "
+                                << "</blockquote>" << 4000;
+        QTest::newRow("definitions") << "<dl><dt>t=n<dd>d=n"
+                                     << "</dd></dl>" << 1000;
+        QTest::newRow("quotes in cells") << "<table><tr><td>c=n<blockquote>q=n"
+                                         << "</blockquote></td></tr></table>" << 300;
+    }
+
+    void deepIndentsFlattened()
+    {
+        QFETCH(QString, open);
+        QFETCH(QString, close);
+        QFETCH(int, times);
+        const HtmlSanitizer::Result result = HtmlSanitizer::Fragment(Repeated(open, times) + close.repeated(times));
+        QVERIFY(!result.refused);
+        const QMap<QString, int> kept = KeptCounts(result.html);
+        QCOMPARE(kept.value("table") + kept.value("blockquote") + kept.value("dl"), HtmlSanitizerRules::kMaxIndents);
+        // A flattened table's parts go with it.
+        QCOMPARE(kept.value("caption"), open.contains("caption") ? kept.value("table") : 0);
+        const auto words = [](QString html) {
+            return html.replace(QRegularExpression(QStringLiteral("<[^>]*>")), QStringLiteral(" ")).simplified();
+        };
+        QCOMPARE(words(result.html), words(Repeated(open, times)));
+        QVERIFY2(Unsafe(result.html).isEmpty(), qPrintable(Unsafe(result.html)));
+        VerifyStable(result.html);
+    }
+
+    // For the office, which shows every element, what browsers hide is left out.
+    void hiddenLeftOutForTheOffice_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("expected");  // null: as every other output writes it
+        QTest::newRow("hidden attribute") << "<p>a <span hidden>secret</span>b</p>"
+                                          << "<p>a b</p>";
+        QTest::newRow("hidden block in a cell") << "<table><tr><td><p HIDDEN=until-found>s</p>c</td></tr></table>"
+                                                << "<table><tbody><tr><td>c</td></tr></tbody></table>";
+        QTest::newRow("display none") << "<p style=\"color:red; DISPLAY : none\">secret</p><p>a</p>"
+                                      << "<p>a</p>";
+        QTest::newRow("display shown again") << "<p style=\"display:none;display:block\">a</p>" << QString();
+        QTest::newRow("display none refused as a style") << "<p style=\"display:none\\9\">a</p>" << QString();
+    }
+
+    void hiddenLeftOutForTheOffice()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, expected);
+        HtmlSanitizer::Policy office = Pictures();
+        office.leaveOutHidden = true;
+        const HtmlSanitizer::Result result = HtmlSanitizer::Fragment(html, office);
+        const HtmlSanitizer::Result everywhere = HtmlSanitizer::Fragment(html, Pictures());
+        QCOMPARE(result.html, expected.isNull() ? everywhere.html : expected);
+        // What is hidden is no loss.
+        QCOMPARE(result.lost, everywhere.lost);
     }
 
     // The deepest nesting kept, and one level more.

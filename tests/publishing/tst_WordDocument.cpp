@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <csignal>
@@ -101,6 +102,46 @@ QHash<QString, QString> ReadBack(const QStringList& documents)
     return texts;
 }
 
+// The addresses of the documents' links as LibreOffice reads them back, in order, each made whole
+// (a relative one is read from the document's folder), anchors as written.
+QHash<QString, QStringList> ReadLinks(const QStringList& documents)
+{
+    QHash<QString, QStringList> links;
+    for (const QString& document : documents) {
+        // One run each: a.doc and a.rtf would be read back into one file.
+        QTemporaryDir out;
+        QProcess office;
+        office.start("soffice",
+                     {"-env:UserInstallation=" + QUrl::fromLocalFile(ProfileFolder()).toString(), "--headless",
+                      "--norestore", "--convert-to", "fodt", "--outdir", out.path(), document});
+        if (!office.waitForFinished(180000))
+            office.kill();
+        const QString path = out.filePath(QFileInfo(document).completeBaseName() + ".fodt");
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QStringList& found = links[document];
+        QXmlStreamReader xml(&file);
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("a"))
+                continue;
+            const QString href = xml.attributes().value("http://www.w3.org/1999/xlink", "href").toString();
+            found << (href.startsWith('#')
+                          ? href
+                          : QUrl::fromLocalFile(path).resolved(QUrl(href)).toString(QUrl::FullyEncoded));
+        }
+    }
+    return links;
+}
+
+// An address as a document in `folder` links to it, in the form ReadLinks gives.
+QString Whole(const QString& address, const QString& folder)
+{
+    if (address.startsWith('#'))
+        return address;
+    return QUrl::fromLocalFile(folder + "/").resolved(QUrl(address)).toString(QUrl::FullyEncoded);
+}
+
 QByteArray Read(const QString& path)
 {
     QFile file(path);
@@ -131,6 +172,8 @@ private slots:
     void pastedMarkup_data();
     void pastedMarkup();
     void links();
+    void linkFields();
+    void shownAsThePage();
     void targetFolder_data();
     void targetFolder();
     void lockLeftByAnEndedOffice();
@@ -671,40 +714,105 @@ void tst_WordDocument::failures()
         QVERIFY(fault != "crash" && fault != "hang");
 }
 
-// The links of every kind the Hyperlink command makes reach the documents, each to its address; a
-// relative one stays relative in RTF, to be read from the document's folder, not from the work
-// page's, and a file's address stays whole, not made relative to where the office wrote it.
+// The links of every kind the Hyperlink command makes reach the documents, each to its address as
+// the office reads it back, and no other link does: a relative one is read from the document's
+// folder, not from the work page's, and a file's address stays whole, not made relative to where
+// the office wrote it.
 void tst_WordDocument::links()
 {
-    ModelFixture::Run("UPDATE TESTPLAN SET DESCRIPTION = ?", {"<TABLE><TR><TD>" + LinkAddresses::Paragraph() +
-                                                              "</TD></TR></TABLE>" + LinkAddresses::Paragraph()});
+    const QString paragraphs = LinkAddresses::Paragraph() + LinkAddresses::Paragraph(LinkAddresses::Refused());
+    ModelFixture::Run("UPDATE TESTPLAN SET DESCRIPTION = ?",
+                      {"<TABLE><TR><TD>" + paragraphs + "</TD></TR></TABLE>" + paragraphs});
     const auto publication = PlanPage();
     QVERIFY(publication);
     const QString rtf = Target("links.rtf");
     const QString doc = Target("links.doc");
     QCOMPARE(publication->ConvertWord("rtf", rtf), 0);
     QCOMPARE(publication->ConvertWord("doc", doc), 0);
-    const QString rtfText = QString::fromLatin1(Read(rtf));
-    const QByteArray docBytes = Read(doc);
-    for (const LinkAddresses::Address& address : LinkAddresses::Kept()) {
-        // A path on a share without a scheme is read from the page's file address, as a browser does.
-        const QString target = address.kept.startsWith("//") ? "file:" + address.kept : address.kept;
-        const QString field = "HYPERLINK \"" + target + "\"";
-        // In the table and after it.
-        QVERIFY2(rtfText.count(field) >= 2, qPrintable(field));
-        // A Word document names a relative path as read from the document's folder; its own field
-        // names a place in the document by its bookmark.
-        const bool relative =
-            !address.kept.contains(':') && !address.kept.startsWith('#') && !address.kept.startsWith('/');
-        const QUrl beside = QUrl::fromLocalFile(doc).resolved(QUrl(address.kept));
-        const QString docField = target.startsWith('#') ? "\\l \"" + target.mid(1) + "\""
-                                 : relative
-                                     ? "HYPERLINK \"" + beside.toString(QUrl::FullyEncoded | QUrl::RemoveFragment)
-                                     : field;
-        QVERIFY2(
-            docBytes.contains(docField.toLatin1()) ||
-                docBytes.contains(QByteArray(reinterpret_cast<const char*>(docField.utf16()), docField.size() * 2)),
-            qPrintable(docField));
+    QStringList expected;
+    for (const LinkAddresses::Address& address : LinkAddresses::Kept())
+        expected << Whole(address.kept, m_out.path());
+    // In the table and after it.
+    expected += expected;
+    const QHash<QString, QStringList> links = ReadLinks({rtf, doc});
+    for (const QString& document : {rtf, doc}) {
+        QStringList read = links.value(document);
+        // The table of contents' own links to its headings.
+        read.removeIf([](const QString& link) { return link.startsWith("#__RefHeading"); });
+        QCOMPARE(read, expected);
+    }
+}
+
+// A page whose links hold what the office would write into its link fields as it stands (a
+// quote ending the field and a second field after it, in an address or a target; a file's address
+// with a fragment, which the Word writer repeats): every document still links where the page does,
+// or not at all, and to nothing the page does not name.
+void tst_WordDocument::linkFields()
+{
+    QTemporaryDir folder;
+    // Written as a template could hold them, without the description rule.
+    WriteHtmlFile(folder.filePath("page.htm"),
+                  "<HTML><HEAD><META http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\"></HEAD><BODY>"
+                  "<P><A href=\"http://x.invalid/a#q\" target='x\" HYPERLINK \"vnd.sun.star.script:foo'>target</A> "
+                  "<A href=\"a&quot; HYPERLINK &quot;macro:///a.b.c\">relative</A> "
+                  "<A href=\"../up/x.html#p2\">fragment</A> "
+                  "<A href=\"file:///srv/x%20y.html#p3\">file fragment</A> "
+                  "<A href=\"specs\\req.doc\">backslash</A> "
+                  "<A href=\"http://x.invalid/s?q=%22exact%22\">quoted</A></P></BODY></HTML>");
+    Publication publication;
+    publication.SetIdTestPlan(TestPlanIdFromKey(m_planKey));
+    publication.SetFileName(folder.filePath("page.htm"));
+    const QString rtf = Target("fields.rtf");
+    const QString doc = Target("fields.doc");
+    QCOMPARE(publication.ConvertWord("rtf", rtf), 0);
+    QCOMPARE(publication.ConvertWord("doc", doc), 0);
+    const QString out = m_out.path();
+    QStringList expected{"http://x.invalid/a#q", Whole("a%22%20HYPERLINK%20%22macro:///a.b.c", out),
+                         Whole("../up/x.html#p2", out), "file:///srv/x%20y.html#p3", Whole("specs/req.doc", out)};
+    const QHash<QString, QStringList> links = ReadLinks({rtf, doc});
+    // A web address holding a quote: the Word writer reads its escapes into the field, where no
+    // escape of a quote is read back. The link goes there; its text stays.
+    QCOMPARE(links.value(rtf), expected + QStringList{"http://x.invalid/s?q=%22exact%22"});
+    QCOMPARE(links.value(doc), expected);
+    QVERIFY(ReadBack({doc}).value(doc).contains("quoted"));
+    for (const QString& document : {rtf, doc}) {
+        const QByteArray bytes = Read(document);
+        // No field argument of its own.
+        for (const QString& refused : {QStringLiteral("\"vnd.sun.star"), QStringLiteral("\"macro:")}) {
+            // A Word document's text is in UTF-16.
+            const QByteArray wide(reinterpret_cast<const char*>(refused.utf16()), refused.size() * 2);
+            QVERIFY2(!bytes.contains(refused.toLatin1()) && !bytes.contains(wide), qPrintable(refused));
+        }
+    }
+}
+
+// The documents show what the page shows: no hidden text, a control's words apart, and a
+// description nested past what the office lays out in time still exported with the plan.
+void tst_WordDocument::shownAsThePage()
+{
+    ModelFixture::Run(
+        "UPDATE TESTPLAN SET DESCRIPTION = ?",
+        {"<P>Shown <SPAN hidden>secret one</SPAN>text<SPAN style=\"display:none\">secret two</SPAN>.</P>"
+         "<DIV HIDDEN><P>secret three</P></DIV>"
+         "<P><LABEL>Name</LABEL><INPUT><BUTTON>Send it</BUTTON><SELECT><OPTION>Option A<OPTION>Option B</SELECT></P>"
+         "<P><OPTION>choice one<OPTION>choice two</P>" +
+         QString("<TABLE border=1 width=\"100%\"><TR><TD>cell").repeated(200) + "deepest cell" +
+         QString("</TD></TR></TABLE>").repeated(200) + QString("<BLOCKQUOTE>").repeated(4000) + "deepest quote" +
+         QString("</BLOCKQUOTE>").repeated(4000)});
+    const auto publication = PlanPage();
+    QVERIFY(publication);
+    const QString rtf = Target("shown.rtf");
+    const QString doc = Target("shown.doc");
+    QCOMPARE(publication->ConvertWord("rtf", rtf), 0);
+    QCOMPARE(publication->ConvertWord("doc", doc), 0);
+    const QHash<QString, QString> texts = ReadBack({rtf, doc});
+    for (const QString& document : {rtf, doc}) {
+        const QString text = texts.value(document).simplified();
+        QVERIFY2(text.contains("Shown text."), qPrintable(document));
+        QVERIFY2(!text.contains("secret"), qPrintable(document));
+        QVERIFY2(text.contains("Name Send it Option A Option B"), qPrintable(document));
+        QVERIFY2(text.contains("choice one choice two"), qPrintable(document));
+        QVERIFY2(text.contains("deepest cell") && text.contains("deepest quote"), qPrintable(document));
     }
 }
 
