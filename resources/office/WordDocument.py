@@ -292,9 +292,11 @@ def drop_comments(document):
         comment.dispose()
 
 
-def open_document(office, html, template):
+def open_document(office, html, template, laid_out):
     """The template as a new document with the page appended, or the page alone; shown in a hidden
-    window once nothing in it can abort the office."""
+    window once nothing in it can abort the office, when it is to be laid out. Laying a page out
+    takes far longer than reading and writing it (minutes for tables nested in tables holding many
+    pages), and only a table of contents needs it."""
     if not template:
         document = office.load(html, FilterName=HTML_FILTER)
     else:
@@ -318,7 +320,8 @@ def open_document(office, html, template):
             except Exception as error:
                 raise Failure(BAD_FILE, "'%s' could not be inserted: %s" % (html, error_text(error)))
         drop_comments(document)
-        office.show(document)
+        if laid_out:
+            office.show(document)
     except BaseException:
         discard(document)
         raise
@@ -533,7 +536,7 @@ def convert(arguments):
             raise Failure(FILE_NOT_FOUND, "File not found: '%s'." % path)
     office = Office(arguments.soffice, arguments.profile, arguments.pipe)
     try:
-        document = open_document(office, arguments.html, arguments.template)
+        document = open_document(office, arguments.html, arguments.template, arguments.toc)
         try:
             write_links(document, arguments.html, arguments.links_from, arguments.document, arguments.format == "doc")
             embed_pictures(office, document)
