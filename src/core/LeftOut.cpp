@@ -16,10 +16,11 @@ struct KindName
 
 // The user's words for what is left out, in the order they are told. Kinds that read alike to a
 // user are counted together.
-const std::array<KindName, 14> kNames{{
+const std::array<KindName, 15> kNames{{
     {"picture", "pictures", {"img"}},
     {"script", "scripts", {"script"}},
     {"link address", "link addresses", {"href"}},
+    {"mail field", "mail fields", {"mail field"}},
     {"style setting", "style settings", {"declaration"}},
     {"style sheet", "style sheets", {"style"}},
     {"attribute", "attributes", {"attribute"}},

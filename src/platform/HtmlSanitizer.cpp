@@ -395,7 +395,9 @@ private:
         } else if (const bool link = std::strcmp(name, "href") == 0; link || std::strcmp(name, "src") == 0) {
             // Written as the browser reads it, which is what was judged.
             const QString read = Rules::BrowserAddress(QString::fromUtf8(value));
-            const QString address = link ? Rules::LinkAddress(read) : read;
+            int mailFields = 0;
+            const QString address = link ? Rules::LinkAddress(read, &mailFields) : read;
+            Lose(QStringLiteral("mail field"), mailFields);
             if (address.isNull() || (!link && !PictureAllowed(address))) {
                 Lose(QString::fromLatin1(name));
                 return;

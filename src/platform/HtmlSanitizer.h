@@ -43,8 +43,9 @@ struct Result
     int droppedPictures = 0;
     // What a reader of the fragment loses, by kind: the tag name of an element left out with all
     // it holds ("img", "script"), "href" for a link's address, "attribute" for any other
-    // attribute, "declaration" for a style declaration. An element only unwrapped or renamed, its
-    // content kept, is not in it.
+    // attribute, "declaration" for a style declaration, "mail field" for a field a mail link loses
+    // (an attachment, a header). An element only unwrapped or renamed, its content kept, is not
+    // in it.
     QMap<QString, int> lost;
     // The fragment nests deeper than HtmlDocument::kMaxNesting or could not be parsed and written
     // within its budget: `html` is then its text, escaped, shown as written (nothing, should the

@@ -237,10 +237,11 @@ bool NamesOnePlace(QString path)
 
 // A mail address with only its recipients, subject and body: other fields attach files or set
 // headers a link's reader never sees.
-QString MailAddress(const QString& address)
+QString MailAddress(const QString& address, int& leftOut)
 {
     const qsizetype hash = address.indexOf(QLatin1Char('#'));
     const QString link = hash < 0 ? address : address.left(hash);
+    leftOut = hash < 0 ? 0 : 1;
     const qsizetype question = link.indexOf(QLatin1Char('?'));
     if (question < 0)
         return link;
@@ -251,13 +252,15 @@ QString MailAddress(const QString& address)
         const QString name = QUrl::fromPercentEncoding(field.section(QLatin1Char('='), 0, 0).toUtf8());
         if (kept.contains(name.trimmed().toLower()))
             fields << field;
+        else
+            ++leftOut;
     }
     return link.left(question) + (fields.isEmpty() ? QString() : QLatin1Char('?') + fields.join(QLatin1Char('&')));
 }
 
 }  // namespace
 
-QString LinkAddress(const QString& address)
+QString LinkAddress(const QString& address, int* mailFieldsLeftOut)
 {
     // Judged also with every blank and control left out, as a lenient reader reads it.
     QString compact = address;
@@ -275,8 +278,13 @@ QString LinkAddress(const QString& address)
             return {};
     }
     const QString scheme = Scheme(address);
-    if (scheme == QLatin1String("mailto"))
-        return MailAddress(address);
+    if (scheme == QLatin1String("mailto")) {
+        int leftOut = 0;
+        const QString kept = MailAddress(address, leftOut);
+        if (mailFieldsLeftOut)
+            *mailFieldsLeftOut = leftOut;
+        return kept;
+    }
     if (scheme == QLatin1String("file")) {
         return NamesOnePlace(address.mid(5)) ? address : QString();
     }

@@ -37,8 +37,9 @@ QString Scheme(const QString& address);
 // A link's address as written, given as a browser reads it (BrowserAddress); null when the link is
 // left out because it names no place: only web, file, mail, news and telephone addresses, relative
 // ones and anchors are kept. A share's path (\\server\share\x) or a drive's (C:\x) is written as
-// the file address a browser follows; a mail address keeps only its recipients, subject and body.
-QString LinkAddress(const QString& address);
+// the file address a browser follows; a mail address keeps only its recipients, subject and body,
+// and `mailFieldsLeftOut`, when given, counts the fields it lost.
+QString LinkAddress(const QString& address, int* mailFieldsLeftOut = nullptr);
 
 // A link's target as written, null when it is no frame name.
 QString LinkTarget(const QString& value);

@@ -440,6 +440,10 @@ void tst_frmDescription::opening_tellsWhatTheViewLeavesOut_data()
         << R"x(<P><a href="javascript:steal()">Wiring</a></P><iframe src="http://host/"></iframe>)x"
         << ": 1 link address and 1 embedded page."
         << "steal";
+    QTest::newRow("an office command and a mail attachment")
+        << R"(<P><a href="vnd.libreoffice.command:.uno:Open">Wiring</a> <a href="mailto:qa@example.com?attach=/etc/passwd">qa</a></P>)"
+        << ": 1 link address and 1 mail field."
+        << "attach";
     QTest::newRow("nested too deeply") << QString("<div>").repeated(HtmlDocument::kMaxNesting + 8) + "Wiring"
                                        << "shown as plain text, tags and all. Saving the description stores it"
                                        << "<div><div>";

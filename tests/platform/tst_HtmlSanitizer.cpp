@@ -493,6 +493,9 @@ private slots:
                                     << "attribute=1 declaration=1";
         QTest::newRow("link address") << "<a href=\"javascript:x()\">a</a>"
                                       << "href=1";
+        QTest::newRow("mail fields")
+            << "<a href=\"mailto:a@example.com?attach=/etc/passwd&amp;subject=s&amp;to=b@x#f\">a</a>"
+            << "mail field=3";
         QTest::newRow("unwrapped element") << "<blink>a</blink>"
                                            << "";
         QTest::newRow("head") << "<title>t</title><p>a</p>"
@@ -578,7 +581,9 @@ private slots:
         const HtmlSanitizer::Result result = HtmlSanitizer::Fragment(html, Pictures());
         const QString attributes = written.isNull() ? QString() : " href=\"" + written + "\"";
         QCOMPARE(result.html, "<a" + attributes + " target=\"_blank\" rel=\"noopener\">a</a>");
-        QCOMPARE(Kinds(result.lost), written.isNull() ? QStringLiteral("href=1") : QString());
+        // A mail address's lost fields are told apart.
+        QCOMPARE(Kinds(result.lost).remove(QRegularExpression(QStringLiteral("mail field=\\d+"))),
+                 written.isNull() ? QStringLiteral("href=1") : QString());
         QVERIFY2(Unsafe(result.html).isEmpty(), qPrintable(Unsafe(result.html)));
         VerifyStable(result.html);
     }
