@@ -215,7 +215,7 @@ bool IsShareHost(const QString& written)
 }
 
 // After the slashes that lead `path` (backslashes read as slashes, as Windows reads them): a
-// host when there are two, a local path when one or three, another host when more.
+// host when there are two or more than three, else a local path.
 bool NamesOnePlace(QString path)
 {
     path = QUrl::fromPercentEncoding(path.toUtf8());
@@ -315,7 +315,8 @@ QString LinkTarget(const QString& value)
 
 QString LinkRel(const QString& value)
 {
-    QStringList tokens = value.split(QRegularExpression(QStringLiteral("[ \\t\\n\\f\\r]+")), Qt::SkipEmptyParts);
+    static const QRegularExpression blanks(QStringLiteral("[ \\t\\n\\f\\r]+"));
+    QStringList tokens = value.split(blanks, Qt::SkipEmptyParts);
     const qsizetype written = tokens.size();
     tokens.removeIf(
         [](const QString& token) { return token.compare(QLatin1String("opener"), Qt::CaseInsensitive) == 0; });
