@@ -10,13 +10,13 @@
 #include <QCryptographicHash>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSet>
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
 #include <mutex>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace Rules = HtmlSanitizerRules;
@@ -497,9 +497,9 @@ HtmlSanitizer::Result Refused(const QString& html)
     return result;
 }
 
-// The texts refused within their own budget in this run, by their hash: each output of a refused
-// description (every open, print and publication) would spend that budget again. Only a text of
-// the size of one of them is hashed.
+// The texts refused in this run, by their hash: each output of a refused description (every
+// open, print and publication) would spend its budget again. Every one is kept, some tens of bytes
+// each, however many the database holds. Only a text of the size of one of them is hashed.
 class RefusedTexts
 {
 public:
@@ -507,58 +507,98 @@ public:
     {
         {
             const std::lock_guard lock(m_mutex);
-            if (!m_sizes.contains(utf8.size()))
+            if (m_sizes.find(utf8.size()) == m_sizes.end())
                 return false;
         }
-        const QByteArray hash = Hash(utf8);
+        const Digest digest = Hash(utf8);
         const std::lock_guard lock(m_mutex);
-        return m_hashes.contains(hash);
+        return m_digests.find(digest) != m_digests.end();
     }
 
     void Add(const QByteArray& utf8)
     {
-        Text text{utf8.size(), Hash(utf8)};
+        const Digest digest = Hash(utf8);
         const std::lock_guard lock(m_mutex);
-        if (m_hashes.contains(text.hash))
-            return;
-        if (m_order.size() >= kKept) {
-            const Text& oldest = m_order.front();
-            m_hashes.remove(oldest.hash);
-            if (--m_sizes[oldest.size] == 0)
-                m_sizes.remove(oldest.size);
-            m_order.pop_front();
-        }
-        m_hashes.insert(text.hash);
-        ++m_sizes[text.size];
-        m_order.push_back(std::move(text));
+        m_digests.insert(digest);
+        m_sizes.insert(utf8.size());
     }
 
 private:
-    static constexpr size_t kKept = 4096;
-
-    struct Text
+    // Half of a SHA-256: no two texts of a database share it.
+    using Digest = std::pair<quint64, quint64>;
+    struct DigestHash
     {
-        qsizetype size;
-        QByteArray hash;
+        size_t operator()(const Digest& digest) const { return static_cast<size_t>(digest.first); }
     };
 
-    static QByteArray Hash(const QByteArray& utf8)
+    static Digest Hash(const QByteArray& utf8)
     {
-        return QCryptographicHash::hash(utf8, QCryptographicHash::Sha256);
+        const QByteArray hash = QCryptographicHash::hash(utf8, QCryptographicHash::Sha256);
+        Digest digest;
+        std::memcpy(&digest.first, hash.constData(), sizeof digest.first);
+        std::memcpy(&digest.second, hash.constData() + sizeof digest.first, sizeof digest.second);
+        return digest;
     }
 
     std::mutex m_mutex;
-    QSet<QByteArray> m_hashes;
-    // How many of them have each size.
-    QHash<qsizetype, int> m_sizes;
-    // The oldest first, to be forgotten first.
-    std::deque<Text> m_order;
+    std::unordered_set<Digest, DigestHash> m_digests;
+    std::unordered_set<qsizetype> m_sizes;
 };
 
 RefusedTexts& Remembered()
 {
     static RefusedTexts texts;
     return texts;
+}
+
+enum class Refusal {
+    None,
+    // For the text itself: its nesting, or its own budget.
+    Always,
+    // For what other fragments left of a shared budget.
+    ForThisBudget,
+};
+
+// The fragment parsed and written into `result`, within its budget. The tree and what was written
+// go before a refused text is written out as text: together they would double the memory a
+// refusal takes.
+Refusal Written(const QByteArray& utf8, const HtmlSanitizer::Policy& policy, HtmlSanitizer::Result& result)
+{
+    GumboOptions options = kGumboDefaultOptions;
+    options.max_errors = 0;
+    ParseBudget budget(utf8.size(), policy.budget);
+    const Refusal overBudget = budget.Shortened() ? Refusal::ForThisBudget : Refusal::Always;
+    // Nothing parsed when nothing could be written.
+    GumboOutput* output = budget.OutputLimit() > 0 ? budget.Parse(utf8, options) : nullptr;
+    if (!output)
+        return overBudget;
+    // html and body above the fragment's own elements.
+    if (ParseBudget::Depth(output->root) > static_cast<size_t>(HtmlDocument::kMaxNesting) + 2)
+        return Refusal::Always;
+    Writer writer(policy);
+    writer.outputLimit = static_cast<size_t>(budget.OutputLimit());
+    const GumboVector& top = output->root->v.element.children;
+    for (unsigned int i = 0; i < top.length; ++i) {
+        const auto* node = static_cast<const GumboNode*>(top.data[i]);
+        if (node->type != GUMBO_NODE_ELEMENT)
+            continue;
+        if (node->v.element.tag == GUMBO_TAG_BODY) {
+            // A BODY tag's attributes (a background) are the page's, never a fragment's.
+            writer.Lose(QStringLiteral("attribute"), static_cast<int>(node->v.element.attributes.length));
+            writer.Body(node);
+        } else if (node->v.element.tag == GUMBO_TAG_HEAD)
+            writer.LoseChildren(node);
+        else
+            writer.Lose(node->v.element);
+    }
+    budget.Wrote(static_cast<long long>(writer.html.size()));
+    if (writer.html.size() > writer.outputLimit)
+        return overBudget;
+    result.html = QString::fromUtf8(writer.html);
+    result.dropped = writer.dropped;
+    result.droppedPictures = writer.droppedPictures;
+    result.lost = writer.lost;
+    return Refusal::None;
 }
 
 }  // namespace
@@ -576,46 +616,17 @@ Result Fragment(const QString& html, const Policy& policy)
 {
     Result result;
     try {
-        const QByteArray utf8 = html.toUtf8();
+        QByteArray utf8 = html.toUtf8();
         if (Remembered().Holds(utf8))
             return Refused(html);
-        GumboOptions options = kGumboDefaultOptions;
-        options.max_errors = 0;
-        ParseBudget budget(utf8.size(), policy.budget);
-        const auto refuse = [&] {
-            // Refused by what another fragment left of a shared budget, it may do within its own.
-            if (!budget.Shortened())
-                Remembered().Add(utf8);
-            return Refused(html);
-        };
-        // Nothing parsed when nothing could be written.
-        GumboOutput* output = budget.OutputLimit() > 0 ? budget.Parse(utf8, options) : nullptr;
-        // html and body above the fragment's own elements.
-        if (!output || ParseBudget::Depth(output->root) > static_cast<size_t>(HtmlDocument::kMaxNesting) + 2)
-            return refuse();
-        Writer writer(policy);
-        writer.outputLimit = static_cast<size_t>(budget.OutputLimit());
-        const GumboVector& top = output->root->v.element.children;
-        for (unsigned int i = 0; i < top.length; ++i) {
-            const auto* node = static_cast<const GumboNode*>(top.data[i]);
-            if (node->type != GUMBO_NODE_ELEMENT)
-                continue;
-            if (node->v.element.tag == GUMBO_TAG_BODY) {
-                // A BODY tag's attributes (a background) are the page's, never a fragment's.
-                writer.Lose(QStringLiteral("attribute"), static_cast<int>(node->v.element.attributes.length));
-                writer.Body(node);
-            } else if (node->v.element.tag == GUMBO_TAG_HEAD)
-                writer.LoseChildren(node);
-            else
-                writer.Lose(node->v.element);
-        }
-        budget.Wrote(static_cast<long long>(writer.html.size()));
-        if (writer.html.size() > writer.outputLimit)
-            return refuse();
-        result.html = QString::fromUtf8(writer.html);
-        result.dropped = writer.dropped;
-        result.droppedPictures = writer.droppedPictures;
-        result.lost = writer.lost;
+        const Refusal refusal = Written(utf8, policy, result);
+        if (refusal == Refusal::None)
+            return result;
+        // Refused by what another fragment left of a shared budget, it may do within its own.
+        if (refusal == Refusal::Always)
+            Remembered().Add(utf8);
+        utf8.clear();
+        return Refused(html);
     } catch (const std::exception& error) {
         // Out of memory: nothing of the fragment is shown rather than what was not judged.
         LogError(QStringLiteral("Error_HtmlSanitizer : "), error);

@@ -53,8 +53,8 @@ struct Result
     bool refused = false;
 };
 
-// A text refused within its own budget is remembered for the run (a few thousand of them, by
-// hash) and refused again at once, without parsing.
+// A text refused for its nesting, or within its own budget, is remembered for the run (by hash,
+// every one) and refused again at once, without parsing.
 Result Fragment(const QString& html, const Policy& policy = {});
 
 // True for a data: URI of a raster type whose content decodes as a PNG, JPEG, GIF or BMP picture.

@@ -89,19 +89,37 @@ private:
 
 std::atomic<long long> ParseBudget::s_parses{0};
 
-ParseLimits ParseLimits::For(qsizetype bytes)
+ParseLimits ParseLimits::Spread(qsizetype bytes)
 {
     const auto size = static_cast<long long>(std::max<qsizetype>(bytes, 0));
     ParseLimits limits;
-    limits.cpuNs = 3'000'000'000LL + size * 2000;  // 3 s and 2 s a megabyte
+    // 3 s and 2 s a megabyte: an ordinary page is read at tens of megabytes a second.
+    limits.cpuNs = 3'000'000'000LL + size * 2000;
     limits.allocations = size * 16 + 65536;
     // Some tens of bytes of tree for a byte of an ordinary page; a clone holds its own copy of its
     // attributes.
     limits.allocatedBytes = size * 256 + 16 * 1024 * 1024;
-    // Canonical markup is seldom longer than its source; escaped quotes and ampersands, end tags
-    // the source left out and formatting carried into the next paragraphs take a few times more.
-    limits.output = size * 16 + 256 * 1024;
+    // Canonical markup is seldom longer than its source; escaped ampersands, end tags the source
+    // left out and formatting carried into the next paragraphs take a few times more. The fixed
+    // part is what a short text may grow by: a few kilobytes.
+    limits.output = size * 16 + kOutputAllowance;
     return limits;
+}
+
+ParseLimits ParseLimits::For(qsizetype bytes)
+{
+    ParseLimits limits = Spread(bytes);
+    limits.cpuNs = std::min(limits.cpuNs, kMaxCpuNs);
+    limits.allocations = std::min(limits.allocations, kMaxAllocations);
+    limits.allocatedBytes = std::min(limits.allocatedBytes, kMaxAllocatedBytes);
+    limits.output = std::min(limits.output, kMaxOutput);
+    return limits;
+}
+
+ParseLimits ParseLimits::operator-(const ParseLimits& other) const
+{
+    return {cpuNs - other.cpuNs, allocations - other.allocations, allocatedBytes - other.allocatedBytes,
+            output - other.output};
 }
 
 bool SharedParseBudget::Spent() const
@@ -110,9 +128,18 @@ bool SharedParseBudget::Spent() const
     return m_left.cpuNs <= 0 || m_left.allocations <= 0 || m_left.allocatedBytes <= 0 || m_left.output <= 0;
 }
 
-ParseLimits SharedParseBudget::Take(const ParseLimits& wanted)
+ParseLimits SharedParseBudget::Take(const ParseLimits& wanted, qsizetype bytes)
 {
     const std::lock_guard lock(m_mutex);
+    if (m_growing) {
+        // A page's own part: what an ordinary short page takes, many times over.
+        constexpr ParseLimits kPage{2'000'000, 4096, 512 * 1024, ParseLimits::kOutputAllowance};
+        const ParseLimits added = ParseLimits::Spread(bytes) - ParseLimits::Spread(0);
+        m_left.cpuNs += added.cpuNs + kPage.cpuNs;
+        m_left.allocations += added.allocations + kPage.allocations;
+        m_left.allocatedBytes += added.allocatedBytes + kPage.allocatedBytes;
+        m_left.output += added.output + kPage.output;
+    }
     ParseLimits taken;
     const auto take = [](long long& left, long long want) {
         const long long part = std::clamp(left, 0LL, want);
@@ -141,7 +168,7 @@ ParseBudget::ParseBudget(qsizetype bytes, SharedParseBudget* shared)
     m_blocks.previous = m_blocks.next = &m_blocks;
     if (m_shared) {
         const ParseLimits own = m_limits;
-        m_limits = m_shared->Take(own);
+        m_limits = m_shared->Take(own, bytes);
         m_shortened = m_limits.cpuNs < own.cpuNs || m_limits.allocations < own.allocations ||
                       m_limits.allocatedBytes < own.allocatedBytes || m_limits.output < own.output;
     }
@@ -232,7 +259,9 @@ void ParseBudget::OnTimer(int, siginfo_t* info, void*)
 void* ParseBudget::Allocate(void* userdata, size_t size)
 {
     auto* self = static_cast<ParseBudget*>(userdata);
-    self->m_allocatedBytes += static_cast<long long>(size);
+    // A block costs the system its header and malloc's besides its bytes: most of the parser's
+    // blocks are small.
+    self->m_allocatedBytes += static_cast<long long>(size + sizeof(Block) + 16);
     if (++self->m_allocations > self->m_limits.allocations || self->m_allocatedBytes > self->m_limits.allocatedBytes)
         self->Spend();
     // Where the system gives no timer, the clock is still read now and then.

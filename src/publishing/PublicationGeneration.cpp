@@ -103,6 +103,7 @@ QString Publication::Generation::Description(const QString& stored, const QStrin
     HtmlSanitizer::Policy policy =
         LocalReferences::PicturePolicy(LocalReferences::OwnedBy(m_descriptionFiles, id, kind));
     policy.leaveOutHidden = leaveOutHidden;
+    policy.budget = &m_parses;
     QString shown = HtmlSanitizer::Fragment(html, policy).html;
     m_descriptions.insert(key, {stored, shown});
     return shown;

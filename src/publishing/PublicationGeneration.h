@@ -8,6 +8,7 @@
 #include "model/TestPlan.h"
 #include "publishing/HTMLTemplate.h"
 #include "platform/HtmlSanitizer.h"
+#include "platform/SharedParseBudget.h"
 #include "publishing/LocalReferences.h"
 #include "publishing/Publication.h"
 #include "publishing/StoredColumns.h"
@@ -84,6 +85,9 @@ private:
     bool m_resultsRead = false;
     UserNameCache m_users;
     LocalReferences::Allowed m_descriptionFiles;
+    // What the descriptions' parses may take together: those the rule refuses cost a publication
+    // no more than their sizes allow, however many a shared database holds.
+    SharedParseBudget m_parses{SharedParseBudget::Growing{}};
     // "kind/id" -> the text read and what it showed.
     QHash<QString, std::pair<QString, QString>> m_descriptions;
 };

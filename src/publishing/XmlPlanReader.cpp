@@ -415,8 +415,8 @@ private:
         if (HtmlDocument::NestsTooDeep(html, m_budget))
             m_cursor.Refuse(
                 name, line,
-                QStringLiteral("its elements are nested deeper than %1 levels, or too intricately to be read "
-                               "in a few seconds")
+                QStringLiteral("its elements are nested deeper than %1 levels, or too intricately to be read within "
+                               "the time and memory a description may take")
                     .arg(HtmlDocument::kMaxNesting));
         return html;
     }

@@ -9,11 +9,16 @@
 #include "TestClocks.h"
 
 #include <QBuffer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QImage>
 #include <QSet>
 #include <QtTest>
 
 #include <atomic>
+#include <cstdio>
+
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -1004,6 +1009,8 @@ private slots:
         QTest::addColumn<int>("paragraphs");
         // Over 2 MB written from 6 KB; then 150 MB held for 50 KB.
         QTest::newRow("written") << "title" << 2000 << 1000;
+        // A short text may grow by a few kilobytes, not to 217 KB from 1.9 KB.
+        QTest::newRow("short text grown") << "title" << 700 << 300;
         QTest::newRow("held") << "onclick" << 30000 << 5000;
     }
 
@@ -1017,6 +1024,76 @@ private slots:
         QVERIFY(result.refused);
         QCOMPARE(result.html, ShownAsText(html));
         VerifyStable(result.html);
+    }
+
+    // Every refused text is remembered, however many: each would cost every output again.
+    void everyRefusalRemembered()
+    {
+        constexpr int kTexts = 4200;
+        // Short texts that would write much more than they are.
+        const QString grown = ClonedFormatting(QStringLiteral("title"), 700, 300);
+        for (int pass = 0; pass < 2; ++pass) {
+            const long long parses = ParseBudget::Parses();
+            for (int i = 0; i < kTexts; ++i)
+                QVERIFY(HtmlSanitizer::Fragment(grown + QStringLiteral("every %1").arg(i)).refused);
+            QCOMPARE(ParseBudget::Parses() - parses, pass == 0 ? kTexts : 0);
+        }
+    }
+
+    // A description of tens of megabytes that the parser would hold gigabytes for is refused
+    // within a ceiling, whatever its size: the process that read it stays under a gigabyte. Read
+    // in a process of its own, whose peak is its own.
+    void memoryHasACeiling()
+    {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KVL_HOSTILE_PARSE"), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("hostileParse")});
+        QVERIFY(child.waitForFinished(300'000));
+        const QString output = QString::fromUtf8(child.readAllStandardOutput());
+        QCOMPARE(child.exitCode(), 0);
+        const QRegularExpressionMatch peak = QRegularExpression(QStringLiteral("peak (\\d+) KB")).match(output);
+        QVERIFY2(peak.hasMatch(), qPrintable(output));
+        QVERIFY2(peak.captured(1).toLongLong() < 1024 * 1024, qPrintable(peak.captured(0)));
+    }
+
+    // Run by memoryHasACeiling alone.
+    void hostileParse()
+    {
+        if (qEnvironmentVariableIsEmpty("KVL_HOSTILE_PARSE"))
+            QSKIP("read in a process of its own by memoryHasACeiling");
+        // 40 MB, each paragraph holding a clone of the 1,000-byte attribute: 10 GB of tree.
+        const HtmlSanitizer::Result result =
+            HtmlSanitizer::Fragment(ClonedFormatting(QStringLiteral("onclick"), 1000, 10'000'000));
+        QVERIFY(result.refused);
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("peak %ld KB\n", usage.ru_maxrss);
+    }
+
+    // Texts refused for their time, read one after another within one growing budget (a
+    // publication's): the first may spend its own, the others no more than their sizes add.
+    void growingBudget()
+    {
+        constexpr int kTexts = 4;
+        SharedParseBudget shared{SharedParseBudget::Growing{}};
+        HtmlSanitizer::Policy policy;
+        policy.budget = &shared;
+        const QString slow = Repeated(QStringLiteral("<template><td>"), 40000);
+        long long allowed = 0;
+        CpuClock clock;
+        for (int i = 0; i < kTexts; ++i) {
+            const QString text = slow + QString::number(i);
+            allowed += (ParseLimits::Spread(text.toUtf8().size()) - ParseLimits::Spread(0)).cpuNs / 1'000'000 + 2;
+            QVERIFY(HtmlSanitizer::Fragment(text, policy).refused);
+        }
+        allowed += ParseLimits::For(0).cpuNs / 1'000'000;
+        // Within what the budget allows, and what writing the texts out takes.
+        QVERIFY2(clock.ElapsedMs() < allowed + 2000, qPrintable(QString::number(clock.ElapsedMs())));
+        // Many short texts, kept, each leaving the others all it did not spend.
+        for (int i = 0; i < 2000; ++i)
+            QVERIFY(!HtmlSanitizer::Fragment(QStringLiteral("<p>short %1</p>").arg(i), policy).refused);
     }
 
     // A refused text is refused again at once: the same result, without parsing it again.
