@@ -1,6 +1,7 @@
 #include "publishing/LocalReferences.h"
 
 #include "core/OptionDefaults.h"
+#include "platform/DatabaseFiles.h"
 #include "platform/Globals.h"
 #include "platform/HtmlSanitizerRules.h"
 #include "publishing/PictureFolder.h"
@@ -60,23 +61,40 @@ bool InAnyFolder(const QString& absolute, const LocalReferences::Allowed& allowe
     return false;
 }
 
-bool AllowedFileUrl(const QString& reference, const LocalReferences::Allowed& allowed)
+// The absolute path of this computer that a reference (a path or a file URL, entities decoded)
+// names; none for another computer's share, a drive or a name relative to wherever the page is.
+std::optional<QString> ThisComputersPath(const QString& reference)
 {
-    QString rest = reference.mid(5);
+    const QString text = HtmlSanitizerRules::BrowserAddress(reference);
+    const QString scheme = HtmlSanitizerRules::Scheme(text);
+    if (!scheme.isEmpty() && scheme != QLatin1String("file"))
+        return std::nullopt;
+    QString rest = scheme.isEmpty() ? text : text.mid(5);
     rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
     QString path = rest;
-    if (rest.startsWith(QLatin1String("//"))) {
+    if (scheme.isEmpty()) {
+        if (rest.startsWith(QLatin1String("//")) || !rest.startsWith(QLatin1Char('/')))
+            return std::nullopt;
+    } else if (rest.startsWith(QLatin1String("//"))) {
         const qsizetype slash = rest.indexOf(QLatin1Char('/'), 2);
         const QString host = rest.mid(2, slash < 0 ? -1 : slash - 2);
-        // Another computer's share is never read.
         if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0)
-            return false;
+            return std::nullopt;
         path = slash < 0 ? QStringLiteral("/") : rest.mid(slash);
     } else if (!path.startsWith(QLatin1Char('/'))) {
         path.prepend(QLatin1Char('/'));
     }
     path = FilePath(path);
-    return !path.startsWith(QLatin1String("//")) && InAnyFolder(path, allowed);
+    if (path.startsWith(QLatin1String("//")))
+        return std::nullopt;
+    return path;
+}
+
+// True when a reference names a file of `allowed`'s folders.
+bool InAllowedFolder(const QString& reference, const LocalReferences::Allowed& allowed)
+{
+    const std::optional<QString> path = ThisComputersPath(reference);
+    return path && InAnyFolder(*path, allowed);
 }
 
 }  // namespace
@@ -104,26 +122,6 @@ LocalReferences::Allowed LocalReferences::OwnedBy(Allowed files, const QString& 
     return files;
 }
 
-bool LocalReferences::IsAllowed(const QString& reference, const Allowed& allowed)
-{
-    const QString text = HtmlSanitizerRules::BrowserAddress(reference);
-    if (text.isEmpty() || text.startsWith(QLatin1Char('#')))
-        return true;
-    const QString scheme = HtmlSanitizerRules::Scheme(text);
-    if (!scheme.isEmpty()) {
-        if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("data"))
-            return true;
-        // Any other scheme (a drive letter among them) names nothing a page of ours needs.
-        return scheme == QLatin1String("file") && AllowedFileUrl(text, allowed);
-    }
-    QString slashed = text;
-    slashed.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    // Another computer's share, or a name relative to wherever the page is.
-    if (slashed.startsWith(QLatin1String("//")) || !slashed.startsWith(QLatin1Char('/')))
-        return false;
-    return InAnyFolder(FilePath(slashed), allowed);
-}
-
 HtmlSanitizer::Policy LocalReferences::PicturePolicy(const Allowed& allowed)
 {
     HtmlSanitizer::Policy policy;
@@ -135,9 +133,13 @@ HtmlSanitizer::Policy LocalReferences::PicturePolicy(const Allowed& allowed)
         const QString file = PictureReferences::LocalFile(address);
         if (!QDir::isAbsolutePath(file))
             return false;
-        if (allowed.pictureFiles)
-            return PictureFolder::IsPictureFile(file);
-        if (!IsAllowed(address, allowed) || (allowed.owns && !allowed.owns(file)))
+        if (allowed.pictureFiles) {
+            if (QFileInfo::exists(file))
+                return PictureFolder::IsPictureFile(file);
+            // Another computer's share is never named, nor the open database's files.
+            return allowed.absentKept && ThisComputersPath(address) && !DatabaseFiles::IsHeld(file);
+        }
+        if (!InAllowedFolder(address, allowed) || (allowed.owns && !allowed.owns(file)))
             return false;
         // A picture not written out yet shows nothing; one that is there must be whole.
         return !QFileInfo::exists(file) || PictureFolder::IsPictureFile(file);

@@ -21,6 +21,10 @@ public:
         std::function<bool(const QString& file)> owns;
         // A picture address may name any local file: pictures kept as files where the user put them.
         bool pictureFiles = false;
+        // A picture file absent here is kept: it may be on another user's share that this computer
+        // has not mounted, and the text that names it is theirs too. For the window and its save;
+        // an output leaves it out, as it has nothing to show.
+        bool absentKept = false;
     };
 
     // What a description of the open database may name: pictures written to the database's
@@ -29,9 +33,6 @@ public:
     // `files` with the database's pictures narrowed to those of one item (IMAGEFILE's ID_ITEM and
     // ITEM), where pictures are stored in the database.
     static Allowed OwnedBy(Allowed files, const QString& idItem, int kind);
-
-    // True when the reference (entities decoded) names no file, or a file of `allowed`'s folders.
-    static bool IsAllowed(const QString& reference, const Allowed& allowed);
 
     // The sanitizer's rule for pictures, an IMG's or a style's alike: a local file `allowed`
     // names by its absolute path or file URL that is a picture by its content, and the field
@@ -43,9 +44,11 @@ public:
     {
         return PicturePolicy(OwnedBy(DescriptionFiles(), idItem, kind));
     }
-    // An item's description as it is shown and stored, its pictures resolved.
+    // An item's description as its window shows it and its save stores it, its pictures resolved.
     static HtmlSanitizer::Result SanitizedDescription(const QString& html, const QString& idItem, int kind)
     {
-        return HtmlSanitizer::Fragment(html, DescriptionPolicy(idItem, kind));
+        Allowed files = DescriptionFiles();
+        files.absentKept = true;
+        return HtmlSanitizer::Fragment(html, PicturePolicy(OwnedBy(files, idItem, kind)));
     }
 };

@@ -56,10 +56,11 @@ QString PictureReferences::LocalFile(const QString& source)
     QString text = HtmlSanitizerRules::BrowserAddress(source);
     text.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QUrl url(text);
+    const QString scheme = HtmlSanitizerRules::Scheme(text);
     QString path;
-    if (url.scheme().size() == 1)  // a drive letter
+    if (scheme.size() == 1)  // a drive letter
         path = QUrl::fromPercentEncoding(text.toUtf8());
-    else if (url.scheme().isEmpty())
+    else if (scheme.isEmpty())
         path = url.path(QUrl::FullyDecoded);
     else
         path = url.toLocalFile();
@@ -73,9 +74,9 @@ QString PictureReferences::ReferenceTo(const QString& localFile)
 
 bool PictureReferences::IsLocal(const QString& source)
 {
-    const QString scheme = QUrl(HtmlSanitizerRules::BrowserAddress(source)).scheme();
+    const QString scheme = HtmlSanitizerRules::Scheme(HtmlSanitizerRules::BrowserAddress(source));
     // A one-letter scheme is a drive letter.
-    return scheme.isEmpty() || scheme.size() == 1 || scheme.compare(QLatin1String("file"), Qt::CaseInsensitive) == 0;
+    return scheme.isEmpty() || scheme.size() == 1 || scheme == QLatin1String("file");
 }
 
 bool PictureReferences::PictureNumber(const QString& fileName, int& number)

@@ -397,19 +397,25 @@ void tst_DescriptionSave::storeImageOption_data()
 {
     QTest::addColumn<QString>("storeImage");
     QTest::addColumn<bool>("stored");
-    QTest::newRow("1") << "1" << true;
-    QTest::newRow("0") << "0" << false;
-    QTest::newRow("2") << "2" << false;
+    QTest::addColumn<bool>("absent");
+    QTest::newRow("1") << "1" << true << false;
+    QTest::newRow("0") << "0" << false << false;
+    QTest::newRow("2") << "2" << false << false;
+    // Another user's picture on a share this computer has not mounted: theirs, and kept.
+    QTest::newRow("0, absent here") << "0" << false << true;
 }
 
 void tst_DescriptionSave::storeImageOption()
 {
     QFETCH(QString, storeImage);
     QFETCH(bool, stored);
+    QFETCH(bool, absent);
     Settings::SaveSetting("Options", "StoreImage", storeImage);
     // A picture kept as a file is named by its whole path: a relative one would name a file of
     // wherever the page is shown.
-    const QString shot = stored ? kShot : QDir(gTempPath).filePath("shot.png");
+    const QString shot = stored   ? kShot
+                         : absent ? QStringLiteral("/kvl-share-not-mounted/pictures/shot.png")
+                                  : QDir(gTempPath).filePath("shot.png");
     FakeDescriptionForm& form =
         Open(Title("Procedure", "30"), K("Eqpt1~10~10|20|1~20|30|1$"), QString(kDescription).replace(kShot, shot), true,
              QString(kResult).replace(kShot, shot), true);

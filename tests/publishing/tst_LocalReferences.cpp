@@ -221,6 +221,16 @@ void tst_LocalReferences::picturesKeptAsFiles()
         "<img src=\"" + real + "\"><img src=\"" + fake + "\"><video poster=\"" + real + "\"></video>",
         LocalReferences::PicturePolicy(allowed));
     QCOMPARE(sanitized.html, "<img src=\"" + real + "\">");
+
+    // A file absent here may be on another user's share: the window and its save keep it, an
+    // output leaves it out. Another computer's share is never named.
+    const QString absent = "/kvl-share-not-mounted/pictures/a.png";
+    const QString page = "<img src=\"" + absent + "\"><img src=\"" + QUrl::fromLocalFile(absent).toString() +
+                         "\"><img src=\"file://server/share/a.png\"><img src=\"\\\\server\\share\\a.png\">";
+    QCOMPARE(HtmlSanitizer::Fragment(page, LocalReferences::PicturePolicy(allowed)).html, QString());
+    allowed.absentKept = true;
+    QCOMPARE(HtmlSanitizer::Fragment(page, LocalReferences::PicturePolicy(allowed)).html,
+             "<img src=\"" + absent + "\"><img src=\"" + QUrl::fromLocalFile(absent).toString() + "\">");
 }
 
 // In a shared database the folder holds every item's pictures: an IMG and a style name only the
