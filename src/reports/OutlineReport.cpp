@@ -97,18 +97,18 @@ void OutlineReport::AddProcedureRow(const QString& name, const QString& key, flo
                 break;  // an unknown status counts as nothing
         }
         if (realized)
-            m_grid.SetCell(row, colRealized, ReportNumbers::Number(*realized), *realized);
+            m_grid.SetCell(row, colRealized, ReportNumbers::Number(*realized), ReportNumbers::Value(*realized));
         if (planned)
-            m_grid.SetCell(row, colWorkLoad, ReportNumbers::Number(*planned), *planned);
+            m_grid.SetCell(row, colWorkLoad, ReportNumbers::Number(*planned), ReportNumbers::Value(*planned));
         return;
     }
     m_grid.SetCell(row, colFirstPlayed, result.DateCreation());
     m_grid.SetCell(row, colLastPlayed, result.DateUpdate());
-    m_grid.SetCell(row, colTimeWorkLoad, ReportNumbers::Number(load), load);
+    m_grid.SetCell(row, colTimeWorkLoad, ReportNumbers::Number(load), ReportNumbers::Value(load));
     // Played count times the work load, in single precision as the work load is stored.
     const float time = static_cast<float>(result.Iteration()) * workLoad;
     const double shown = time > 0 ? time : 0.0;
-    m_grid.SetCell(row, colExecutionTime, ReportNumbers::OneDecimal(shown), shown);
+    m_grid.SetCell(row, colExecutionTime, ReportNumbers::OneDecimal(shown), ReportNumbers::Value(shown));
 }
 
 void OutlineReport::RollUp()
@@ -123,12 +123,14 @@ void OutlineReport::RollUp()
     QList<Open> open;
     auto close = [this](const Open& node) {
         if (m_kind == Kind::Progress) {
-            m_grid.SetCell(node.row, colRealized, ReportNumbers::Number(node.first), node.first);
-            m_grid.SetCell(node.row, colWorkLoad, ReportNumbers::Number(node.second), node.second);
+            m_grid.SetCell(node.row, colRealized, ReportNumbers::Number(node.first), ReportNumbers::Value(node.first));
+            m_grid.SetCell(node.row, colWorkLoad, ReportNumbers::Number(node.second),
+                           ReportNumbers::Value(node.second));
             const double advancement = node.second > 0 ? node.first / node.second : 0.0;
             m_grid.SetCell(node.row, colAdvancement, ReportNumbers::Percent(advancement), advancement);
         } else {
-            m_grid.SetCell(node.row, colExecutionTime, ReportNumbers::OneDecimal(node.first), node.first);
+            m_grid.SetCell(node.row, colExecutionTime, ReportNumbers::OneDecimal(node.first),
+                           ReportNumbers::Value(node.first));
         }
     };
     for (int row = 1; row < m_grid.RowCount(); ++row) {

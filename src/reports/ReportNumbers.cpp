@@ -27,6 +27,11 @@ QString ReportNumbers::Number(double value)
     return ReportLocale().toString(value == 0 ? 0.0 : value, 'g', 7);
 }
 
+double ReportNumbers::Value(double value)
+{
+    return value == 0 ? 0.0 : QString::number(value, 'g', 7).toDouble();
+}
+
 QString ReportNumbers::Percent(double fraction)
 {
     return Tenths(std::isfinite(fraction) ? fraction * 100.0 : 0.0) + QLatin1Char('%');

@@ -149,6 +149,8 @@ private slots:
     void exportedPageIsThePrintedPage();
     void workbookHoldsEveryRow_data() { AddKinds(); }
     void workbookHoldsEveryRow();
+    void workbookNumbersAreTheShownOnes_data() { AddKinds(); }
+    void workbookNumbersAreTheShownOnes();
     void cancelledExportWritesNothing_data() { AddKinds(); }
     void cancelledExportWritesNothing();
     void unwritableTargetKeepsTheOldFile_data() { AddKinds(); }
@@ -299,6 +301,35 @@ void tst_ReportWindows::exportedPageIsThePrintedPage()
     const QByteArray printed = ReadAll(QDir(gTempPath).filePath(w.page));
     QVERIFY(printed.contains("<TABLE "));
     QCOMPARE(exported.mid(exported.indexOf("<TABLE ")), printed.mid(printed.indexOf("<TABLE ")));
+}
+
+// Work loads are single precision: a workbook's cell holds the number its row shows, 0.04 and its
+// sums, not the nearest double beneath.
+void tst_ReportWindows::workbookNumbersAreTheShownOnes()
+{
+    QFETCH(QString, kind);
+    OPEN_BENCH(b);
+    ModelFixture::Run("UPDATE PROCEDURES SET WORKLOAD = 0.04", {});
+    AnyWindow w(kind, ReportFixture::PlanKey());
+    const QString path = b.env.Path("report.xlsx");
+    b.prompts.Push(b.env.Path("report"));
+    w.menu("MSExcel");
+    QCOMPARE(b.prompts.Messages(), QStringList{"Export realized successfully."});
+    const WorkbookReader reader(path);
+    const auto cells = reader.Cells(reader.SheetNames().value(0));
+    int numbers = 0;
+    bool ownLoad = false;
+    for (auto cell = cells.cbegin(); cell != cells.cend(); ++cell) {
+        // A percentage shows what its format makes of the whole number.
+        if (!cell->number || !cell->format.isEmpty() || cell.key().mid(1) == "1")
+            continue;
+        ++numbers;
+        ownLoad = ownLoad || cell->value == 0.04;
+        // Seven significant digits hold all a cell shows.
+        QCOMPARE(cell->value, QString::number(cell->value, 'g', 7).toDouble());
+    }
+    QVERIFY(numbers > 0);
+    QVERIFY(ownLoad);
 }
 
 void tst_ReportWindows::workbookHoldsEveryRow()
