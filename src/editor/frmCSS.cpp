@@ -7,6 +7,7 @@
 #include "editor/EditorPane.h"
 #include "editor/StyleSheetFont.h"
 #include "platform/BugLog.h"
+#include "platform/CssSanitizer.h"
 #include "platform/KvlError.h"
 #include "platform/Prompts.h"
 #include "publishing/HTMLTemplate.h"
@@ -328,7 +329,15 @@ StyleSheet frmCSS::Sheet() const
 
 bool frmCSS::cmApply_Click()
 {
-    if (HTMLTemplate().Save(kStyleSheet, Sheet().Text()) != 0) {
+    const QString text = Sheet().Text();
+    // Pages would leave it out; the rules stay in the dialog to be shortened.
+    if (CssSanitizer::StyleSheetTooLong(text)) {
+        prompts().Critical(QStringLiteral("The style sheet is longer than %1 characters and cannot be saved. "
+                                          "Delete or clear some tags, then save again.")
+                               .arg(CssSanitizer::kMaxStyleSheetLength));
+        return false;
+    }
+    if (HTMLTemplate().Save(kStyleSheet, text) != 0) {
         prompts().Critical(QStringLiteral("An error has occurred saving the style sheet."));
         return false;
     }

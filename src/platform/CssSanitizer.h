@@ -21,4 +21,15 @@ QString Declarations(const QString& css, const UrlPolicy& urls, int* dropped = n
 // and @page; no @import, @font-face or url() outside what `urls` allows.
 QString StyleSheet(const QString& css, const UrlPolicy& urls, int* dropped = nullptr);
 
+// The longest plan style sheet kept, in UTF-16 units. Every page of a framed site carries the
+// sheet, so a site grows with pages times sheet: at this size 300 pages carry some 20 MB of it. The
+// built-in sheet is empty and the editor writes a line or two per tag, a few KB for a full sheet,
+// so no real sheet comes near it.
+constexpr qsizetype kMaxStyleSheetLength = 64 * 1024;
+
+inline bool StyleSheetTooLong(const QString& css)
+{
+    return css.size() > kMaxStyleSheetLength;
+}
+
 }  // namespace CssSanitizer

@@ -63,11 +63,22 @@ void HTMLTemplate::InstallStyleSheetLoader()
         const QString styleSheet = HTMLTemplate().Load(17, &ok);
         if (!ok)
             throw KvlError(QStringLiteral("The style sheet could not be read."));
-        // An exchange file may have brought it: every page gets it as judged, read once per text.
+        // An exchange file may have brought it: every page gets it as judged, read once per text,
+        // so a sheet left out is logged once, not once a page.
         thread_local QString read;
         thread_local QString judged;
         if (styleSheet != read) {
-            judged = CssSanitizer::StyleSheet(styleSheet, {});
+            if (CssSanitizer::StyleSheetTooLong(styleSheet)) {
+                // Stored by an older version or another client: a copy in every page would make
+                // a site of pages times sheet. The row stays, for the editor to shorten.
+                judged.clear();
+                LogError(QStringLiteral("Style sheet left out of the pages: "), 0,
+                         QStringLiteral("%1 characters, more than %2.")
+                             .arg(styleSheet.size())
+                             .arg(CssSanitizer::kMaxStyleSheetLength));
+            } else {
+                judged = CssSanitizer::StyleSheet(styleSheet, {});
+            }
             read = styleSheet;
         }
         return judged;

@@ -1,5 +1,6 @@
 #include "publishing/XmlPlanReader.h"
 
+#include "platform/CssSanitizer.h"
 #include "platform/HtmlDocument.h"
 
 #include <QFile>
@@ -174,6 +175,11 @@ public:
                 // It would end the STYLE element of every page it is put in.
                 if (plan.css->contains(QLatin1String("</style"), Qt::CaseInsensitive))
                     m_cursor.Refuse(name, line, QStringLiteral("the style sheet holds \"</style\""));
+                // Every page would carry a copy.
+                if (CssSanitizer::StyleSheetTooLong(*plan.css))
+                    m_cursor.Refuse(name, line,
+                                    QStringLiteral("the style sheet is longer than %1 characters")
+                                        .arg(CssSanitizer::kMaxStyleSheetLength));
             } else if (name == QLatin1String("configuration")) {
                 hasConfiguration = true;
                 plan.configuration = ReadConfiguration(line);

@@ -24,7 +24,8 @@ class SharedParseBudget;
 // top-level sub-test without title; ids, orders, statuses and iterations that are not whole
 // numbers in range; workloads and history values that are not finite or are negative;
 // unreadable dates; names, titles and equipment over kMaxNameLength characters, comments over
-// kMaxCommentLength; a style sheet that would end the STYLE element of a page.
+// kMaxCommentLength; a style sheet that would end the STYLE element of a page or is longer than
+// CssSanitizer::kMaxStyleSheetLength.
 //
 // Kept as warnings in Plan::warnings: a missing description or expected result, a second history
 // row of one day (skipped; a row without date counts as today's, the day the import stores).

@@ -9,6 +9,7 @@
 #include "core/db/AdoConnection.h"
 #include "core/db/kvlDatabase.h"
 #include "editor/frmCSS.h"
+#include "platform/CssSanitizer.h"
 #include "publishing/HTMLTemplate.h"
 
 #include <QComboBox>
@@ -538,6 +539,31 @@ private slots:
         m_prompts->ClearHistory();
         QVERIFY(!dialog->cmApply_Click());
         QCOMPARE(m_prompts->Messages(), QStringList{"An error has occurred saving the style sheet."});
+    }
+
+    // A sheet stored before the limit opens as it is, and is saved only once short enough.
+    void oversizeSheetNotSaved()
+    {
+        const QString declarations = QString("color:red;").repeated(CssSanitizer::kMaxStyleSheetLength / 10);
+        const QString sheet = "A{" + declarations + "}\nB{b:2;}\n";
+        const std::unique_ptr<frmCSS> dialog = Open(sheet);
+        QVERIFY(dialog);
+        dialog->show();
+        QCOMPARE(dialog->txtStyles->toPlainText(), declarations);
+        dialog->cmdOK->click();
+        const QString refused = QString(
+                                    "The style sheet is longer than %1 characters and cannot be saved. Delete or "
+                                    "clear some tags, then save again.")
+                                    .arg(CssSanitizer::kMaxStyleSheetLength);
+        QCOMPARE(m_prompts->Messages(), QStringList{refused});
+        QCOMPARE(m_prompts->History().first().icon, Prompts::Icon::Critical);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(Stored(), sheet);
+        QCOMPARE(dialog->Sheet().Text(), sheet);
+
+        dialog->cmdClear_Click();
+        QVERIFY(dialog->cmApply_Click());
+        QCOMPARE(Stored(), QString("A{}\nB{b:2;}\n"));
     }
 
     void loadFailureClosesWithoutSaving()

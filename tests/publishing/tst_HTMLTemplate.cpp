@@ -2,6 +2,7 @@
 #include "core/db/kvlDatabase.h"
 #include "core/HtmlPages.h"
 #include "FakeDescriptionForm.h"
+#include "platform/CssSanitizer.h"
 #include "platform/HtmlDocument.h"
 #include "publishing/HTMLTemplate.h"
 #include "TestDatabase.h"
@@ -158,6 +159,33 @@ private slots:
         // As the style sheet rule writes it back, without what it does not keep.
         QCOMPARE(HTMLTemplate().Save(17, "P {margin:0; a:1}"), 0L);
         QVERIFY(HtmlHead(3).endsWith("</HEAD><STYLE>P { margin: 0 }</STYLE><BODY>"));
+    }
+
+    // A sheet stored before the limit (or by another client) would be copied into every page.
+    void oversizeStyleSheetLeftOutOfPages()
+    {
+        QFETCH_GLOBAL(QString, backend);
+        HTMLTemplate::InstallStyleSheetLoader();
+        // One text per backend row: the loader judges a text once per run.
+        QString sheet = "/* " + backend + " */ P {margin:0}\n";
+        sheet += QString(CssSanitizer::kMaxStyleSheetLength + 1 - sheet.size(), ' ');
+        QCOMPARE(HTMLTemplate().Save(17, sheet), 0L);
+        QVERIFY(HtmlHead(3).endsWith("</HEAD><STYLE></STYLE><BODY>"));
+        QVERIFY(HtmlHead(0).endsWith("</HEAD><STYLE></STYLE><BODY>"));
+        FakeDescriptionForm form;
+        QCOMPARE(RefreshStyle(), 0L);
+        QCOMPARE(form.edit1.StyleSheetText(), QString());
+        QCOMPARE(m_env->BugLogEntries(), 1);  // once for the text, not once a page
+        QVERIFY(m_env->BugLog().contains(
+            QStringLiteral("Style sheet left out of the pages: 0\r\n%1 characters, more than %2.")
+                .arg(sheet.size())
+                .arg(CssSanitizer::kMaxStyleSheetLength)));
+        QCOMPARE(HTMLTemplate().Load(17), sheet);
+
+        sheet.chop(1);
+        QCOMPARE(HTMLTemplate().Save(17, sheet), 0L);
+        QVERIFY(HtmlHead(3).endsWith("</HEAD><STYLE>P { margin: 0 }</STYLE><BODY>"));
+        QCOMPARE(m_env->BugLogEntries(), 1);
     }
 
     void failuresAreLogged()

@@ -1,3 +1,4 @@
+#include "platform/CssSanitizer.h"
 #include "publishing/XmlPlanReader.h"
 
 #include <QDir>
@@ -54,6 +55,15 @@ QByteArray Moved(const QByteArray& block, const QByteArray& after)
     QByteArray document = Changed(block, "");
     const qsizetype at = document.indexOf(after);
     return document.insert(at + after.size(), block);
+}
+
+// The good plan with a style sheet of `length` characters: rules, blanks to make up the length.
+QByteArray WithStyleSheet(qsizetype length)
+{
+    const QByteArray rule = "P { margin: 0 }\n";
+    QByteArray sheet = rule.repeated(length / rule.size());
+    sheet += QByteArray(length - sheet.size(), ' ');
+    return Changed("<CSS>BODY { font-family: Arial; } /* a &lt; b */</CSS>", "<CSS>" + sheet + "</CSS>");
 }
 
 QString Opt(const std::optional<QString>& value)
@@ -308,6 +318,9 @@ private slots:
                 QByteArray("<comment>") + QByteArray(101, 'c') + "</comment>", QStringLiteral("comment"));
         changed("</STYLE in the style sheet", "<CSS>BODY", "<CSS>&lt;/STYLE&gt;&lt;script&gt;x()&lt;/script&gt;BODY",
                 QStringLiteral("CSS"));
+        row("style sheet one character over the limit", WithStyleSheet(CssSanitizer::kMaxStyleSheetLength + 1),
+            At(good, "<CSS>", QStringLiteral("CSS")) + QStringLiteral(": the style sheet is longer than %1 characters")
+                                                           .arg(CssSanitizer::kMaxStyleSheetLength));
         row("sub-test without order", Changed("<order>2</order>", ""),
             At(good, "<subtest2>", QStringLiteral("subtest2")));
         row("procedure without order", Changed("<order>3</order>", ""),
@@ -436,6 +449,13 @@ private slots:
         QVERIFY2(error.contains(At(Good(), "<title>Lab bench</title>", QStringLiteral("title")) +
                                 QStringLiteral(": longer than 50 characters")),
                  qPrintable(error));
+    }
+
+    void styleSheetAtTheLimitKept()
+    {
+        const XmlPlan::Plan plan = MustRead(WithStyleSheet(CssSanitizer::kMaxStyleSheetLength));
+        QVERIFY(plan.css);
+        QCOMPARE(plan.css->size(), CssSanitizer::kMaxStyleSheetLength);
     }
 
     void warnings()
