@@ -6,6 +6,7 @@
 #include "model/Procedure.h"
 #include "model/Result.h"
 #include "model/SubTest.h"
+#include "platform/CssSanitizer.h"
 #include "platform/Globals.h"
 #include "publishing/FrameSetFile.h"
 #include "publishing/PictureFolder.h"
@@ -19,6 +20,32 @@
 #include <QtTest>
 
 using namespace PublicationFixture;
+
+namespace {
+
+// The plan's framed site written to `folder`: its pages by file name; none when it failed.
+QMap<QString, QByteArray> WriteSite(TestPlan& plan, const QString& planKey, const QString& folder)
+{
+    Publication site;
+    site.SetFileName(QDir(folder).filePath("site.htm"));
+    site.SetIdConfiguration(ConfigurationIdFromKey(planKey));
+    QMap<QString, QByteArray> pages;
+    if (site.GenerateDocuments(plan) != 0)
+        return pages;
+    for (const QString& name : QDir(folder).entryList({"*.htm"}, QDir::Files))
+        pages.insert(name, ReadFile(QDir(folder).filePath(name)));
+    return pages;
+}
+
+qsizetype Written(const QMap<QString, QByteArray>& pages)
+{
+    qsizetype written = 0;
+    for (const QByteArray& page : pages)
+        written += page.size();
+    return written;
+}
+
+}  // namespace
 
 // The one-file document of a test plan, the pages of one item and the framed site, written for
 // the demonstration plan.
@@ -47,6 +74,8 @@ private slots:
     void siteAsABrowserReadsIt();
     void placeholdersInEveryDescription_data() { TestDatabase::AddBackendRows(); }
     void placeholdersInEveryDescription();
+    void oversizeStyleSheetLeftOutOfTheSite_data() { TestDatabase::AddBackendRows(); }
+    void oversizeStyleSheetLeftOutOfTheSite();
 };
 
 void tst_TestPlanDocument::document_data()
@@ -525,14 +554,31 @@ void tst_TestPlanDocument::placeholdersInEveryDescription()
 
     // The framed site, a page per item, as well.
     QTemporaryDir folder;
-    Publication site;
-    site.SetFileName(folder.filePath("site.htm"));
-    site.SetIdConfiguration(ConfigurationIdFromKey(planKey));
-    QCOMPARE(site.GenerateDocuments(plan), 0);
-    qsizetype written = 0;
-    for (const QString& name : QDir(folder.path()).entryList({"*.htm"}, QDir::Files))
-        written += QFileInfo(folder.filePath(name)).size();
+    const QMap<QString, QByteArray> pages = WriteSite(plan, planKey, folder.path());
+    QVERIFY(!pages.isEmpty());
+    const qsizetype written = Written(pages);
     QVERIFY2(written < 4 * stored, qPrintable(QString("%1 for %2 stored").arg(written).arg(stored)));
+}
+
+// A sheet stored by an older version, over the limit, would be copied into every page of the site.
+void tst_TestPlanDocument::oversizeStyleSheetLeftOutOfTheSite()
+{
+    OPEN_PLAN();
+    // One text per backend row: the loader judges a text once per run.
+    QString sheet = "BODY { color: navy } /* " + backend + " */";
+    sheet += QString(CssSanitizer::kMaxStyleSheetLength + 1 - sheet.size(), ' ');
+    QCOMPARE(HTMLTemplate().Save(17, sheet), 0);
+
+    QTemporaryDir folder;
+    const QMap<QString, QByteArray> pages = WriteSite(plan, planKey, folder.path());
+    QVERIFY(pages.size() > 10);
+    for (auto page = pages.cbegin(); page != pages.cend(); ++page)
+        QVERIFY2(!page.value().contains("navy"), qPrintable(page.key()));
+    const qsizetype written = Written(pages);
+    QVERIFY2(written < sheet.size(), qPrintable(QString("%1 written").arg(written)));
+    QCOMPARE(env.BugLogEntries(), 1);
+    QVERIFY(env.BugLog().contains("Style sheet left out of the pages: "));
+    QCOMPARE(HTMLTemplate().Load(17), sheet);
 }
 
 QTEST_GUILESS_MAIN(tst_TestPlanDocument)
