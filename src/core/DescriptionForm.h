@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/LeftOut.h"
-
 #include <QString>
 
 #include <optional>
@@ -26,8 +24,10 @@ public:
     virtual HtmlEditor* DHTMLEdit2() = 0;
     // Name of the focused control ("DHTMLEdit1", "DHTMLEdit2", ...), "" when none has the focus.
     virtual QString ActiveControlName() const = 0;
-    // Writes both editors back to the item's row: 0 done, 1 failed.
+    // Writes both editors back to the item's row: 0 done, 1 failed, kSaveCancelled when the user
+    // chose to store nothing rather than what the description rule keeps.
     virtual long SaveDescription() = 0;
+    static constexpr long kSaveCancelled = 2;
 
     // The message telling that the window could not be saved, with why when the save said so.
     QString SaveFailureText(const QString& general) const;
@@ -52,8 +52,4 @@ public:
     // nullopt when not known.
     std::optional<QString> mstrStored;
     std::optional<QString> mstrStored2;
-    // What the user was last told a save of each pane leaves out of it, so that a pane saved again
-    // with the same content is not told twice.
-    LeftOut mToldLeftOut;
-    LeftOut mToldLeftOut2;
 };

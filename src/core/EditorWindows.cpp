@@ -63,8 +63,12 @@ bool SaveCurrentForm()
             continue;
         QString why;
         try {
-            if (form->SaveDescription() == 0)
+            const long status = form->SaveDescription();
+            if (status == 0)
                 continue;
+            // The user chose to keep the window unsaved: the command stops without a word.
+            if (status == DescriptionForm::kSaveCancelled)
+                return false;
             why = form->mstrSaveError;
         } catch (const std::exception& error) {
             LogError(QStringLiteral("Error SaveCurrentForm : "), error);

@@ -74,6 +74,11 @@ QString HtmlHead(int documentType)
     return head + QStringLiteral("</HEAD><STYLE>") + StyleSheet() + QStringLiteral("</STYLE><BODY>");
 }
 
+QString DescriptionPage(const QString& body)
+{
+    return HtmlHead(DocumentType::Plain) + body + QStringLiteral("</BODY></HTML>");
+}
+
 QString ExtractBody(const QString& html)
 {
     try {

@@ -15,6 +15,9 @@ void SetStyleSheetLoader(StyleSheetLoader loader);
 // source is installed or it fails.
 QString HtmlHead(int documentType);
 
+// The whole page a description window shows around a body as stored.
+QString DescriptionPage(const QString& body);
+
 // The inner HTML of the page's BODY; the whole text when it has no BODY tag; "" when the BODY
 // is not closed.
 QString ExtractBody(const QString& html);

@@ -53,6 +53,7 @@ LeftOut LeftOut::Of(const HtmlSanitizer::Result& result)
 {
     LeftOut leftOut;
     leftOut.lost = result.lost;
+    leftOut.items = result.lostItems;
     leftOut.refused = result.refused;
     return leftOut;
 }
@@ -61,6 +62,8 @@ LeftOut& LeftOut::operator+=(const LeftOut& other)
 {
     for (auto kind = other.lost.cbegin(); kind != other.lost.cend(); ++kind)
         lost[kind.key()] += kind.value();
+    for (auto item = other.items.cbegin(); item != other.items.cend(); ++item)
+        items[item.key()] += item.value();
     refused = refused || other.refused;
     return *this;
 }
@@ -69,8 +72,8 @@ bool LeftOut::Within(const LeftOut& told) const
 {
     if (refused && !told.refused)
         return false;
-    for (auto kind = lost.cbegin(); kind != lost.cend(); ++kind) {
-        if (kind.value() > told.lost.value(kind.key()))
+    for (auto item = items.cbegin(); item != items.cend(); ++item) {
+        if (item.value() > told.items.value(item.key()))
             return false;
     }
     return true;
@@ -115,11 +118,12 @@ QString LeftOut::OpenNotice(const QString& name) const
                                  "out here: %2.\n\nSaving the description stores it without what is left out."));
 }
 
-QString LeftOut::SaveNotice(const QString& name) const
+QString LeftOut::SaveQuestion(const QString& name) const
 {
     return Notice(name,
                   QStringLiteral("The description of \"%1\" is too large or nested too deeply to be kept formatted: "
-                                 "it is stored as plain text, tags and all."),
-                  QStringLiteral("The description of \"%1\" holds what a description may not keep. It is stored "
-                                 "without it: %2."));
+                                 "it would be stored as plain text, tags and all."),
+                  QStringLiteral("The description of \"%1\" holds what a description may not keep, which would be "
+                                 "left out: %2.")) +
+           QStringLiteral("\n\nOK stores the description so. Cancel stores nothing, and the window stays as it is.");
 }

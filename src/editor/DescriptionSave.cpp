@@ -65,25 +65,6 @@ PaneText Prepared(HtmlEditor& editor, const QString& table, const QString& colum
     return {kept.html, LeftOut::Of(kept)};
 }
 
-// What to tell of what the changed panes leave out, "" when the user was told it all already; a
-// pane saved again with no more left out than the user was told is not told again.
-QString LeftOutNotice(DescriptionForm& form, const std::optional<PaneText>& description,
-                      const std::optional<PaneText>& result)
-{
-    LeftOut leftOut;
-    bool news = false;
-    const auto add = [&](const std::optional<PaneText>& pane, LeftOut& told) {
-        if (!pane)
-            return;
-        leftOut += pane->leftOut;
-        news = news || !pane->leftOut.Within(told);
-        told = pane->leftOut;
-    };
-    add(description, form.mToldLeftOut);
-    add(result, form.mToldLeftOut2);
-    return news ? leftOut.SaveNotice(form.Caption()) : QString();
-}
-
 // A pane's text into its column. With the text the window read known, the column is written only
 // while it still holds that text: another user's save in between is refused, not overwritten.
 // `stored` becomes the text written.
@@ -113,12 +94,19 @@ void StorePane(const QString& body, const QString& table, const QString& column,
     stored = BoundText(body);
 }
 
+// A pane whose text was stored without something is shown as stored, and as saved.
+void ShowStored(HtmlEditor* editor, const std::optional<PaneText>& pane)
+{
+    if (editor && pane && !pane->leftOut.IsEmpty())
+        editor->SetDocumentHTML(DescriptionPage(pane->body));
+}
+
 }  // namespace
 
 DescriptionSave::DescriptionSave(DescriptionForm& form) : m_form(form) {}
 
 DescriptionSave::Stored DescriptionSave::Store(const SavedItem& item, bool descriptionDirty, bool resultDirty,
-                                               bool stopToTell)
+                                               const LeftOut& agreed)
 {
     DbTransaction transaction(gConnection());
     // Kept until the commit: a rollback leaves the window's view of the stored texts.
@@ -126,18 +114,20 @@ DescriptionSave::Stored DescriptionSave::Store(const SavedItem& item, bool descr
     std::optional<QString> stored2 = m_form.mstrStored2;
     std::optional<PaneText> descriptionText;
     std::optional<PaneText> resultText;
+    LeftOut leftOut;
     if (descriptionDirty) {
         descriptionText =
             Prepared(*m_form.DHTMLEdit1(), item.Table(), QStringLiteral("DESCRIPTION"), item.Id(), item.PictureKind());
+        leftOut += descriptionText->leftOut;
     }
     if (resultDirty) {
         resultText = Prepared(*m_form.DHTMLEdit2(), item.Table(), QStringLiteral("RESULT"), item.Id(),
                               ImageItemKind::ProcedureExpectedResult);
+        leftOut += resultText->leftOut;
     }
-    const QString notice = LeftOutNotice(m_form, descriptionText, resultText);
     // Rolled back: the pictures are stored again with the texts.
-    if (!notice.isEmpty() && stopToTell)
-        return {false, notice};
+    if (!leftOut.Within(agreed))
+        return {false, leftOut};
     if (descriptionText)
         StorePane(descriptionText->body, item.Table(), QStringLiteral("DESCRIPTION"), item.Id(), stored);
     if (resultText)
@@ -147,36 +137,31 @@ DescriptionSave::Stored DescriptionSave::Store(const SavedItem& item, bool descr
         throw KvlError(3251, QStringLiteral("The description could not be committed."));
     m_form.mstrStored = stored;
     m_form.mstrStored2 = stored2;
+    // A pane still showing what was left out would show what is not stored.
+    ShowStored(m_form.DHTMLEdit1(), descriptionText);
+    ShowStored(m_form.DHTMLEdit2(), resultText);
     item.ShowProperties();
-    return {true, notice};
+    return {true, leftOut};
 }
 
 long DescriptionSave::SaveDescription()
 {
     try {
         const SavedItem item(m_form.mstrTitle, m_form.mstrKey);
+        bool stored = true;
         if (item.Kind() != SavedItem::None) {
             HtmlEditor& description = Editor(m_form.DHTMLEdit1());
             const bool procedure = item.Kind() == SavedItem::Procedure;
             const bool descriptionDirty = description.IsDirty();
             const bool resultDirty = procedure && Editor(m_form.DHTMLEdit2()).IsDirty();
             // A procedure window stamps its item even when neither pane changed.
-            if (descriptionDirty || procedure) {
-                // What is left out is known once the pictures are stored, within the transaction;
-                // the user is told with no transaction open, and the texts are then stored again.
-                const Stored first = Store(item, descriptionDirty, resultDirty, true);
-                if (!first.notice.isEmpty())
-                    prompts().Information(first.notice);
-                if (!first.written) {
-                    // Told already, unless the panes' pictures changed while the notice showed.
-                    const Stored second = Store(item, descriptionDirty, resultDirty, false);
-                    if (!second.notice.isEmpty())
-                        prompts().Information(second.notice);
-                }
-            }
+            if (descriptionDirty || procedure)
+                stored = StoreAsAgreed(item, descriptionDirty, resultDirty);
         }
         Hourglass::Reset();
         m_form.mstrSaveError.clear();
+        if (!stored)
+            return DescriptionForm::kSaveCancelled;
         m_form.mstrLastSaved = Editor(m_form.DHTMLEdit1()).DocumentHTML();
         if (HtmlEditor* expected = m_form.DHTMLEdit2())
             m_form.mstrLastSaved2 = expected->DocumentHTML();
@@ -185,5 +170,25 @@ long DescriptionSave::SaveDescription()
         m_form.mstrSaveError = QString::fromUtf8(error.what());
         LogError(QStringLiteral("Error_SaveDescription : "), error);
         return 1;
+    }
+}
+
+bool DescriptionSave::StoreAsAgreed(const SavedItem& item, bool descriptionDirty, bool resultDirty)
+{
+    // What is left out is known once the pictures are stored, within the transaction; the user
+    // is asked with no transaction open, and the texts are then stored again. Should that pass
+    // leave out more than the user agreed to, the user is asked again.
+    LeftOut agreed;
+    for (;;) {
+        const Stored pass = Store(item, descriptionDirty, resultDirty, agreed);
+        if (pass.written)
+            return true;
+        Hourglass::Reset();
+        const Prompts::Answer answer =
+            prompts().Message(pass.leftOut.SaveQuestion(m_form.Caption()), Prompts::ProgramTitle(),
+                              Prompts::Icon::Exclamation, Prompts::Buttons::OkCancel, Prompts::Answer::Cancel);
+        if (answer != Prompts::Answer::Ok)
+            return false;
+        agreed = pass.leftOut;
     }
 }

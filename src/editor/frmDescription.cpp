@@ -220,13 +220,18 @@ void frmDescription::closeEvent(QCloseEvent* event)
         // An editor that cannot answer may hold edits: ask rather than lose them.
         LogError(QStringLiteral("Error_QueryUnload : "), error);
     }
-    if (changed &&
-        prompts().Message(QStringLiteral("Do you want to save the document ?"), Prompts::ProgramTitle(),
-                          Prompts::Icon::None, Prompts::Buttons::YesNo) == Prompts::Answer::Yes &&
-        SaveDescription() != 0) {
-        // The edits stay in the window, which stays open; so does the program.
-        prompts().Message(SaveFailureText(QStringLiteral("An error occurred while saving the current document.")),
-                          Prompts::ProgramTitle(), Prompts::Icon::Critical, Prompts::Buttons::Ok);
+    const long saved =
+        changed && prompts().Message(QStringLiteral("Do you want to save the document ?"), Prompts::ProgramTitle(),
+                                     Prompts::Icon::None, Prompts::Buttons::YesNo) == Prompts::Answer::Yes
+            ? SaveDescription()
+            : 0;
+    if (saved != 0) {
+        // The edits stay in the window, which stays open; so does the program. A save the user
+        // cancelled is no failure to report.
+        if (saved != kSaveCancelled) {
+            prompts().Message(SaveFailureText(QStringLiteral("An error occurred while saving the current document.")),
+                              Prompts::ProgramTitle(), Prompts::Icon::Critical, Prompts::Buttons::Ok);
+        }
         event->ignore();
         return;
     }

@@ -45,7 +45,9 @@ void FileCommands::mnuFileSave_Click()
     if (!form)
         return;
     try {
-        Check(form->SaveDescription());
+        const long status = form->SaveDescription();
+        if (status != DescriptionForm::kSaveCancelled)
+            Check(status);
     } catch (const std::exception& error) {
         Tell(form->SaveFailureText(QStringLiteral("An error occurred while saving the current document.")),
              Prompts::Icon::Critical);
@@ -61,7 +63,10 @@ void FileCommands::mnuFileSaveAll_Click()
     try {
         for (DescriptionForm* form : OpenForms::All()) {
             saving = form;
-            Check(form->SaveDescription());
+            // A window the user chose not to store stays as it is; the others are saved.
+            const long status = form->SaveDescription();
+            if (status != DescriptionForm::kSaveCancelled)
+                Check(status);
         }
     } catch (const std::exception& error) {
         const QString general = QStringLiteral("An error occurred while saving a document.");

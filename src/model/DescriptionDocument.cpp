@@ -3,7 +3,6 @@
 #include "core/db/AdoConnection.h"
 #include "core/db/DbHelpers.h"
 #include "core/DescriptionForm.h"
-#include "core/DocumentType.h"
 #include "core/HtmlEditor.h"
 #include "core/HtmlPages.h"
 #include "core/ImageItemKind.h"
@@ -57,7 +56,7 @@ int PictureKind(const QString& kind, const QString& column)
 QString Page(const QString& kind, const QString& table, const QString& column, const QString& id,
              std::optional<QString>& stored, LeftOut& leftOut)
 {
-    QString page = HtmlHead(DocumentType::Plain);
+    QString shownBody;
     QSqlQuery row = gConnection().Query(
         QStringLiteral("SELECT %1 FROM %2 WHERE ID = ? AND %1 IS NOT NULL").arg(column, table), {DbValues::Id(id)});
     stored = StoredText(QVariant());
@@ -72,9 +71,9 @@ QString Page(const QString& kind, const QString& table, const QString& column, c
         if (shown.refused && shown.html.isEmpty() && !description.isEmpty())
             throw KvlError(7, QStringLiteral("Out of memory: the description could not be shown."));
         leftOut += LeftOut::Of(shown);
-        page += shown.html;
+        shownBody = shown.html;
     }
-    return page + QStringLiteral("</BODY></HTML>");
+    return DescriptionPage(shownBody);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -135,29 +136,34 @@ public:
                 else
                     frames.push_back({child, 0, written, flattened, apart});
             } else if (child->type == GUMBO_NODE_TEMPLATE) {
-                Lose(GUMBO_TAG_TEMPLATE);
+                Lose(child->v.element);
             } else if (child->type == GUMBO_NODE_CDATA) {
-                Lose(QStringLiteral("cdata"));
+                const GumboStringPiece& source = child->v.text.original_text;
+                Lose(QStringLiteral("cdata"), 1, {source.data, source.length});
             }
         }
     }
 
-    // Counts what a reader loses under its kind.
-    void Lose(const QString& kind, int count = 1)
+    // Counts what a reader loses under its kind, and as the item `what` names.
+    void Lose(const QString& kind, int count = 1, std::string_view what = {})
     {
         if (count <= 0)
             return;
         dropped += count;
         lost[kind] += count;
+        lostItems[Item(kind, what)] += count;
     }
-    void Lose(GumboTag tag) { Lose(QString::fromLatin1(gumbo_normalized_tagname(tag))); }
     void Lose(const GumboElement& element)
     {
-        if (element.tag != GUMBO_TAG_UNKNOWN)
-            return Lose(element.tag);
-        GumboStringPiece name = element.original_tag;
-        gumbo_tag_from_original_text(&name);
-        Lose(QString::fromUtf8(name.data, static_cast<qsizetype>(name.length)).toLower());
+        QString kind;
+        if (element.tag != GUMBO_TAG_UNKNOWN) {
+            kind = QString::fromLatin1(gumbo_normalized_tagname(element.tag));
+        } else {
+            GumboStringPiece name = element.original_tag;
+            gumbo_tag_from_original_text(&name);
+            kind = QString::fromUtf8(name.data, static_cast<qsizetype>(name.length)).toLower();
+        }
+        Lose(kind, 1, Source(element));
     }
 
     // The elements of the page's head: a fragment's leading style or script lands there. An
@@ -168,7 +174,7 @@ public:
         for (unsigned int i = 0; i < children.length; ++i) {
             const auto* child = static_cast<const GumboNode*>(children.data[i]);
             if (child->type == GUMBO_NODE_TEMPLATE)
-                Lose(GUMBO_TAG_TEMPLATE);
+                Lose(child->v.element);
             else if (child->type == GUMBO_NODE_ELEMENT && Rules::Of(child->v.element.tag) == Treatment::Unwrap &&
                      child->v.element.tag_namespace == GUMBO_NAMESPACE_HTML)
                 LoseChildren(child);
@@ -183,8 +189,54 @@ public:
     int dropped = 0;
     int droppedPictures = 0;
     QMap<QString, int> lost;
+    QMap<QByteArray, int> lostItems;
 
 private:
+    // Short texts are kept as they are; a long one by its hash, so that a huge text left out
+    // costs no more than a short one.
+    static QByteArray Item(const QString& kind, std::string_view what)
+    {
+        constexpr size_t kLongest = 64;
+        QByteArray item = kind.toUtf8();
+        if (what.size() <= kLongest) {
+            item += "\x1f=";
+            item.append(what.data(), static_cast<qsizetype>(what.size()));
+        } else {
+            item += "\x1f#";
+            item += QCryptographicHash::hash(QByteArrayView(what.data(), static_cast<qsizetype>(what.size())),
+                                             QCryptographicHash::Sha256)
+                        .toHex();
+        }
+        return item;
+    }
+
+    // The element as the fragment wrote it, from its start tag to its end tag, or to where the
+    // parser ended it; nothing for an element the parser put in itself.
+    static std::string_view Source(const GumboElement& element)
+    {
+        const GumboStringPiece& start = element.original_tag;
+        if (!start.data || start.length == 0)
+            return {};
+        size_t length = start.length;
+        const GumboStringPiece& end = element.original_end_tag;
+        if (end.data && end.length > 0 && end.data > start.data)
+            length = std::max(length, static_cast<size_t>(end.data - start.data) + end.length);
+        else if (element.end_pos.offset > element.start_pos.offset)
+            length = std::max(length, static_cast<size_t>(element.end_pos.offset - element.start_pos.offset));
+        return {start.data, length};
+    }
+
+    static std::string_view NameAndValue(const GumboAttribute& attribute)
+    {
+        const GumboStringPiece& name = attribute.original_name;
+        const GumboStringPiece& value = attribute.original_value;
+        if (!name.data)
+            return {};
+        if (!value.data || value.length == 0 || value.data < name.data)
+            return {name.data, name.length};
+        return {name.data, static_cast<size_t>(value.data - name.data) + value.length};
+    }
+
     static bool IsVoid(GumboTag tag)
     {
         return tag == GUMBO_TAG_BR || tag == GUMBO_TAG_HR || tag == GUMBO_TAG_IMG || tag == GUMBO_TAG_COL;
@@ -378,17 +430,17 @@ private:
         if (std::strcmp(name, "style") == 0) {
             int declarations = 0;
             value = CssSanitizer::Declarations(QString::fromUtf8(value), m_urls, &declarations).trimmed().toUtf8();
-            Lose(QStringLiteral("declaration"), declarations);
+            Lose(QStringLiteral("declaration"), declarations, NameAndValue(attribute));
             if (value.isEmpty())
                 return;
         } else if (!Rules::Allows(tag, name)) {
-            Lose(QStringLiteral("attribute"));
+            Lose(QStringLiteral("attribute"), 1, NameAndValue(attribute));
             return;
         } else if (const bool target = std::strcmp(name, "target") == 0; target || std::strcmp(name, "rel") == 0) {
             const QString read = QString::fromUtf8(value);
             const QString kept = target ? Rules::LinkTarget(read) : Rules::LinkRel(read);
             if (kept.isNull()) {
-                Lose(QStringLiteral("attribute"));
+                Lose(QStringLiteral("attribute"), 1, NameAndValue(attribute));
                 return;
             }
             value = kept.toUtf8();
@@ -397,9 +449,9 @@ private:
             const QString read = Rules::BrowserAddress(QString::fromUtf8(value));
             int mailFields = 0;
             const QString address = link ? Rules::LinkAddress(read, &mailFields) : read;
-            Lose(QStringLiteral("mail field"), mailFields);
+            Lose(QStringLiteral("mail field"), mailFields, NameAndValue(attribute));
             if (address.isNull() || (!link && !PictureAllowed(address))) {
-                Lose(QString::fromLatin1(name));
+                Lose(QString::fromLatin1(name), 1, NameAndValue(attribute));
                 return;
             }
             value = address.toUtf8();
@@ -598,6 +650,7 @@ Refusal Written(const QByteArray& utf8, const HtmlSanitizer::Policy& policy, Htm
     result.dropped = writer.dropped;
     result.droppedPictures = writer.droppedPictures;
     result.lost = writer.lost;
+    result.lostItems = writer.lostItems;
     return Refusal::None;
 }
 

@@ -47,6 +47,10 @@ struct Result
     // (an attachment, a header). An element only unwrapped or renamed, its content kept, is not
     // in it.
     QMap<QString, int> lost;
+    // The same, item by item, each with how often it is left out: its kind and what tells it
+    // from another of its kind (an element's source text, an attribute's name and value, a style
+    // attribute's text for its declarations). Long ones are kept as a hash of it.
+    QMap<QByteArray, int> lostItems;
     // The fragment nests deeper than HtmlDocument::kMaxNesting or could not be parsed and written
     // within its budget: `html` is then its text, escaped, shown as written (nothing, should the
     // memory for that lack).

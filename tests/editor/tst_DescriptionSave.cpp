@@ -207,6 +207,9 @@ private slots:
     void storeImageOption();
     void panesKeepEachOthersPictures();
     void leavesOutWhatItTellsKeepsItsOwnPictures();
+    void choosingNotToStoreWritesNothing_data();
+    void choosingNotToStoreWritesNothing();
+    void asksAgainWhenTheSecondPassLeavesOutMore();
     void refreshesTheWindowsOwnItem_data();
     void refreshesTheWindowsOwnItem();
     void failuresWriteNothing_data();
@@ -466,26 +469,106 @@ void tst_DescriptionSave::panesKeepEachOthersPictures()
     QCOMPARE(m_env->BugLogEntries(), 0);
 }
 
-// A pasted web picture beside a picture just inserted: the user is told of the web picture alone,
-// and the save stores the text without it, with the new picture stored once.
+// A pasted web picture beside a picture just inserted: the user is asked about the web picture
+// alone, and the save stores the text without it, with the new picture stored once; the pane then
+// shows the stored text, as saved.
 void tst_DescriptionSave::leavesOutWhatItTellsKeepsItsOwnPictures()
 {
     const QString web = "<img src=\"http://host/a.png\">";
     FakeDescriptionForm& form = Open(Title("Configuration", "1"), "Eqpt1", web + kDescription, true);
+    m_prompts.Push(Prompts::Answer::Ok);
     QCOMPARE(DescriptionSave(form).SaveDescription(), 0L);
     QCOMPARE(m_prompts.Messages().size(), 1);
-    QVERIFY2(m_prompts.Messages()[0].endsWith(": 1 picture."), qPrintable(m_prompts.Messages()[0]));
+    QVERIFY2(m_prompts.Messages()[0].contains(": 1 picture.\n\n"), qPrintable(m_prompts.Messages()[0]));
+    QCOMPARE(m_prompts.History()[0].buttons, Prompts::Buttons::OkCancel);
     const QList<int> pictures = Pictures(2, "1");
     QCOMPARE(pictures.size(), 1);
     QCOMPARE(AllPictures().size(), 6);
-    QCOMPARE(Column("CONFIGURATION", "DESCRIPTION", "1").toString(),
-             WithStoredPicture(kStoredDescription, pictures[0]));
+    const QString stored = Column("CONFIGURATION", "DESCRIPTION", "1").toString();
+    QCOMPARE(stored, WithStoredPicture(kStoredDescription, pictures[0]));
     QCOMPARE(StampedItems(), QStringList{"CONFIGURATION 1"});
     QCOMPARE(m_env->BugLogEntries(), 0);
+    QCOMPARE(form.edit1.BodyInnerHTML(), stored);
+    QVERIFY(!form.edit1.IsDirty());
+    QCOMPARE(form.mstrLastSaved, form.edit1.DocumentHTML());
+    QCOMPARE(form.mstrStored, std::optional<QString>(stored));
 
-    // Saved again as it stands, nothing new to tell.
+    // Saved again as it stands, nothing to ask.
+    form.edit1.SetDirty(true);
     QCOMPARE(DescriptionSave(form).SaveDescription(), 0L);
     QCOMPARE(m_prompts.Messages().size(), 1);
+    QCOMPARE(Column("CONFIGURATION", "DESCRIPTION", "1").toString(), form.edit1.BodyInnerHTML());
+}
+
+void tst_DescriptionSave::choosingNotToStoreWritesNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("escape");  // else Cancel
+    QTest::newRow("configuration, cancel") << "configuration" << false;
+    QTest::newRow("configuration, escape") << "configuration" << true;
+    QTest::newRow("procedure, cancel") << "procedure" << false;
+}
+
+// Cancelled, the save writes no text, picture or stamp, logs nothing, and leaves both panes and
+// the snapshots as they were, so that closing the window still asks.
+void tst_DescriptionSave::choosingNotToStoreWritesNothing()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, escape);
+    const Kind item = KindNamed(kind);
+    const QString web = "<img src=\"http://host/a.png\">";
+    FakeDescriptionForm& form =
+        Open(Title(item.word, item.id), QString(), kDescription, true, web + kResult, item.table == "PROCEDURES");
+    if (item.table != "PROCEDURES")
+        form.edit1.SetDocumentHTML(Page(web + kDescription));
+    form.edit1.SetDirty(true);
+    const QString description = form.edit1.DocumentHTML();
+    const QString result = form.edit2.DocumentHTML();
+    const QStringList texts = StoredTexts();
+    const QStringList pictures = AllPictures();
+    if (escape)
+        m_prompts.PushEscape();
+    else
+        m_prompts.Push(Prompts::Answer::Cancel);
+
+    QCOMPARE(DescriptionSave(form).SaveDescription(), DescriptionForm::kSaveCancelled);
+    QCOMPARE(m_prompts.Messages().size(), 1);
+    QVERIFY2(m_prompts.Messages()[0].contains(": 1 picture.\n\n"), qPrintable(m_prompts.Messages()[0]));
+    QCOMPARE(StoredTexts(), texts);
+    QCOMPARE(AllPictures(), pictures);
+    QCOMPARE(StampedItems(), QStringList());
+    QCOMPARE(m_env->BugLogEntries(), 0);
+    QVERIFY(form.mstrSaveError.isEmpty());
+    QCOMPARE(form.edit1.DocumentHTML(), description);
+    QCOMPARE(form.edit2.DocumentHTML(), result);
+    QVERIFY(form.edit1.IsDirty());
+    QCOMPARE(form.mstrLastSaved, QString("stale"));
+    QCOMPARE(form.mstrLastSaved2, QString("stale2"));
+    QCOMPARE(form.mstrStored, std::optional<QString>());
+}
+
+// Should the texts leave out something else by the time they are stored again (a picture swapped
+// while the question showed), the user is asked again: the same number of pictures is no consent.
+void tst_DescriptionSave::asksAgainWhenTheSecondPassLeavesOutMore()
+{
+    const QString a = "<img src=\"http://host/a.png\">";
+    const QString b = "<img src=\"http://host/b.png\">";
+    FakeDescriptionForm& form = Open(Title("Configuration", "1"), "Eqpt1", a + "<p>x</p>", true);
+    int asked = 0;
+    m_prompts.OnMessage([&] {
+        if (++asked == 1) {
+            form.edit1.SetDocumentHTML(Page(b + "<p>x</p>"));
+            form.edit1.SetDirty(true);
+        }
+    });
+    m_prompts.Push(Prompts::Answer::Ok);
+    m_prompts.Push(Prompts::Answer::Ok);
+    QCOMPARE(DescriptionSave(form).SaveDescription(), 0L);
+    m_prompts.OnMessage({});
+    QCOMPARE(asked, 2);
+    QCOMPARE(m_prompts.Messages()[1], m_prompts.Messages()[0]);
+    QCOMPARE(Column("CONFIGURATION", "DESCRIPTION", "1").toString(), QString("<p>x</p>"));
+    QCOMPARE(form.edit1.BodyInnerHTML(), QString("<p>x</p>"));
 }
 
 void tst_DescriptionSave::refreshesTheWindowsOwnItem_data()
@@ -871,6 +954,8 @@ void tst_DescriptionSave::anotherDatabasesPictureIsNeverTaken()
     }
 
     const QString reference = expand(source);
+    if (!taken && !shown)
+        m_prompts.Push(Prompts::Answer::Ok);
     FakeDescriptionForm& form = Open(Title("Configuration", "1"), "Eqpt1",
                                      "<P><IMG src=\"" + folderA + "/7.png\"><IMG src=\"" + reference + "\"></P>", true);
     QCOMPARE(DescriptionSave(form).SaveDescription(), 0L);
@@ -888,9 +973,9 @@ void tst_DescriptionSave::anotherDatabasesPictureIsNeverTaken()
         QVERIFY2(m_env->BugLog().contains("Picture not stored: '") &&
                      m_env->BugLog().contains("': it is no picture of this description."),
                  qPrintable(m_env->BugLog()));
-        // The text is stored without it, and the user is told so first.
+        // The text is stored without it, the user asked first.
         QCOMPARE(m_prompts.Messages().size(), 1);
-        QVERIFY2(m_prompts.Messages()[0].endsWith(": 1 picture."), qPrintable(m_prompts.Messages()[0]));
+        QVERIFY2(m_prompts.Messages()[0].contains(": 1 picture.\n\n"), qPrintable(m_prompts.Messages()[0]));
     }
 
     // Opened again, the description shows its own pictures and nothing of B's.

@@ -38,7 +38,8 @@ FakeHtmlEditor* Fake(HtmlEditor* editor)
     return static_cast<FakeHtmlEditor*>(editor);
 }
 
-// Information boxes, each with the stored description of sub-test `id` at the moment it showed.
+// Questions answered OK, each with the stored description of sub-test `id` at the moment it
+// showed.
 class StoreWatchingPrompts final : public Prompts
 {
 public:
@@ -46,11 +47,13 @@ public:
     ~StoreWatchingPrompts() override { setPrompts(nullptr); }
 
     using Prompts::Message;
-    Answer Message(const QString& text, const QString&, Icon icon, Buttons buttons, Answer) override
+    Answer Message(const QString& text, const QString&, Icon icon, Buttons buttons, Answer preselected) override
     {
         shown << text;
         storedThen << ModelFixture::Scalar("SELECT DESCRIPTION FROM SUBTEST WHERE ID = ?", {m_id}).toString();
-        informationOnly = informationOnly && icon == Icon::Information && buttons == Buttons::Ok;
+        // A warning whose Enter and Escape both keep the text unstored.
+        choiceOnly =
+            choiceOnly && icon == Icon::Exclamation && buttons == Buttons::OkCancel && preselected == Answer::Cancel;
         return Answer::Ok;
     }
     std::optional<QString> InputText(const QString&, const QString&, const QString&, int) override { return {}; }
@@ -62,7 +65,7 @@ public:
 
     QStringList shown;
     QStringList storedThen;
-    bool informationOnly = true;
+    bool choiceOnly = true;
 
 private:
     int m_id;
@@ -124,6 +127,8 @@ private slots:
     void saving_tellsWhatItLeavesOutFirst_data();
     void saving_tellsWhatItLeavesOutFirst();
     void saving_tellsBothPanesOnce();
+    void saving_asksAgainForAnotherPicture();
+    void saving_cancelledKeepsTheWindow();
 
 private:
     frmDescription* Open(const QString& id)
@@ -515,8 +520,8 @@ void tst_frmDescription::saving_tellsWhatItLeavesOutFirst_data()
         << "steal";
 }
 
-// Pasted content the rule leaves out is told before the save stores the description without it;
-// saved again unchanged it is not told again, and more of it is.
+// Pasted content the rule leaves out is asked about before the save stores the description
+// without it; the pane then shows what was stored, as saved. Pasted again, it is asked again.
 void tst_frmDescription::saving_tellsWhatItLeavesOutFirst()
 {
     QFETCH(QString, pasted);
@@ -527,29 +532,98 @@ void tst_frmDescription::saving_tellsWhatItLeavesOutFirst()
     QVERIFY(form);
     QCOMPARE(m_fixture->Prompts.Messages(), QStringList());
     Fake(form->DHTMLEdit1())->InsertHTMLAtSelectionStart(pasted);
+    const auto storedText = [] {
+        return ModelFixture::Scalar("SELECT DESCRIPTION FROM SUBTEST WHERE ID = 1").toString();
+    };
 
     StoreWatchingPrompts watch(1);
     QCOMPARE(form->SaveDescription(), 0L);
     QCOMPARE(watch.shown.size(), 1);
-    QVERIFY2(watch.shown[0].contains("\"One\"") && watch.shown[0].endsWith(": " + told + "."),
+    QVERIFY2(watch.shown[0].contains("\"One\"") && watch.shown[0].contains(": " + told + ".\n\n"),
              qPrintable(watch.shown[0]));
-    QVERIFY(watch.informationOnly);
+    QVERIFY(watch.choiceOnly);
     QCOMPARE(watch.storedThen, QStringList{"<P>first</P>"});
-    const QString stored = ModelFixture::Scalar("SELECT DESCRIPTION FROM SUBTEST WHERE ID = 1").toString();
+    const QString stored = storedText();
     QVERIFY2(stored.contains("<p>first</p>") && !stored.contains(gone), qPrintable(stored));
+    QCOMPARE(form->DHTMLEdit1()->BodyInnerHTML(), stored);
+    QVERIFY(!form->DHTMLEdit1()->IsDirty());
+    QVERIFY(!form->DocumentChanged());
 
-    // Edited and saved again, the same content: nothing new to tell.
+    // Edited and saved again: nothing left out, nothing to ask.
     Type(form->DHTMLEdit1(), "first", "fist");
     QCOMPARE(form->SaveDescription(), 0L);
     QCOMPARE(watch.shown.size(), 1);
-    QVERIFY(ModelFixture::Scalar("SELECT DESCRIPTION FROM SUBTEST WHERE ID = 1").toString().contains("fist"));
+    QVERIFY(storedText().contains("fist"));
 
-    // Pasted once more: told again, with all this save leaves out.
-    Fake(form->DHTMLEdit1())->InsertHTMLAtSelectionStart(pasted);
+    // Pasted twice more: asked again, with all this save leaves out.
+    Fake(form->DHTMLEdit1())->InsertHTMLAtSelectionStart(pasted + pasted);
     QCOMPARE(form->SaveDescription(), 0L);
     QCOMPARE(watch.shown.size(), 2);
-    QVERIFY2(watch.shown[1].endsWith(": " + toldTwice + "."), qPrintable(watch.shown[1]));
+    QVERIFY2(watch.shown[1].contains(": " + toldTwice + ".\n\n"), qPrintable(watch.shown[1]));
+    QCOMPARE(form->DHTMLEdit1()->BodyInnerHTML(), storedText());
     QCOMPARE(m_fixture->Environment.BugLogEntries(), 0);
+}
+
+// A left-out picture swapped for another is one picture still, but not the one the user agreed
+// to lose: the save asks again.
+void tst_frmDescription::saving_asksAgainForAnotherPicture()
+{
+    const QString a = R"(<img src="http://host/a.png">)";
+    const QString b = R"(<img src="http://host/b.png">)";
+    frmDescription* form = Open("1");
+    QVERIFY(form);
+    FakeHtmlEditor* pane = Fake(form->DHTMLEdit1());
+    pane->InsertHTMLAtSelectionStart(a);
+    StoreWatchingPrompts watch(1);
+    QCOMPARE(form->SaveDescription(), 0L);
+    QCOMPARE(watch.shown.size(), 1);
+
+    // Picture a out, picture b in, wherever the pane still shows a.
+    pane->SetDocumentHTML(pane->DocumentHTML().remove(a).replace("first", "first" + b));
+    pane->SetDirty(true);
+    QCOMPARE(form->SaveDescription(), 0L);
+    QCOMPARE(watch.shown.size(), 2);
+    QVERIFY2(watch.shown[1].contains(": 1 picture.\n\n"), qPrintable(watch.shown[1]));
+    QVERIFY(!ModelFixture::Scalar("SELECT DESCRIPTION FROM SUBTEST WHERE ID = 1").toString().contains("host"));
+}
+
+// Choosing not to store what the rule keeps leaves the window as it was: nothing stored, the text
+// and its edits in the pane, the window open, and no failure told; choosing to store, later, stores
+// the description without what is left out.
+void tst_frmDescription::saving_cancelledKeepsTheWindow()
+{
+    frmDescription* form = Open("1");
+    QVERIFY(form);
+    QPointer<QMdiSubWindow> sub = Area()->currentSubWindow();
+    Type(form->DHTMLEdit1(), "first", "typed");
+    Fake(form->DHTMLEdit1())->InsertHTMLAtSelectionStart(R"(<img src="http://host/a.png">)");
+    const QString edited = form->DHTMLEdit1()->DocumentHTML();
+    const auto stored = [] { return ModelFixture::Scalar("SELECT DESCRIPTION FROM SUBTEST WHERE ID = 1").toString(); };
+    ScriptedPrompts& prompts = m_fixture->Prompts;
+
+    // By the save command, then by closing the window.
+    prompts.Push(Prompts::Answer::Cancel);
+    QVERIFY(m_window->RunCommand("mnuFileSave"));
+    prompts.Push(Prompts::Answer::Yes);
+    prompts.PushEscape();
+    QVERIFY(!m_window->CloseChildWindows());
+    QCOMPARE(prompts.Messages().size(), 3);
+    QVERIFY(prompts.Messages()[0].contains(": 1 picture.\n\n"));
+    QCOMPARE(prompts.Messages()[1], QString("Do you want to save the document ?"));
+    QCOMPARE(prompts.Messages()[2], prompts.Messages()[0]);
+    QCOMPARE(stored(), QString("<P>first</P>"));
+    QCOMPARE(form->DHTMLEdit1()->DocumentHTML(), edited);
+    QVERIFY(form->DHTMLEdit1()->IsDirty());
+    QVERIFY(!sub.isNull());
+    QCOMPARE(m_fixture->Environment.BugLogEntries(), 0);
+
+    prompts.Push(Prompts::Answer::Yes);
+    prompts.Push(Prompts::Answer::Ok);
+    QVERIFY(m_window->CloseChildWindows());
+    QTRY_VERIFY(sub.isNull());
+    QCOMPARE(stored(), QString("<p>typed</p>"));
+    QCOMPARE(prompts.Messages().size(), 5);
+    QCOMPARE(prompts.Pending(), 0);
 }
 
 // A procedure's two panes are told in one notice, and its own pictures are not told at all.
@@ -563,15 +637,19 @@ void tst_frmDescription::saving_tellsBothPanesOnce()
     QTRY_VERIFY(form->DHTMLEditInitialized);
     Fake(form->DHTMLEdit1())->InsertHTMLAtSelectionStart("<script>steal()</script>");
     Fake(form->DHTMLEdit2())->InsertHTMLAtSelectionStart(R"(<img src="http://host/a.png">)");
+    m_fixture->Prompts.Push(Prompts::Answer::Ok);
     QCOMPARE(form->SaveDescription(), 0L);
     const QStringList messages = m_fixture->Prompts.Messages();
     QCOMPARE(messages.size(), 1);
-    QVERIFY2(messages[0].endsWith(": 1 picture and 1 script."), qPrintable(messages[0]));
+    QVERIFY2(messages[0].contains(": 1 picture and 1 script.\n\n"), qPrintable(messages[0]));
     QCOMPARE(ModelFixture::Scalar("SELECT DESCRIPTION FROM PROCEDURES WHERE ID = 7").toString(),
              QString("<p>steps</p>"));
     QCOMPARE(ModelFixture::Scalar("SELECT RESULT FROM PROCEDURES WHERE ID = 7").toString(), QString("<p>outcome</p>"));
-    m_fixture->Prompts.Push(Prompts::Answer::No);
+    // Both panes show what was stored, as saved: the window closes without a question.
+    QCOMPARE(form->DHTMLEdit1()->BodyInnerHTML(), QString("<p>steps</p>"));
+    QCOMPARE(form->DHTMLEdit2()->BodyInnerHTML(), QString("<p>outcome</p>"));
     QVERIFY(m_window->CloseChildWindows());
+    QCOMPARE(m_fixture->Prompts.Messages().size(), 1);
 }
 
 QTEST_MAIN(tst_frmDescription)

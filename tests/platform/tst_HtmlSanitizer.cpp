@@ -102,6 +102,15 @@ QString Unsafe(const QString& html)
     return {};
 }
 
+// "kind=count" for each kind, in order.
+QString Kinds(const QMap<QString, int>& lost)
+{
+    QStringList kinds;
+    for (auto kind = lost.cbegin(); kind != lost.cend(); ++kind)
+        kinds << kind.key() + QLatin1Char('=') + QString::number(kind.value());
+    return kinds.join(QLatin1Char(' '));
+}
+
 // Sanitized once more, the markup comes back as it is.
 void VerifyStable(const QString& html)
 {
@@ -113,21 +122,19 @@ void VerifyStable(const QString& html)
 // "" when the source comes out with nothing unsafe left and reads back the same, else what is wrong.
 QString Judged(const QString& source)
 {
-    const QString html = HtmlSanitizer::Fragment(source, Pictures()).html;
+    const HtmlSanitizer::Result result = HtmlSanitizer::Fragment(source, Pictures());
+    const QString html = result.html;
     const QString unsafe = Unsafe(html);
     if (!unsafe.isEmpty())
         return source + QStringLiteral(": ") + unsafe;
+    // Every loss is told as an item too, under its kind.
+    QMap<QString, int> itemsByKind;
+    for (auto item = result.lostItems.cbegin(); item != result.lostItems.cend(); ++item)
+        itemsByKind[QString::fromUtf8(item.key().left(item.key().indexOf('\x1f')))] += item.value();
+    if (itemsByKind != result.lost)
+        return source + QStringLiteral(": items ") + Kinds(itemsByKind) + QStringLiteral(" for ") + Kinds(result.lost);
     const QString again = HtmlSanitizer::Fragment(html, Pictures()).html;
     return again == html ? QString() : source + "\n  " + html + "\n  " + again;
-}
-
-// "kind=count" for each kind, in order.
-QString Kinds(const QMap<QString, int>& lost)
-{
-    QStringList kinds;
-    for (auto kind = lost.cbegin(); kind != lost.cend(); ++kind)
-        kinds << kind.key() + QLatin1Char('=') + QString::number(kind.value());
-    return kinds.join(QLatin1Char(' '));
 }
 
 QMap<QString, int> KeptCounts(const QString& html)

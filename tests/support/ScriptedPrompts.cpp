@@ -20,6 +20,8 @@ Prompts::Answer ScriptedPrompts::Message(const QString& text, const QString& cap
 {
     m_shown.append({QStringLiteral("message"), text, caption, icon, buttons});
     m_shown.last().preselected = preselected;
+    if (m_onMessage)
+        m_onMessage();
     QVariant answer = Next();
     for (; answer.isValid() && answer.toInt() == kEscape; answer = Next()) {
         if (const std::optional<Answer> escaped = EscapeAnswer(buttons))

@@ -6,6 +6,8 @@
 #include <QQueue>
 #include <QVariant>
 
+#include <functional>
+
 // Answers questions from a queue and records every message shown. With the queue empty it
 // answers as a user who cancels: No, Cancel, no text, no file.
 class ScriptedPrompts final : public Prompts
@@ -41,6 +43,9 @@ public:
     // answer queued.
     void PushEscape() { m_answers.enqueue(QVariant::fromValue(kEscape)); }
 
+    // Run while each message box shows, as what happens behind it; unset by an empty function.
+    void OnMessage(std::function<void()> hook) { m_onMessage = std::move(hook); }
+
     const QList<Shown>& History() const { return m_shown; }
     QStringList Messages() const;
     void ClearHistory() { m_shown.clear(); }
@@ -64,6 +69,7 @@ private:
     QVariant Next();
     QString NextText(const QString& kind, const QString& caption);
 
+    std::function<void()> m_onMessage;
     QQueue<QVariant> m_answers;
     QList<Shown> m_shown;
 };
