@@ -1,38 +1,10 @@
 #include "core/LeftOut.h"
 
+#include "platform/HtmlSanitizerRules.h"
+
 #include <QStringList>
 
-#include <array>
-#include <vector>
-
 namespace {
-
-struct KindName
-{
-    const char* one;
-    const char* many;
-    std::vector<const char*> kinds;
-};
-
-// The user's words for what is left out, in the order they are told. Kinds that read alike to a
-// user are counted together.
-const std::array<KindName, 15> kNames{{
-    {"picture", "pictures", {"img"}},
-    {"script", "scripts", {"script"}},
-    {"link address", "link addresses", {"href"}},
-    {"mail field", "mail fields", {"mail field"}},
-    {"style setting", "style settings", {"declaration"}},
-    {"style sheet", "style sheets", {"style"}},
-    {"attribute", "attributes", {"attribute"}},
-    {"embedded page", "embedded pages", {"iframe", "frame", "frameset"}},
-    {"plug-in", "plug-ins", {"embed"}},
-    {"plug-in setting", "plug-in settings", {"param"}},
-    {"drawing", "drawings", {"svg"}},
-    {"formula", "formulas", {"math"}},
-    {"text for another reader", "texts for other readers", {"noembed", "noframes"}},
-    {"template", "templates", {"template"}},
-    {"page setting", "page settings", {"html", "head", "body", "title", "base", "link", "meta"}},
-}};
 
 QString Counted(int count, const QString& one, const QString& many)
 {
@@ -83,7 +55,7 @@ QString LeftOut::Kinds() const
 {
     QStringList parts;
     QMap<QString, int> rest = lost;
-    for (const KindName& name : kNames) {
+    for (const HtmlSanitizerRules::LostKind& name : HtmlSanitizerRules::LostKinds()) {
         int count = 0;
         for (const char* kind : name.kinds)
             count += rest.take(QLatin1String(kind));

@@ -72,16 +72,7 @@ QString SavedItem::Table() const
 
 int SavedItem::PictureKind() const
 {
-    switch (m_kind) {
-        case Configuration:
-            return ImageItemKind::Configuration;
-        case TestPlan:
-            return ImageItemKind::TestPlan;
-        case SubTest:
-            return ImageItemKind::SubTest;
-        default:
-            return ImageItemKind::Procedure;
-    }
+    return ImageItemKind::OfColumn(Table(), QStringLiteral("DESCRIPTION"));
 }
 
 void SavedItem::Stamp() const

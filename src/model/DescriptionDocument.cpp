@@ -37,24 +37,10 @@ HtmlEditor& Editor(HtmlEditor* editor)
     return *editor;
 }
 
-// The owner kind of the pictures of an item kind's column.
-int PictureKind(const QString& kind, const QString& column)
-{
-    if (column == QLatin1String("RESULT"))
-        return ImageItemKind::ProcedureExpectedResult;
-    if (kind == QLatin1String("Configuration"))
-        return ImageItemKind::Configuration;
-    if (kind == QLatin1String("TestPlan"))
-        return ImageItemKind::TestPlan;
-    if (kind == QLatin1String("SubTest"))
-        return ImageItemKind::SubTest;
-    return ImageItemKind::Procedure;
-}
-
 // A whole page around the stored column; a Null column or a missing row gives an empty page.
 // `stored` is the column as read, "" for Null; `leftOut` gains what the page does not show of it.
-QString Page(const QString& kind, const QString& table, const QString& column, const QString& id,
-             std::optional<QString>& stored, LeftOut& leftOut)
+QString Page(const QString& table, const QString& column, const QString& id, std::optional<QString>& stored,
+             LeftOut& leftOut)
 {
     QString shownBody;
     QSqlQuery row = gConnection().Query(
@@ -63,7 +49,7 @@ QString Page(const QString& kind, const QString& table, const QString& column, c
     if (row.next()) {
         stored = StoredText(row.value(0));
         QString description = *stored;
-        const int pictures = PictureKind(kind, column);
+        const int pictures = ImageItemKind::OfColumn(table, column);
         if (OptionDefaults::StoreImage())
             gDescriptionWindows().DownLoadPicture(description, id, pictures);
         const HtmlSanitizer::Result shown = gDescriptionWindows().Sanitized(description, id, pictures);
@@ -118,13 +104,13 @@ int DescriptionDocument::Load() const
         form->mstrKey = key;
 
         LeftOut leftOut;
-        const QString description = Page(kind, table, QStringLiteral("DESCRIPTION"), id, form->mstrStored, leftOut);
+        const QString description = Page(table, QStringLiteral("DESCRIPTION"), id, form->mstrStored, leftOut);
         Editor(form->DHTMLEdit1()).SetDocumentHTML(description);
         form->mstrLastSaved = description;
         form->mstrLastSaved2 = description;
         progress(50);
         if (withExpectedResult) {
-            const QString expected = Page(kind, table, QStringLiteral("RESULT"), id, form->mstrStored2, leftOut);
+            const QString expected = Page(table, QStringLiteral("RESULT"), id, form->mstrStored2, leftOut);
             Editor(form->DHTMLEdit2()).SetDocumentHTML(expected);
             form->mstrLastSaved2 = expected;
             progress(90);

@@ -6,6 +6,7 @@
 #include "platform/HtmlReadBack.h"
 #include "platform/HtmlSanitizerRules.h"
 #include "platform/ParseBudget.h"
+#include "platform/PictureContent.h"
 
 #include <QCryptographicHash>
 #include <QHash>
@@ -503,7 +504,7 @@ private:
         const auto known = m_pictures.constFind(text);
         if (known != m_pictures.constEnd())
             return *known;
-        bool allowed = HtmlSanitizer::IsRasterData(text);
+        bool allowed = PictureContent::IsRasterData(text);
         // Only files and web addresses are the policy's to judge.
         if (!allowed && IsPlaceScheme(Rules::Scheme(text)))
             allowed = !text.isEmpty() && m_policy.picture && m_policy.picture(text);

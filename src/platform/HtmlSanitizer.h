@@ -61,9 +61,6 @@ struct Result
 // every one) and refused again at once, without parsing.
 Result Fragment(const QString& html, const Policy& policy = {});
 
-// True for a data: URI of a raster type whose content decodes as a PNG, JPEG, GIF or BMP picture.
-bool IsRasterData(const QString& address);
-
 // True for a field placeholder's address ("PAGEBREAK.tag"), which names no file: the generators
 // put the field's value in its place. Kept only where the policy allows it; written as templates
 // write it, `<IMG src="NAME.tag">`, as the generators fill only the ones written alike.

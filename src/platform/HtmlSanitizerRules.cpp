@@ -1,8 +1,5 @@
 #include "platform/HtmlSanitizerRules.h"
 
-#include "platform/HtmlSanitizer.h"
-#include "platform/PictureContent.h"
-
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
@@ -15,6 +12,7 @@
 #include <iterator>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace HtmlSanitizerRules {
 
@@ -64,11 +62,14 @@ std::array<Treatment, GUMBO_TAG_LAST + 1> MakeTreatments()
     // they hold is no text of the description. Every other element not kept is unwrapped, its text
     // kept: forms and their controls, media and plug-ins with their fallback content, noscript
     // (which holds what a reader without scripts shows, as every output of ours is).
-    for (GumboTag tag : {GUMBO_TAG_HTML, GUMBO_TAG_HEAD, GUMBO_TAG_TITLE, GUMBO_TAG_BASE, GUMBO_TAG_LINK,
-                         GUMBO_TAG_META, GUMBO_TAG_STYLE, GUMBO_TAG_SCRIPT, GUMBO_TAG_TEMPLATE, GUMBO_TAG_BODY,
-                         GUMBO_TAG_IFRAME, GUMBO_TAG_FRAME, GUMBO_TAG_FRAMESET, GUMBO_TAG_NOFRAMES, GUMBO_TAG_EMBED,
-                         GUMBO_TAG_PARAM, GUMBO_TAG_NOEMBED, GUMBO_TAG_SVG, GUMBO_TAG_MATH})
-        all[tag] = Treatment::Drop;
+    for (const LostKind& kind : LostKinds()) {
+        if (!kind.dropped)
+            continue;
+        for (const char* name : kind.kinds) {
+            if (const GumboTag tag = gumbo_tag_enum(name); tag != GUMBO_TAG_UNKNOWN)
+                all[tag] = Treatment::Drop;
+        }
+    }
     // Read as text alone: written as that text in a PRE.
     for (GumboTag tag : {GUMBO_TAG_XMP, GUMBO_TAG_PLAINTEXT, GUMBO_TAG_TEXTAREA})
         all[tag] = Treatment::Keep;
@@ -134,6 +135,29 @@ std::unordered_map<std::string_view, Tags> MakeAttributes()
 }
 
 }  // namespace
+
+const std::vector<LostKind>& LostKinds()
+{
+    // In the order they are told. Kinds that read alike to a user are told together.
+    static const std::vector<LostKind> kinds{
+        {"picture", "pictures", false, {"img"}},
+        {"script", "scripts", true, {"script"}},
+        {"link address", "link addresses", false, {"href"}},
+        {"mail field", "mail fields", false, {"mail field"}},
+        {"style setting", "style settings", false, {"declaration"}},
+        {"style sheet", "style sheets", true, {"style"}},
+        {"attribute", "attributes", false, {"attribute"}},
+        {"embedded page", "embedded pages", true, {"iframe", "frame", "frameset"}},
+        {"plug-in", "plug-ins", true, {"embed"}},
+        {"plug-in setting", "plug-in settings", true, {"param"}},
+        {"drawing", "drawings", true, {"svg"}},
+        {"formula", "formulas", true, {"math"}},
+        {"text for another reader", "texts for other readers", true, {"noembed", "noframes"}},
+        {"template", "templates", true, {"template"}},
+        {"page setting", "page settings", true, {"html", "head", "body", "title", "base", "link", "meta"}},
+    };
+    return kinds;
+}
 
 Treatment Of(GumboTag tag)
 {
@@ -351,42 +375,3 @@ bool Indents(GumboTag tag)
 }
 
 }  // namespace HtmlSanitizerRules
-
-namespace HtmlSanitizer {
-
-bool IsRasterData(const QString& address)
-{
-    const QString text = HtmlSanitizerRules::BrowserAddress(address);
-    if (HtmlSanitizerRules::Scheme(text) != QLatin1String("data"))
-        return false;
-    // Read as a browser reads a data: address: the type up to the first comma, the content after
-    // it, percent-decoded, then base64-decoded when the type ends so; the fragment is no part.
-    const qsizetype hash = text.indexOf(QLatin1Char('#'));
-    const QString rest = text.mid(5, hash < 0 ? -1 : hash - 5);
-    const qsizetype comma = rest.indexOf(QLatin1Char(','));
-    if (comma < 0)
-        return false;
-    QString type = rest.left(comma).trimmed();
-    QByteArray content = QByteArray::fromPercentEncoding(rest.mid(comma + 1).toUtf8());
-    static const QRegularExpression base64(QStringLiteral(";[ ]*base64$"), QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch encoded = base64.match(type);
-    if (encoded.hasMatch()) {
-        type.truncate(encoded.capturedStart());
-        content.removeIf([](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; });
-        static const QRegularExpression alphabet(QStringLiteral("^[A-Za-z0-9+/]*={0,2}$"));
-        if (content.size() % 4 == 1 || !alphabet.match(QString::fromLatin1(content)).hasMatch())
-            return false;
-        content = QByteArray::fromBase64(content);
-    }
-    static const QStringList rasterTypes{QStringLiteral("image/png"),   QStringLiteral("image/jpeg"),
-                                         QStringLiteral("image/jpg"),   QStringLiteral("image/pjpeg"),
-                                         QStringLiteral("image/gif"),   QStringLiteral("image/bmp"),
-                                         QStringLiteral("image/x-bmp"), QStringLiteral("image/x-ms-bmp")};
-    if (!rasterTypes.contains(type.section(QLatin1Char(';'), 0, 0).trimmed().toLower()))
-        return false;
-    // A raster type, and content that decodes as a picture. Browsers choose the decoder by the
-    // content's signature whatever raster type is named, so a PNG named image/gif shows as one.
-    return PictureContent::Decodes(content);
-}
-
-}  // namespace HtmlSanitizer

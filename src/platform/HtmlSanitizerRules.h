@@ -4,6 +4,8 @@
 
 #include <gumbo.h>
 
+#include <vector>
+
 // What a description may keep, for the sanitizer: its elements, their attributes and addresses.
 namespace HtmlSanitizerRules {
 
@@ -13,6 +15,18 @@ enum class Treatment {
     Block,   // a container shown as a block: written as a DIV where one may stand, else unwrapped
     Unwrap,  // its content kept in its place
 };
+
+// What a reader loses, in the user's words: the kinds the sanitizer counts (HtmlSanitizer::Result's
+// `lost`) told together under one name. The elements of the kinds `dropped` are those left out
+// with all they hold (Treatment::Drop), and no others.
+struct LostKind
+{
+    const char* one;
+    const char* many;
+    bool dropped;
+    std::vector<const char*> kinds;
+};
+const std::vector<LostKind>& LostKinds();
 
 // For an element of the HTML namespace.
 Treatment Of(GumboTag tag);

@@ -1,13 +1,17 @@
 #include "platform/PictureContent.h"
 
+#include "platform/HtmlSanitizerRules.h"
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QImage>
 #include <QImageReader>
+#include <QStringList>
 #include <QtEndian>
 
 namespace PictureContent {
@@ -180,6 +184,41 @@ bool FileDecodes(const QString& path)
         verdicts.clear();
     verdicts.insert(key, {size, changed, decodes});
     return decodes;
+}
+
+bool IsRasterData(const QString& address)
+{
+    const QString text = HtmlSanitizerRules::BrowserAddress(address);
+    if (HtmlSanitizerRules::Scheme(text) != QLatin1String("data"))
+        return false;
+    // Read as a browser reads a data: address: the type up to the first comma, the content after
+    // it, percent-decoded, then base64-decoded when the type ends so; the fragment is no part.
+    const qsizetype hash = text.indexOf(QLatin1Char('#'));
+    const QString rest = text.mid(5, hash < 0 ? -1 : hash - 5);
+    const qsizetype comma = rest.indexOf(QLatin1Char(','));
+    if (comma < 0)
+        return false;
+    QString type = rest.left(comma).trimmed();
+    QByteArray content = QByteArray::fromPercentEncoding(rest.mid(comma + 1).toUtf8());
+    static const QRegularExpression base64(QStringLiteral(";[ ]*base64$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch encoded = base64.match(type);
+    if (encoded.hasMatch()) {
+        type.truncate(encoded.capturedStart());
+        content.removeIf([](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; });
+        static const QRegularExpression alphabet(QStringLiteral("^[A-Za-z0-9+/]*={0,2}$"));
+        if (content.size() % 4 == 1 || !alphabet.match(QString::fromLatin1(content)).hasMatch())
+            return false;
+        content = QByteArray::fromBase64(content);
+    }
+    static const QStringList rasterTypes{QStringLiteral("image/png"),   QStringLiteral("image/jpeg"),
+                                         QStringLiteral("image/jpg"),   QStringLiteral("image/pjpeg"),
+                                         QStringLiteral("image/gif"),   QStringLiteral("image/bmp"),
+                                         QStringLiteral("image/x-bmp"), QStringLiteral("image/x-ms-bmp")};
+    if (!rasterTypes.contains(type.section(QLatin1Char(';'), 0, 0).trimmed().toLower()))
+        return false;
+    // A raster type, and content that decodes as a picture. Browsers choose the decoder by the
+    // content's signature whatever raster type is named, so a PNG named image/gif shows as one.
+    return Decodes(content);
 }
 
 }  // namespace PictureContent

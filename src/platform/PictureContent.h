@@ -29,4 +29,8 @@ bool Decodes(const QByteArray& content);
 // change stay, as every output asks again of the same pictures.
 bool FileDecodes(const QString& path);
 
+// True for a data: address of a raster type whose content decodes as a PNG, JPEG, GIF or BMP
+// picture.
+bool IsRasterData(const QString& address);
+
 }  // namespace PictureContent

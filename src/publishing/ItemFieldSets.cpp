@@ -82,12 +82,8 @@ QList<FieldValue> Heading(const QString& prefix, const ItemRecord& item)
 
 DescriptionField Description(const QString& prefix, const QString& table, const DescriptionLookup& lookup)
 {
-    const int pictures = table == QLatin1String("TESTPLAN")        ? ImageItemKind::TestPlan
-                         : table == QLatin1String("CONFIGURATION") ? ImageItemKind::Configuration
-                         : table == QLatin1String("SUBTEST")       ? ImageItemKind::SubTest
-                                                                   : ImageItemKind::Procedure;
     return {prefix + QLatin1String("DESCRIPTION"), QStringLiteral("SELECT DESCRIPTION FROM %1 WHERE ID = ?").arg(table),
-            lookup, pictures};
+            lookup, ImageItemKind::OfColumn(table, QStringLiteral("DESCRIPTION"))};
 }
 
 // A test plan's or a sub-test's fields; their table has the name of their prefix.

@@ -2,6 +2,7 @@
 #include "platform/HtmlSanitizer.h"
 #include "platform/HtmlSanitizerRules.h"
 #include "platform/ParseBudget.h"
+#include "platform/PictureContent.h"
 
 #include "ClonedFormatting.h"
 #include "HostilePictures.h"
@@ -94,7 +95,7 @@ QString Unsafe(const QString& html)
             if (value.contains(QLatin1String("file:")) || value.contains(QLatin1String("outside")) ||
                 value.contains(QLatin1String("script:")))
                 return QStringLiteral("address in ") + attribute.name;
-            if (attribute.name == QLatin1String("src") && !HtmlSanitizer::IsRasterData(attribute.value) &&
+            if (attribute.name == QLatin1String("src") && !PictureContent::IsRasterData(attribute.value) &&
                 !InPictureFolder(attribute.value))
                 return QStringLiteral("picture ") + attribute.value;
         }
@@ -1202,7 +1203,7 @@ private slots:
     {
         QFETCH(QString, address);
         QFETCH(bool, raster);
-        QCOMPARE(HtmlSanitizer::IsRasterData(address), raster);
+        QCOMPARE(PictureContent::IsRasterData(address), raster);
     }
 };
 
