@@ -541,10 +541,11 @@ QString Escaped(const QString& source)
     return QString::fromStdString(html);
 }
 
-HtmlSanitizer::Result Refused(const QString& html)
+HtmlSanitizer::Result Refused(const QString& html, bool forItself)
 {
     HtmlSanitizer::Result result;
     result.refused = true;
+    result.refusedForItself = forItself;
     result.dropped = 1;
     result.html = Escaped(html);
     return result;
@@ -672,7 +673,7 @@ Result Fragment(const QString& html, const Policy& policy)
     try {
         QByteArray utf8 = html.toUtf8();
         if (Remembered().Holds(utf8))
-            return Refused(html);
+            return Refused(html, true);
         const Refusal refusal = Written(utf8, policy, result);
         if (refusal == Refusal::None)
             return result;
@@ -680,7 +681,7 @@ Result Fragment(const QString& html, const Policy& policy)
         if (refusal == Refusal::Always)
             Remembered().Add(utf8);
         utf8.clear();
-        return Refused(html);
+        return Refused(html, refusal == Refusal::Always);
     } catch (const std::exception& error) {
         // Out of memory: nothing of the fragment is shown rather than what was not judged.
         LogError(QStringLiteral("Error_HtmlSanitizer : "), error);

@@ -55,6 +55,9 @@ struct Result
     // within its budget: `html` is then its text, escaped, shown as written (nothing, should the
     // memory for that lack).
     bool refused = false;
+    // Refused for the text itself (its nesting, or what it takes within its own budget), not for
+    // what other fragments left of a shared budget: refused again whatever its budget.
+    bool refusedForItself = false;
 };
 
 // A text refused for its nesting, or within its own budget, is remembered for the run (by hash,

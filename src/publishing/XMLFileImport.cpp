@@ -17,6 +17,7 @@
 #include "publishing/XmlPlan.h"
 #include "publishing/XmlPlanReader.h"
 #include "publishing/XmlPlanStore.h"
+#include "publishing/XmlPlanTree.h"
 
 #include <QFileInfo>
 
@@ -71,17 +72,16 @@ int XMLFile::Import()
     QString reason;
     if (DatabaseFiles::IsHeld(m_fileName))
         return ImportFailed(55, QStringLiteral("%1 is the open database.").arg(m_fileName));
-    // The descriptions are parsed twice, checked as the file is read, then stored: each time all
-    // of them within what one page of the file's size may take, however many the file holds.
-    // Budgets of their own, so that what the check spends leaves the store its share.
-    const qint64 bytes = QFileInfo(m_fileName).size();
-    SharedParseBudget checking(bytes);
+    // The descriptions are judged as the file is read, and stored as judged: all of them within
+    // what one page of the file's size may take, however many the file holds. What the reader
+    // could not judge (out of memory) is judged again within what is left.
+    SharedParseBudget budget(QFileInfo(m_fileName).size());
     // Read and checked whole before anything is stored.
-    const std::optional<XmlPlan::Plan> plan = XmlPlanReader::Read(m_fileName, &reason, &checking);
+    const std::optional<XmlPlan::Plan> plan = XmlPlanReader::Read(
+        m_fileName, &reason, &budget, [&budget](const QString& html) { return JudgedDescription(html, &budget); });
     if (!plan)
         return ImportFailed(0, reason);
-    SharedParseBudget storing(bytes);
-    return StorePlan(*plan, &storing);
+    return StorePlan(*plan, &budget);
 }
 
 int XMLFile::StorePlan(const XmlPlan::Plan& plan, SharedParseBudget* budget)

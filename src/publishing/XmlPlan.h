@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/HtmlSanitizer.h"
+
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -74,6 +77,9 @@ struct Plan
     // What the import logs and goes on with: a missing description, a second history row of one
     // day, characters replaced.
     QStringList warnings;
+    // The descriptions as the reader judged them, by their text: stored as judged, each parsed
+    // once within the file's budget.
+    QHash<QString, HtmlSanitizer::Result> judged;
 };
 
 }  // namespace XmlPlan

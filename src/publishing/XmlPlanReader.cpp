@@ -146,7 +146,10 @@ private:
 class PlanBuilder
 {
 public:
-    PlanBuilder(Cursor& cursor, SharedParseBudget* budget) : m_cursor(cursor), m_budget(budget) {}
+    PlanBuilder(Cursor& cursor, SharedParseBudget* budget, const XmlPlanReader::Judge& judge)
+        : m_cursor(cursor), m_budget(budget), m_judge(judge)
+    {
+    }
 
     XmlPlan::Plan Root()
     {
@@ -195,6 +198,7 @@ public:
             Warn(root, rootLine, QStringLiteral("no description; the test plan keeps none"));
         m_cursor.Finish();
         plan.warnings = m_warnings;
+        plan.judged = std::move(m_judged);
         return plan;
     }
 
@@ -418,12 +422,18 @@ private:
     QString Description(const QString& name, int line)
     {
         QString html = XmlPlanReader::Unwrap(m_cursor.Text());
-        if (HtmlDocument::NestsTooDeep(html, m_budget))
+        std::optional<HtmlSanitizer::Result> judged;
+        if (m_judge)
+            judged = m_judge(html);
+        if (judged ? judged->refused && judged->refusedForItself : HtmlDocument::NestsTooDeep(html, m_budget))
             m_cursor.Refuse(
                 name, line,
                 QStringLiteral("its elements are nested deeper than %1 levels, or too intricately to be read within "
                                "the time and memory a description may take")
                     .arg(HtmlDocument::kMaxNesting));
+        // Out of memory, nothing was kept: the import judges it again.
+        if (judged && (!judged->refused || !judged->html.isEmpty()))
+            m_judged.insert(html, *std::move(judged));
         return html;
     }
 
@@ -437,18 +447,21 @@ private:
 
     Cursor& m_cursor;
     SharedParseBudget* m_budget;
+    const XmlPlanReader::Judge& m_judge;
     QStringList m_warnings;
+    QHash<QString, HtmlSanitizer::Result> m_judged;
 };
 
 }  // namespace
 
-std::optional<XmlPlan::Plan> XmlPlanReader::ReadData(const QByteArray& data, QString* error, SharedParseBudget* budget)
+std::optional<XmlPlan::Plan> XmlPlanReader::ReadData(const QByteArray& data, QString* error, SharedParseBudget* budget,
+                                                     const Judge& judge)
 {
     try {
         if (data.size() > SizeLimit())
             throw Refusal{QStringLiteral("the document is larger than %1 bytes").arg(SizeLimit())};
         Cursor cursor(data);
-        PlanBuilder builder(cursor, budget);
+        PlanBuilder builder(cursor, budget, judge);
         return builder.Root();
     } catch (const Refusal& refusal) {
         if (error)
@@ -461,7 +474,8 @@ std::optional<XmlPlan::Plan> XmlPlanReader::ReadData(const QByteArray& data, QSt
     return std::nullopt;
 }
 
-std::optional<XmlPlan::Plan> XmlPlanReader::Read(const QString& path, QString* error, SharedParseBudget* budget)
+std::optional<XmlPlan::Plan> XmlPlanReader::Read(const QString& path, QString* error, SharedParseBudget* budget,
+                                                 const Judge& judge)
 {
     const auto refuse = [&](const QString& reason) {
         if (error)
@@ -485,5 +499,5 @@ std::optional<XmlPlan::Plan> XmlPlanReader::Read(const QString& path, QString* e
     // It may have grown since its size was read.
     if (data.size() > SizeLimit())
         return refuse(tooLarge);
-    return ReadData(data, error, budget);
+    return ReadData(data, error, budget, judge);
 }

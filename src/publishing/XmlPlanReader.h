@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QLocale>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class SharedParseBudget;
@@ -41,13 +42,18 @@ public:
     static constexpr int kMaxIteration = 32767;
     static constexpr int kMaxStatus = 3;
 
+    // A description as the import stores it, judged by the description rule.
+    using Judge = std::function<HtmlSanitizer::Result(const QString& html)>;
+
     // The plan in the file at `path`, or nullopt with the reason in `error` (may be null). The
     // descriptions are parsed within `budget` when given: one the parser runs out of is left to
-    // the import, which stores it as text.
-    static std::optional<XmlPlan::Plan> Read(const QString& path, QString* error, SharedParseBudget* budget = nullptr);
+    // the import, which stores it as text. With `judge`, each description is judged so, and kept
+    // in Plan::judged, rather than only parsed.
+    static std::optional<XmlPlan::Plan> Read(const QString& path, QString* error, SharedParseBudget* budget = nullptr,
+                                             const Judge& judge = {});
     // The same for a document in memory.
     static std::optional<XmlPlan::Plan> ReadData(const QByteArray& data, QString* error,
-                                                 SharedParseBudget* budget = nullptr);
+                                                 SharedParseBudget* budget = nullptr, const Judge& judge = {});
 
     // Files and documents larger than this are refused unread (kDefaultSizeLimit unless set).
     static void SetSizeLimit(qint64 bytes);

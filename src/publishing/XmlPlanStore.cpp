@@ -205,6 +205,7 @@ XmlPlanStore::Stored XmlPlanStore::Store(const XmlPlan::Plan& plan, const Option
     place.firstSubTestId = NewId(SubTest().TableInfo().idTable);
     place.firstProcedureId = NewId(Procedure().TableInfo().idTable);
     place.budget = options.budget;
+    place.judged = &plan.judged;
     XmlPlanTree tree(place);
     tree.Add(plan.subTests);
 
@@ -242,7 +243,7 @@ XmlPlanStore::Stored XmlPlanStore::Store(const XmlPlan::Plan& plan, const Option
     writer.Write(NewItemRow(planKind, testPlanId, stored.testPlanName, plan.title.value_or(defaultPlanName),
                             {{QStringLiteral("DESCRIPTION"),
                               DescriptionValue(plan.description, &stored.droppedReferences, &stored.droppedPictures,
-                                               options.budget, &stored.refusedDescriptions)},
+                                               options.budget, &stored.refusedDescriptions, &plan.judged)},
                              {QStringLiteral("ID_CONFIGURATION"), configurationId}},
                             today));
     writer.Write({QStringLiteral("CONFIGURATION_LINKS"),

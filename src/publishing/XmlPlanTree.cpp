@@ -34,19 +34,26 @@ const QStringList kItemColumns{QStringLiteral("ID"), QStringLiteral("NAME"), QSt
 
 }  // namespace
 
-QVariant DescriptionValue(const std::optional<QString>& text, int* dropped, int* droppedPictures,
-                          SharedParseBudget* budget, int* refused)
+HtmlSanitizer::Result JudgedDescription(const QString& text, SharedParseBudget* budget)
 {
-    if (!text)
-        return QVariant(QMetaType::fromType<QString>());
-    if (text->trimmed().isEmpty())
-        return QStringLiteral("");
     // The file's pictures are not in it: what its pages name on this computer (another
     // database's numbered pictures, or any other file) is no picture of the imported item,
     // whatever the picture mode. Embedded pictures stay.
     HtmlSanitizer::Policy policy = LocalReferences::PicturePolicy({});
     policy.budget = budget;
-    const HtmlSanitizer::Result sanitized = HtmlSanitizer::Fragment(*text, policy);
+    return HtmlSanitizer::Fragment(text, policy);
+}
+
+QVariant DescriptionValue(const std::optional<QString>& text, int* dropped, int* droppedPictures,
+                          SharedParseBudget* budget, int* refused, const QHash<QString, HtmlSanitizer::Result>* judged)
+{
+    if (!text)
+        return QVariant(QMetaType::fromType<QString>());
+    if (text->trimmed().isEmpty())
+        return QStringLiteral("");
+    const auto known = judged ? judged->constFind(*text) : QHash<QString, HtmlSanitizer::Result>::const_iterator();
+    const HtmlSanitizer::Result sanitized =
+        judged && known != judged->constEnd() ? *known : JudgedDescription(*text, budget);
     if (refused && sanitized.refused)
         ++*refused;
     // An element unwrapped, its text kept, is no item dropped.
@@ -98,7 +105,8 @@ XmlPlanTree::XmlPlanTree(const Place& place)
 
 QVariant XmlPlanTree::Description(const std::optional<QString>& text)
 {
-    return DescriptionValue(text, &droppedReferences, &droppedPictures, m_place.budget, &refusedDescriptions);
+    return DescriptionValue(text, &droppedReferences, &droppedPictures, m_place.budget, &refusedDescriptions,
+                            m_place.judged);
 }
 
 int XmlPlanTree::NextId(int& next)

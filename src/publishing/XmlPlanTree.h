@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/HtmlSanitizer.h"
+
+#include <QHash>
+
 #include "publishing/XmlPlan.h"
 
 #include <QDate>
@@ -35,6 +39,8 @@ public:
         QDate today;
         // Shared by the import's descriptions, when given.
         SharedParseBudget* budget = nullptr;
+        // The descriptions as the file's reader judged them, when given: not parsed again.
+        const QHash<QString, HtmlSanitizer::Result>* judged = nullptr;
     };
 
     explicit XmlPlanTree(const Place& place);
@@ -75,9 +81,14 @@ private:
     int m_nextProcedureId;
 };
 
+// A description of an exchange file as the import stores it, parsed within `budget` when given.
+HtmlSanitizer::Result JudgedDescription(const QString& text, SharedParseBudget* budget = nullptr);
+
 // The stored value of an unwrapped description: Null when the file had none, the empty text for
 // an empty or blank one, else the text itself with its references to files on this computer
 // dropped (counted in `dropped` when given, the pictures among them in `droppedPictures`), read
 // within `budget` when given: a text not read within it is stored escaped, counted in `refused`.
+// A text `judged` holds is stored as judged there.
 QVariant DescriptionValue(const std::optional<QString>& text, int* dropped = nullptr, int* droppedPictures = nullptr,
-                          SharedParseBudget* budget = nullptr, int* refused = nullptr);
+                          SharedParseBudget* budget = nullptr, int* refused = nullptr,
+                          const QHash<QString, HtmlSanitizer::Result>* judged = nullptr);

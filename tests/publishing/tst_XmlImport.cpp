@@ -743,7 +743,7 @@ void tst_XmlImport::localPicturesAreDropped()
 }
 
 // A file of 200 descriptions, each close to the budget of its own size: read and stored within
-// what the file's size allows. The first are kept; then the rest are stored as their text without
+// what the file's size allows, once. The first are kept; then the rest are stored as their text without
 // being parsed, told in the report; the import completes.
 void tst_XmlImport::descriptionsShareTheFilesBudget()
 {
@@ -777,10 +777,10 @@ void tst_XmlImport::descriptionsShareTheFilesBudget()
     w.file.SetFileName(path);
     const long long parses = ParseBudget::Parses();
     QCOMPARE(w.file.Import(), 0);
-    // Each description is read as the file is checked and again as it is stored, but for those
-    // refused at once, without being parsed.
+    // Each description is parsed once, as the file is checked, and stored as judged then; those
+    // refused at once are not parsed at all.
     const long long descriptions = 2 * kProcedures + 1;
-    QVERIFY2(ParseBudget::Parses() - parses < 2 * descriptions,
+    QVERIFY2(ParseBudget::Parses() - parses <= descriptions,
              qPrintable(QString::number(ParseBudget::Parses() - parses)));
     const QString heavy = "SELECT COUNT(*) FROM PROCEDURES WHERE DESCRIPTION LIKE ?";
     const int kept = Scalar(heavy, {"<p><b>x</b></p><p><b>x</b></p>%"}).toInt();
