@@ -1038,8 +1038,8 @@ private slots:
     void everyRefusalRemembered()
     {
         constexpr int kTexts = 4200;
-        // Short texts that would write much more than they are.
-        const QString grown = ClonedFormatting(QStringLiteral("title"), 700, 300);
+        // Texts that would write a hundred times more than they are.
+        const QString grown = ClonedFormatting(QStringLiteral("title"), 2000, 170);
         for (int pass = 0; pass < 2; ++pass) {
             const long long parses = ParseBudget::Parses();
             for (int i = 0; i < kTexts; ++i)
@@ -1063,7 +1063,11 @@ private slots:
         QCOMPARE(child.exitCode(), 0);
         const QRegularExpressionMatch peak = QRegularExpression(QStringLiteral("peak (\\d+) KB")).match(output);
         QVERIFY2(peak.hasMatch(), qPrintable(output));
+#ifndef __SANITIZE_ADDRESS__
+        // Not under the address sanitizer, whose shadow, red zones and quarantine of freed blocks
+        // are no memory of the program's.
         QVERIFY2(peak.captured(1).toLongLong() < 1024 * 1024, qPrintable(peak.captured(0)));
+#endif
     }
 
     // Run by memoryHasACeiling alone.

@@ -743,8 +743,8 @@ void tst_XmlImport::localPicturesAreDropped()
 }
 
 // A file of 200 descriptions, each close to the budget of its own size: read and stored within
-// what the file's size allows, once. The first are kept; then the rest are stored as their text without
-// being parsed, told in the report; the import completes.
+// what the file's size allows, each parsed once. The first are kept; then the rest are stored as
+// their text without being parsed, told in the report; the import completes.
 void tst_XmlImport::descriptionsShareTheFilesBudget()
 {
     PREPARE(w);
