@@ -422,8 +422,11 @@ private:
     QString Description(const QString& name, int line)
     {
         QString html = XmlPlanReader::Unwrap(m_cursor.Text());
+        // A text the file holds again (an expected result of every procedure, say) is judged once.
         std::optional<HtmlSanitizer::Result> judged;
-        if (m_judge)
+        if (const auto known = m_judged.constFind(html); known != m_judged.constEnd())
+            judged = *known;
+        else if (m_judge)
             judged = m_judge(html);
         if (judged ? judged->refused && judged->refusedForItself : HtmlDocument::NestsTooDeep(html, m_budget))
             m_cursor.Refuse(

@@ -787,9 +787,10 @@ void tst_XmlImport::descriptionsShareTheFilesBudget()
     const int refused = Scalar(heavy, {"&lt;p&gt;&lt;b onclick=\"xxx%"}).toInt();
     QCOMPARE(kept + refused, kProcedures);
     QVERIFY2(kept > 0 && refused > 0, qPrintable(QString("%1 kept, %2 refused").arg(kept).arg(refused)));
-    // The light texts after them as well.
-    QVERIFY(w.file.RefusedDescriptions() > refused);
-    QCOMPARE(Scalar("SELECT COUNT(*) FROM PROCEDURES WHERE RESULT IS NULL OR RESULT = ''").toInt(), 0);
+    // The light expected results after them are one text, judged once before the budget was
+    // spent: kept, every one.
+    QCOMPARE(w.file.RefusedDescriptions(), refused);
+    QCOMPARE(Scalar("SELECT COUNT(*) FROM PROCEDURES WHERE RESULT = '<p>done</p>'").toInt(), kProcedures);
     QVERIFY(w.env.BugLog().contains(QString::number(w.file.RefusedDescriptions()) +
                                     " descriptions could not be read within the time and memory their file allows"));
 }
