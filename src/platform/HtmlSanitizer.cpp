@@ -152,7 +152,11 @@ public:
             return;
         dropped += count;
         lost[kind] += count;
-        lostItems[Item(kind, what)] += count;
+        // The items of a text that loses thousands would take more memory than its tree.
+        if (lostItems.size() < HtmlSanitizer::Result::kMaxLostItems)
+            lostItems[Item(kind, what)] += count;
+        else
+            lostItems[kind.toUtf8() + "\x1f+"] += count;
     }
     void Lose(const GumboElement& element)
     {

@@ -49,8 +49,10 @@ struct Result
     QMap<QString, int> lost;
     // The same, item by item, each with how often it is left out: its kind and what tells it
     // from another of its kind (an element's source text, an attribute's name and value, a style
-    // attribute's text for its declarations). Long ones are kept as a hash of it.
+    // attribute's text for its declarations). Long ones are kept as a hash of it. Past
+    // kMaxLostItems of them, what is lost is kept by kind alone.
     QMap<QByteArray, int> lostItems;
+    static constexpr int kMaxLostItems = 4096;
     // The fragment nests deeper than HtmlDocument::kMaxNesting or could not be parsed and written
     // within its budget: `html` is then its text, escaped, shown as written (nothing, should the
     // memory for that lack).

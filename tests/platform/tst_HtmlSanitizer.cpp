@@ -523,6 +523,20 @@ private slots:
         QCOMPARE(Kinds(result.lost), lost);
     }
 
+    // A text that loses thousands of items keeps those past the first thousands by kind alone:
+    // item by item, they would take more memory than the text's tree.
+    void lostItemsBounded()
+    {
+        const HtmlSanitizer::Result result =
+            HtmlSanitizer::Fragment(Repeated(QStringLiteral("<script>s=n</script>"), 10000), Pictures());
+        QCOMPARE(result.lost.value(QStringLiteral("script")), 10000);
+        QVERIFY(result.lostItems.size() <= HtmlSanitizer::Result::kMaxLostItems + 1);
+        int items = 0;
+        for (const int count : result.lostItems)
+            items += count;
+        QCOMPARE(items, 10000);
+    }
+
     // Every kind of address the editor's Hyperlink command takes is kept, with the link's target
     // and rel; a share's or a drive's path is written as the file address a browser follows. Only
     // addresses that name a place are kept: any other scheme goes, in any spelling, and so do
