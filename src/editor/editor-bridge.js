@@ -186,7 +186,7 @@
     function ensureCaret() {
         const r = range();
         if (!r || !inBody(r.startContainer))
-            caretInto(document.body);
+            caretInto(caretParagraph(document.body) || document.body);
     }
 
     function push() {
@@ -1037,8 +1037,19 @@
         return copy;
     }
 
+    // The empty paragraph an empty pane holds for its caret: no text of the user's.
+    function caretParagraph(body) {
+        const only = body && body.childNodes.length === 1 ? body.firstChild : null;
+        const empty = only && only.nodeType === Node.ELEMENT_NODE && only.tagName === 'P' && !only.attributes.length &&
+                      (!only.firstChild || (only.childNodes.length === 1 && only.firstChild.nodeName === 'BR' &&
+                                            !only.firstChild.attributes.length));
+        return empty ? only : null;
+    }
+
     function bodyHTML() {
         const body = document.body;
+        if (caretParagraph(body))
+            return '';
         return body.querySelector(ANY_PARKED) ? unparked(body).innerHTML : body.innerHTML;
     }
 
@@ -1087,6 +1098,10 @@
         park(parsed);
         document.replaceChild(document.adoptNode(parsed.documentElement), document.documentElement);
         document.body.contentEditable = 'true';
+        // Enter makes paragraphs, as the word processor's editor did, not the browser's DIVs.
+        document.execCommand('defaultParagraphSeparator', false, 'p');
+        if (!document.body.textContent.trim() && !document.body.querySelector('*'))
+            document.body.replaceChildren(emptyParagraph());
         marks = null;
         edits = [];
         placed = true;
@@ -1241,13 +1256,92 @@
         }
     }
 
+    function emptyParagraph() {
+        const paragraph = document.createElement('p');
+        paragraph.appendChild(document.createElement('br'));
+        return paragraph;
+    }
+
+    // Elements that hold a line of their own, within which typed text stays.
+    const HOLDERS = BLOCKS.concat(['LI', 'DT', 'DD', 'TD', 'TH', 'CAPTION']);
+
+    // The text typed at the caret where it stands straight in BODY, outside any block (a pane
+    // emptied, or a text stored so), goes into a paragraph first: text left bare runs into
+    // whatever stands before and after the description wherever it is published. The paragraph
+    // takes the line's whole run between the blocks around it, its line breaks included.
+    function paragraphAtCaret() {
+        const r = range();
+        const body = document.body;
+        if (!r || !r.collapsed || !inBody(r.startContainer))
+            return;
+        for (let e = elementOf(r.startContainer); e && e !== body; e = e.parentElement) {
+            if (HOLDERS.includes(e.tagName))
+                return;
+        }
+        if (!body.firstChild) {
+            edit(() => {
+                body.appendChild(emptyParagraph());
+                caretInto(body.firstChild);
+            });
+            return;
+        }
+        let first;
+        let last;
+        if (r.startContainer === body) {
+            // Between two children: the run around that point, if any.
+            const before = body.childNodes[r.startOffset - 1] || null;
+            const after = body.childNodes[r.startOffset] || null;
+            first = before && !isBlock(before) ? before : after && !isBlock(after) ? after : null;
+            if (!first)
+                return;  // between blocks: the browser types into the one beside
+            last = first;
+        } else {
+            first = last = r.startContainer;
+            while (first.parentNode !== body)
+                first = last = first.parentNode;
+        }
+        while (first.previousSibling && !isBlock(first.previousSibling))
+            first = first.previousSibling;
+        while (last.nextSibling && !isBlock(last.nextSibling))
+            last = last.nextSibling;
+        const caret = r.startContainer === body ? null : [r.startContainer, r.startOffset];
+        const index = r.startContainer === body ? r.startOffset - Array.prototype.indexOf.call(body.childNodes, first) : 0;
+        edit(() => {
+            const paragraph = document.createElement('p');
+            body.insertBefore(paragraph, first);
+            const stop = last.nextSibling;
+            while (paragraph.nextSibling !== stop)
+                paragraph.appendChild(paragraph.nextSibling);
+            if (caret)
+                getSelection().collapse(...caret);
+            else
+                caretAt(paragraph, index);
+        });
+    }
+
+    // Keys that put text at the caret: a character, Enter and Shift+Enter.
+    function beforeTyping(event) {
+        if (event.isComposing || event.ctrlKey || event.metaKey || event.defaultPrevented)
+            return;
+        if (event.key === 'Enter' || [...event.key].length === 1)
+            paragraphAtCaret();
+    }
+
+    function beforePaste(event) {
+        refused(event);
+        if (!event.defaultPrevented)
+            paragraphAtCaret();
+    }
+
     window.kvl = {
         page: () => call(pageHTML),
         body: () => call(bodyHTML),
         images: () => call(() => Array.from(document.images, image => image.getAttribute('src') || '')),
         dirty: () => call(() => {
-            if (baseline === null)
-                baseline = new DOMParser().parseFromString(baselineSource, 'text/html').body.innerHTML;
+            if (baseline === null) {
+                const stored = new DOMParser().parseFromString(baselineSource, 'text/html').body;
+                baseline = caretParagraph(stored) ? '' : stored.innerHTML;
+            }
             return bodyHTML() !== baseline;
         }),
         style: () => call(() => { const style = styleElement(); return style ? style.textContent : ''; }),
@@ -1314,7 +1408,9 @@
         schedule();
     });
     document.addEventListener('click', clicked, true);
-    document.addEventListener('paste', refused, true);
+    document.addEventListener('keydown', beforeTyping, true);
+    document.addEventListener('compositionstart', paragraphAtCaret, true);
+    document.addEventListener('paste', beforePaste, true);
     document.addEventListener('drop', refused, true);
     new QWebChannel(qt.webChannelTransport, channel => {
         bridge = channel.objects.bridge;

@@ -22,7 +22,9 @@
 #include "mainwindow/frmMdi.h"
 #include "platform/AppFolders.h"
 #include "platform/Settings.h"
+#include "platform/Globals.h"
 #include "publishing/HTMLTemplate.h"
+#include "publishing/PageFiles.h"
 #include "publishing/ui/frmDlgImport.h"
 #include "reports/OutlineReport.h"
 #include "reports/ResultFill.h"
@@ -38,9 +40,14 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
 
@@ -60,10 +67,57 @@ QVariant Scalar(const QString& sql, const QVariantList& values = {})
     return gConnection().Scalar(sql, values);
 }
 
-QString Read(const QString& path)
+// The page's text as the browser lays it out.
+QString Rendered(const QString& page)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("(missing)");
+    QWebEnginePage view;
+    QSignalSpy loaded(&view, &QWebEnginePage::loadFinished);
+    view.load(QUrl::fromLocalFile(page));
+    if (!loaded.wait(kEventDeadlineMs) || !loaded.at(0).at(0).toBool())
+        return {};
+    QString text;
+    bool done = false;
+    view.runJavaScript("document.body.innerText", [&](const QVariant& value) {
+        text = value.toString();
+        done = true;
+    });
+    return QTest::qWaitFor([&done] { return done; }, kEventDeadlineMs) ? text : QString();
+}
+
+// The documents as the office reads them back, as text, by their suffixes; in one run.
+QHash<QString, QString> ReadBack(const QStringList& documents)
+{
+    QTemporaryDir out;
+    QProcess office;
+    office.start(
+        "soffice",
+        QStringList{"-env:UserInstallation=" + QUrl::fromLocalFile(QDir(gTempPath).filePath("LibreOffice")).toString(),
+                    "--headless", "--norestore", "--convert-to", "txt:Text (encoded):UTF8", "--outdir", out.path()} +
+            documents);
+    if (!office.waitForFinished(180000))
+        office.kill();
+    QHash<QString, QString> texts;
+    for (const QString& document : documents) {
+        QFile text(out.filePath(QFileInfo(document).completeBaseName() + ".txt"));
+        if (text.open(QIODevice::ReadOnly))
+            texts.insert(QFileInfo(document).suffix(), QString::fromUtf8(text.readAll()));
+    }
+    return texts;
+}
+
+// Each line stands whole on a line of the text a reader is shown, none run into another.
+void CheckLines(const QString& output, const QString& text, const QStringList& lines)
+{
+    QStringList shown;
+    for (const QString& line : text.split(QRegularExpression("[\r\n\f]+")))
+        shown << line.trimmed().remove(QChar(0xFEFF));
+    QStringList missing;
+    for (const QString& line : lines) {
+        if (!shown.contains(line))
+            missing << line;
+    }
+    QVERIFY2(missing.isEmpty(),
+             qPrintable(output + " shows no line \"" + missing.join("\", \"") + "\" of its own:\n" + text.left(2000)));
 }
 
 // One item as the explorer shows it: its node, table and id.
@@ -133,10 +187,11 @@ private:
         QVERIFY(child->close());
         QTRY_VERIFY(!closing);
     }
-    // Puts the caret at the end of the pane and types `text` there.
+    // Puts the caret at the end of the pane and types `text` there, Return for each "\n".
     void Type(HtmlEditor* pane, const QString& text);
     // Writes each text in its pane, saves through File > Save, closes the window and opens it
-    // again; checks the column and the pane after each step. A procedure has two texts.
+    // again, then adds a line to each in the same way; checks the column and the pane after each
+    // step: the lines typed, each a paragraph. A procedure has two texts.
     void Describe(const Item& item, const QStringList& texts);
     QString Column(const Item& item, const QString& column) const
     {
@@ -225,8 +280,10 @@ QList<Item> tst_UserWalk::AddAndDescribe(const QString& word)
             return {};
         }
     }
-    const QList<QStringList> texts{
-        {word + " bench"}, {word + " scope"}, {word + " power"}, {word + " step", word + " outcome"}};
+    const QList<QStringList> texts{{word + " bench\n" + word + " rig"},
+                                   {word + " scope\n" + word + " aim"},
+                                   {word + " power\n" + word + " supply"},
+                                   {word + " step\n" + word + " probe", word + " outcome\n" + word + " reading"}};
     for (int at = 0; at < items.size(); ++at) {
         Describe(items[at], texts[at]);
         if (QTest::currentTestFailed())
@@ -274,39 +331,60 @@ void tst_UserWalk::Type(HtmlEditor* pane, const QString& text)
     RunEditorScript(web->View()->page(),
                     "document.body.focus(); getSelection().selectAllChildren(document.body);"
                     "getSelection().collapseToEnd();");
-    QTest::keyClicks(web->View()->focusProxy(), text);
-    QTRY_VERIFY_WITH_TIMEOUT(pane->BodyInnerHTML().contains(text), kEventDeadlineMs);
+    const QStringList lines = text.split('\n');
+    for (int at = 0; at < lines.size(); ++at) {
+        if (at > 0)
+            QTest::keyClick(web->View()->focusProxy(), Qt::Key_Return);
+        QTest::keyClicks(web->View()->focusProxy(), lines[at]);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(pane->BodyInnerHTML().contains(lines.last()), kEventDeadlineMs);
     QVERIFY(pane->IsDirty());
 }
 
 void tst_UserWalk::Describe(const Item& item, const QStringList& texts)
 {
     const QStringList columns{"DESCRIPTION", "RESULT"};
-    for (const QString& round : {QString(), QString(" again")}) {
+    QStringList typed(texts.size());
+    QStringList before;
+    for (const QString& column : columns.mid(0, texts.size()))
+        before << Column(item, column);
+    for (const bool again : {false, true}) {
         frmDescription* form = Edit(item);
         QVERIFY2(form, qPrintable(item.key));
         QList<HtmlEditor*> panes{form->DHTMLEdit1()};
         if (texts.size() > 1)
             panes << form->DHTMLEdit2();
         for (int pane = 0; pane < texts.size(); ++pane) {
-            Type(panes[pane], texts[pane] + round);
+            // A stored text is added to on a line of its own.
+            const QString text = again                    ? "\n" + texts[pane].section('\n', 0, 0) + " again"
+                                 : before[pane].isEmpty() ? texts[pane]
+                                                          : "\n" + texts[pane];
+            Type(panes[pane], text);
             STOP_ON_FAILURE;
+            typed[pane] += text;
         }
         QVERIFY(Choose({"mnuFile"}, "mnuFileSave"));
         QCOMPARE(m_prompts->Messages(), QStringList());
         QVERIFY2(!m_env->BugLog().contains("Error_"), qPrintable(m_env->BugLog()));
-        for (int pane = 0; pane < texts.size(); ++pane)
-            QVERIFY2(Column(item, columns[pane]).contains(texts[pane] + round),
-                     qPrintable(item.table + "." + columns[pane] + ": " + Column(item, columns[pane])));
+        // Each line typed is a paragraph of its own, as a word processor stores it.
+        for (int pane = 0; pane < texts.size(); ++pane) {
+            QString paragraphs;
+            for (const QString& line : typed[pane].split('\n', Qt::SkipEmptyParts))
+                paragraphs += "<p>" + line + "</p>";
+            if (before[pane].isEmpty())
+                QCOMPARE(Column(item, columns[pane]), paragraphs);
+            else
+                QVERIFY2(Column(item, columns[pane]).endsWith(paragraphs), qPrintable(Column(item, columns[pane])));
+        }
         // Saved: the window closes without a question, and opens again on what was stored.
         Close(form);
         STOP_ON_FAILURE;
         QCOMPARE(m_prompts->Messages(), QStringList());
         form = Edit(item);
         QVERIFY(form);
-        QVERIFY(form->DHTMLEdit1()->BodyInnerHTML().contains(texts[0] + round));
-        if (texts.size() > 1)
-            QVERIFY(form->DHTMLEdit2()->BodyInnerHTML().contains(texts[1] + round));
+        for (int pane = 0; pane < texts.size(); ++pane)
+            QVERIFY(QList<HtmlEditor*>({form->DHTMLEdit1(), form->DHTMLEdit2()})[pane]->BodyInnerHTML().contains(
+                "<p>" + typed[pane].section('\n', -1) + "</p>"));
         Close(form);
     }
 }
@@ -376,16 +454,41 @@ void tst_UserWalk::newDatabaseToAPublishedPlan()
             QVERIFY2(rows.join('|').contains(procedureName), qPrintable(rows.join('|')));
         }));
 
-    // Published as one page, the plan holds every text the user wrote.
+    // Published as one page, as a site, as Word and RTF documents: every line the user typed is a
+    // line of its own as the reader shows it. The built-in templates show the descriptions; the
+    // expected result only where a template asks.
+    const QStringList lines{"Walk scope",       "Walk aim",  "Walk scope again", "Walk power",     "Walk supply",
+                            "Walk power again", "Walk step", "Walk probe",       "Walk step again"};
     Settings::SaveSetting("Options", "MultiPages", "0");
     m_prompts->ClearHistory();
     m_prompts->Push(dir.filePath("plan"));
     QVERIFY(Choose({"mnuTestPlan", "mnuExport"}, "mnuExportHTML"));
     QCOMPARE(m_prompts->Messages().size(), 1);
-    const QString page = Read(dir.filePath("plan.htm"));
-    // The built-in templates show the descriptions; the expected result only where a template asks.
-    for (const char* text : {"Walk scope again", "Walk power again", "Walk step again"})
-        QVERIFY2(page.contains(text), text);
+    CheckLines("the page", Rendered(dir.filePath("plan.htm")), lines);
+    STOP_ON_FAILURE;
+    Settings::SaveSetting("Options", "MultiPages", "1");
+    QVERIFY(QDir(dir.path()).mkpath("site"));
+    m_prompts->ClearHistory();
+    m_prompts->Push(dir.filePath("site/plan"));
+    QVERIFY(Choose({"mnuTestPlan", "mnuExport"}, "mnuExportHTML"));
+    QCOMPARE(m_prompts->Messages(), QStringList{"HTML generation is realized successfully."});
+    CheckLines("the site", Rendered(dir.filePath("site/" + PageFiles::MainTestPlan(plan.id))), lines);
+    STOP_ON_FAILURE;
+    Settings::SaveSetting("Options", "MultiPages", "0");
+    if (!QStandardPaths::findExecutable("soffice").isEmpty()) {
+        for (const char* command : {"mnuExportWord", "mnuExportRTF"}) {
+            m_prompts->ClearHistory();
+            m_prompts->Push(dir.filePath("plan"));
+            QVERIFY(Choose({"mnuTestPlan", "mnuExport"}, command));
+            QCOMPARE(m_prompts->Messages(), QStringList{"The word generation is realized successfully."});
+        }
+        const QHash<QString, QString> texts = ReadBack({dir.filePath("plan.doc"), dir.filePath("plan.rtf")});
+        CheckLines("the Word document", texts.value("doc"), lines);
+        CheckLines("the RTF document", texts.value("rtf"), lines);
+        STOP_ON_FAILURE;
+    } else {
+        qWarning("LibreOffice is not installed: the Word and RTF documents are not read.");
+    }
 
     // Exported, then imported into a second new database: the same items and texts.
     m_prompts->ClearHistory();
