@@ -116,8 +116,8 @@ void ReportGrid::SetState(int row, OutlineState state)
 
 void ReportGrid::Toggle(int row)
 {
-    // The node's arrow shows open while any row under it shows, as a partly expanded node's
-    // sub-tests do: a press then closes it.
+    // A node counts as open while any row under it shows, as a partly expanded node's sub-tests
+    // do: a press then closes it.
     const QList<int> children = Children(row);
     const bool open =
         std::any_of(children.cbegin(), children.cend(), [this](int child) { return !m_rows.at(child).hidden; });

@@ -40,6 +40,7 @@ void ReportGridModel::Rebuild()
     m_parent.fill(-1, rows);
     m_node.fill(false, rows);
     m_anyChild.fill(false, rows);
+    m_anyPlainChild.fill(false, rows);
     m_position.fill(-1, rows);
     m_children = QList<QList<int>>(qMax(rows, 1));
     // Children in grid order: a sub-test's own procedures, then its child sub-tests, as the grid
@@ -48,8 +49,11 @@ void ReportGridModel::Rebuild()
         const ReportGrid::Row& item = m_grid.RowAt(row);
         m_parent[row] = item.parent;
         m_node[row] = item.node;
-        if (item.parent >= 0)
+        if (item.parent >= 0) {
             m_anyChild[item.parent] = true;
+            if (!item.node)
+                m_anyPlainChild[item.parent] = true;
+        }
         if (item.hidden)
             continue;
         QList<int>& siblings = m_children[Slot(item.parent)];
@@ -68,6 +72,15 @@ QModelIndex ReportGridModel::IndexOf(int row, int column) const
     if (row < 1 || row >= m_position.size() || m_position.at(row) < 0 || column < 0 || column >= m_columns)
         return {};
     return createIndex(m_position.at(row), column, static_cast<quintptr>(row));
+}
+
+ReportGrid::OutlineState ReportGridModel::ShownState(int row) const
+{
+    const ReportGrid::OutlineState state = m_grid.State(row);
+    // A partly expanded node hides only plain rows: without any, it shows what expanded would.
+    if (state == ReportGrid::OutlineState::PartlyExpanded && !m_anyPlainChild.at(row))
+        return ReportGrid::OutlineState::Expanded;
+    return state;
 }
 
 bool ReportGridModel::HasShownChildren(int row) const
@@ -183,6 +196,8 @@ QVariant ReportGridModel::data(const QModelIndex& index, int role) const
             if (!m_node.at(row) && m_rowShading.Holds(index.column()))
                 return RowShade();
             return {};
+        case OutlineStateRole:
+            return m_node.at(row) ? QVariant(static_cast<int>(ShownState(row))) : QVariant();
         default:
             return {};
     }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "publishing/ReportGrid.h"
+
 #include <QAbstractItemModel>
 #include <QList>
 
 #include <functional>
-
-class ReportGrid;
 
 // Shows a report grid to a tree view: the header row gives the column headers, node rows are
 // tree items over their children in grid order, and only the rows that the
@@ -21,6 +21,10 @@ class ReportGridModel : public QAbstractItemModel
     Q_OBJECT
 
 public:
+    // A node row's ReportGrid::OutlineState as its arrow shows it (an int): partly expanded only
+    // while the node hides a row that expanding it would show, expanded otherwise.
+    static constexpr int OutlineStateRole = Qt::UserRole + 1;
+
     explicit ReportGridModel(ReportGrid& grid, QObject* parent = nullptr);
 
     ReportGrid& Grid() const { return m_grid; }
@@ -67,6 +71,8 @@ private:
 
     // Recomputes the shown children of every row from the grid, in one pass.
     void Rebuild();
+    // The state a node row's arrow shows (OutlineStateRole).
+    ReportGrid::OutlineState ShownState(int row) const;
     // Slot of a row's children list: the header row's slot stands for the top level, as the
     // header is nobody's parent.
     static int Slot(int parent) { return parent < 0 ? 0 : parent; }
@@ -74,11 +80,12 @@ private:
     ReportGrid& m_grid;
     int m_columns = 0;
     // By grid row: the node it hangs under (-1 at the top), whether it is a node, whether it has
-    // any child, its place among its parent's shown children (-1 out of view) and its own shown
-    // children; slot 0 holds the shown top rows.
+    // any child and any plain (non-node) child, its place among its parent's shown children (-1
+    // out of view) and its own shown children; slot 0 holds the shown top rows.
     QList<int> m_parent;
     QList<bool> m_node;
     QList<bool> m_anyChild;
+    QList<bool> m_anyPlainChild;
     QList<int> m_position;
     QList<QList<int>> m_children;
     Span m_headerShading;

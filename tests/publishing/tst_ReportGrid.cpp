@@ -71,6 +71,24 @@ QString Tree(const ReportGridModel& model, const QModelIndex& parent = {})
     return items.join(' ');
 }
 
+// The arrow the model gives each shown node, as "Plan=e S1=p": e expanded, p partly expanded,
+// c collapsed.
+QString Arrows(const ReportGridModel& model)
+{
+    QStringList arrows;
+    for (int row = 1; row < model.Grid().RowCount(); ++row) {
+        const QModelIndex index = model.IndexOf(row);
+        if (!index.isValid() || !model.Grid().IsNode(row))
+            continue;
+        const State state = State(index.data(ReportGridModel::OutlineStateRole).toInt());
+        arrows << Name(model.Grid(), row) + '=' +
+                      (state == State::Expanded         ? 'e'
+                       : state == State::PartlyExpanded ? 'p'
+                                                        : 'c');
+    }
+    return arrows.join(' ');
+}
+
 void SetStates(ReportGrid& grid, const QString& states)
 {
     // "S1=c S2=p" or "all=p": e expanded, p partly expanded, c collapsed.
@@ -248,23 +266,32 @@ void tst_ReportGrid::modelShowsShownRows_data()
 {
     QTest::addColumn<QString>("states");
     QTest::addColumn<QString>("tree");
+    // A partly expanded node's arrow tells it apart only while it hides a row: Plan holds no
+    // procedure, so it shows what expanded would.
+    QTest::addColumn<QString>("arrows");
     QTest::newRow("as added") << ""
-                              << "Plan[S1[p1 p2 S1a[p3]] S2[p4]]";
+                              << "Plan[S1[p1 p2 S1a[p3]] S2[p4]]"
+                              << "Plan=e S1=e S1a=e S2=e";
     // A node whose rows are all hidden keeps its arrow.
     QTest::newRow("all partly") << "all=p"
-                                << "Plan[S1[S1a+] S2+]";
+                                << "Plan[S1[S1a+] S2+]"
+                                << "Plan=e S1=p S1a=p S2=p";
     QTest::newRow("all collapsed") << "all=c"
-                                   << "Plan+";
+                                   << "Plan+"
+                                   << "Plan=c";
     QTest::newRow("S1 collapsed") << "S1=c"
-                                  << "Plan[S1+ S2[p4]]";
+                                  << "Plan[S1+ S2[p4]]"
+                                  << "Plan=e S1=c S2=e";
     QTest::newRow("S1 partly") << "S1=p"
-                               << "Plan[S1[S1a[p3]] S2[p4]]";
+                               << "Plan[S1[S1a[p3]] S2[p4]]"
+                               << "Plan=e S1=p S1a=e S2=e";
 }
 
 void tst_ReportGrid::modelShowsShownRows()
 {
     QFETCH(QString, states);
     QFETCH(QString, tree);
+    QFETCH(QString, arrows);
     ReportGrid grid;
     Fill(grid);
     ReportGridModel model(grid);
@@ -273,6 +300,8 @@ void tst_ReportGrid::modelShowsShownRows()
     model.OutlineChanged();
     QCOMPARE(layouts.size(), 1);
     QCOMPARE(Tree(model), tree);
+    QCOMPARE(Arrows(model), arrows);
+    QVERIFY(!model.IndexOf(3).data(ReportGridModel::OutlineStateRole).isValid());
     // Parents lead back up, and IndexOf finds what index() gives.
     for (int row = 1; row < grid.RowCount(); ++row) {
         const QModelIndex index = model.IndexOf(row, 2);

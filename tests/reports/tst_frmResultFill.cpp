@@ -99,6 +99,16 @@ struct Window
     ModelFixture::AddSchema();     \
     QVERIFY(w.Open())
 
+// Whether an image holds anything besides the colour of its corner.
+bool Drawn(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != image.pixel(0, 0))
+                return true;
+    return false;
+}
+
 const QStringList kAllRows{"Demonstration plan",
                            "Power-on",
                            "Read the boot banner",
@@ -132,6 +142,8 @@ private slots:
     void loadStateAndArrows();
     void outlineKeys_data();
     void outlineKeys();
+    void arrowsTellTheStatesApart_data();
+    void arrowsTellTheStatesApart();
     void statusPickedIsStored_data() { TestDatabase::AddBackendRows(); }
     void statusPickedIsStored();
     void statusLeftWithoutChoice_data();
@@ -307,6 +319,52 @@ void tst_frmResultFill::outlineKeys()
     QCOMPARE(w.ShownRows(), expand ? kAllRows : QStringList{"Demonstration plan"});
     QCOMPARE(w.View()->isExpanded(w.Model()->IndexOf(1)), expand);
     QCOMPARE(w.window->cboFilter()->currentIndex(), 0);
+}
+
+void tst_frmResultFill::arrowsTellTheStatesApart_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<int>("node");
+    QTest::addColumn<QList<int>>("states");
+    // A press opens a node that shows nothing under it and closes one that shows rows.
+    for (const QString& backend : TestDatabase::Backends()) {
+        QTest::newRow(qPrintable(backend + "-sub-tests-shown"))
+            << backend << 2
+            << QList<int>{int(ReportGrid::OutlineState::PartlyExpanded), int(ReportGrid::OutlineState::Collapsed),
+                          int(ReportGrid::OutlineState::Expanded)};
+        QTest::newRow(qPrintable(backend + "-nothing-shown"))
+            << backend << 4
+            << QList<int>{int(ReportGrid::OutlineState::PartlyExpanded), int(ReportGrid::OutlineState::Expanded),
+                          int(ReportGrid::OutlineState::Collapsed)};
+    }
+}
+
+void tst_frmResultFill::arrowsTellTheStatesApart()
+{
+    QFETCH(int, node);
+    QFETCH(QList<int>, states);
+    OPEN_WINDOW(w);
+    ResultGridView* view = w.View();
+    // Power-on shows its sub-tests as an expanded node would, Supply rails nothing as a collapsed
+    // one would: each node's arrow is all that tells the user its procedures are hidden.
+    QList<QImage> arrows;
+    for (int step = 0; step < states.size(); ++step) {
+        if (step > 0)
+            view->ToggleRow(node);
+        const QModelIndex index = w.Model()->IndexOf(node);
+        QCOMPARE(int(w.Fill().Grid().State(node)), states.at(step));
+        QCOMPARE(index.data(ReportGridModel::OutlineStateRole).toInt(), states.at(step));
+        const QRect item = view->visualRect(index);
+        const QImage arrow =
+            view->viewport()
+                ->grab(QRect(item.left() - view->indentation(), item.top(), view->indentation(), item.height()))
+                .toImage();
+        QVERIFY2(Drawn(arrow), "no arrow drawn");
+        for (int earlier = 0; earlier < step; ++earlier)
+            QVERIFY2(arrows.at(earlier) != arrow,
+                     qPrintable(QString("step %1 looks like step %2").arg(step).arg(earlier)));
+        arrows << arrow;
+    }
 }
 
 void tst_frmResultFill::statusPickedIsStored()

@@ -7,6 +7,10 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOption>
+
+#include <numbers>
 
 OutlineGridView::OutlineGridView(ReportGridModel* model, QWidget* parent) : QTreeView(parent), m_model(model)
 {
@@ -79,6 +83,53 @@ bool OutlineGridView::OnArrow(const QModelIndex& index, const QPoint& position) 
     // The arrow sits in the last indentation step before the item.
     const QRect item = visualRect(index);
     return position.x() < item.left() && position.x() >= item.left() - indentation();
+}
+
+QRect OutlineGridView::ArrowRect(const QRect& branches) const
+{
+    const int left = isRightToLeft() ? branches.left() : branches.right() + 1 - indentation();
+    return QRect(left, branches.top(), indentation(), branches.height());
+}
+
+void OutlineGridView::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const
+{
+    const QVariant state = index.data(ReportGridModel::OutlineStateRole);
+    if (state != QVariant(static_cast<int>(ReportGrid::OutlineState::PartlyExpanded)) || !m_model->hasChildren(index)) {
+        QTreeView::drawBranches(painter, rect, index);
+        return;
+    }
+    // The levels above as the style draws them; the row's own branch without its arrow.
+    const QRect arrow = ArrowRect(rect);
+    painter->save();
+    painter->setClipRegion(QRegion(rect).subtracted(arrow), Qt::IntersectClip);
+    QTreeView::drawBranches(painter, rect, index);
+    painter->restore();
+    QStyleOption option;
+    option.initFrom(this);
+    option.rect = arrow;
+    option.state |= QStyle::State_Item;
+    if (index.row() + 1 < m_model->rowCount(index.parent()))
+        option.state |= QStyle::State_Sibling;
+    style()->drawPrimitive(QStyle::PE_IndicatorBranch, &option, painter, this);
+
+    // The closed arrow turned half-way to open, pointing down and forward, in the highlight colour:
+    // what shows below the node is not all it holds.
+    const bool selected = selectionModel()->isSelected(index) &&
+                          style()->styleHint(QStyle::SH_ItemView_ShowDecorationSelected, &option, this);
+    // The style's arrows' proportions: a base half the step wide, a height 0.6 of the base; the
+    // triangle's centre of mass on the step's centre.
+    const qreal base = qMin(arrow.width(), arrow.height()) * 0.5;
+    const qreal diagonal = std::numbers::sqrt2 / 2;
+    const qreal forward = isRightToLeft() ? -diagonal : diagonal;
+    const QPointF along(forward * base * 0.6, diagonal * base * 0.6);
+    const QPointF across(-diagonal * base / 2, forward * base / 2);
+    const QPointF centre = QRectF(arrow).center() + along / 6;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(palette().color(selected ? QPalette::HighlightedText : QPalette::Highlight));
+    painter->drawPolygon(QPolygonF({centre + along / 2, centre - along / 2 + across, centre - along / 2 - across}));
+    painter->restore();
 }
 
 void OutlineGridView::mousePressEvent(QMouseEvent* event)

@@ -8,7 +8,8 @@ class ReportGridModel;
 
 // A report grid shown as a tree: the outline in the grid's outline column, one row a tree item.
 // The node states live in the grid: the view only mirrors them, all in one pass after each change,
-// and a press on a node's arrow asks ToggleRow to toggle the node there.
+// and a press on a node's arrow asks ToggleRow to toggle the node there. A node that hides some of
+// its rows has an arrow of its own, turned half-way, between the closed and the open one.
 class OutlineGridView : public QTreeView
 {
     Q_OBJECT
@@ -21,6 +22,7 @@ public:
     std::function<void(int row)> ToggleRow;
 
 protected:
+    void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -38,6 +40,8 @@ private:
     void FitColumns();
     // Whether `position` lies on the expand arrow of a node with children.
     bool OnArrow(const QModelIndex& index, const QPoint& position) const;
+    // Where a row's own arrow is drawn within its branch area `branches`.
+    QRect ArrowRect(const QRect& branches) const;
 
     ReportGridModel* m_model;
     bool m_arrowPressed = false;
