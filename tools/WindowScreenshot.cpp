@@ -185,20 +185,28 @@ QString FirstTestPlanKey()
     return {};
 }
 
-// The result entry window on the sample's first test plan, expanded whole, a status picked.
+// The result entry window on the sample's first test plan in its three outline states: as it
+// opens (sub-tests shown, their procedures hidden), its first sub-test without sub-tests expanded,
+// its last top sub-test collapsed; a status picked.
 std::unique_ptr<QDialog> ResultEntry(frmMdi* window)
 {
     auto dialog = std::make_unique<frmResultFill>(FirstTestPlanKey(), window);
     dialog->resize(900, 420);
-    dialog->ExpandAllRows();
-    ResultGridView* grid = dialog->grdResult();
-    const ReportGrid& rows = dialog->Fill().Grid();
-    for (int row = 1; row < rows.RowCount(); ++row) {
-        if (dialog->Fill().IsProcedureRow(row)) {
-            grid->SetCurrentCell(row, ResultFill::colStatus);
-            break;
-        }
+    ResultFill& fill = dialog->Fill();
+    const ReportGrid& rows = fill.Grid();
+    int leaf = -1;
+    for (int row = 2; row < rows.RowCount() && leaf < 0; ++row) {
+        const QList<int> children = rows.Children(row);
+        if (rows.IsNode(row) &&
+            std::none_of(children.cbegin(), children.cend(), [&rows](int child) { return rows.IsNode(child); }))
+            leaf = row;
     }
+    if (leaf > 0)
+        fill.ToggleRow(leaf);
+    if (rows.RowCount() > 1 && !rows.Children(1).isEmpty())
+        fill.ToggleRow(rows.Children(1).constLast());
+    if (leaf > 0 && !rows.Children(leaf).isEmpty())
+        dialog->grdResult()->SetCurrentCell(rows.Children(leaf).constFirst(), ResultFill::colStatus);
     return dialog;
 }
 
