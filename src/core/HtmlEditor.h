@@ -36,6 +36,10 @@ public:
     virtual QString BodyInnerHTML() const = 0;
     // The src values of the document's images, in document order.
     virtual QStringList Images() const = 0;
+    // Points the document's images, in document order, at `sources`: no edit of the user's, so
+    // the caret, the undo steps and what IsDirty compares with stay as they are. False, nothing
+    // changed, when the document does not hold as many images.
+    virtual bool SetImages(const QStringList& sources) = 0;
     // The text of the document's first style sheet.
     virtual QString StyleSheetText() const = 0;
     virtual void SetStyleSheetText(const QString& cssText) = 0;

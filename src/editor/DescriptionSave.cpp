@@ -10,8 +10,10 @@
 #include "core/LeftOut.h"
 #include "core/OptionDefaults.h"
 #include "editor/SavedItem.h"
+#include "model/DescriptionDocument.h"
 #include "model/ItemRecord.h"
 #include "platform/BugLog.h"
+#include "platform/HtmlDocument.h"
 #include "platform/Hourglass.h"
 #include "platform/KvlError.h"
 #include "platform/Prompts.h"
@@ -44,16 +46,30 @@ struct PaneText
 {
     QString body;
     LeftOut leftOut;
+    // When the save stored pictures new to the item, which the pane still shows from where they
+    // came: the pane's picture sources as it was read, in the parser's order.
+    std::optional<QStringList> paneImages;
 };
+
+QStringList ImageSources(const QString& html)
+{
+    QStringList sources;
+    const HtmlDocument document(html);
+    for (const HtmlElement& image : document.ElementsByTag(QStringLiteral("img")))
+        sources << image.Attribute(QStringLiteral("src"));
+    return sources;
+}
 
 // A blank body empties the column and leaves the pictures. Any other has its pictures stored
 // first and is judged after, with the addresses the store gave them: the item's own pictures stay,
 // and the column holds what the next open shows.
 PaneText Prepared(HtmlEditor& editor, const QString& table, const QString& column, int id, int pictureKind)
 {
-    QString body = ClearTags(DocumentType::Description, editor.BodyInnerHTML());
-    if (IsBlank(body))
+    const QString pane = editor.BodyInnerHTML();
+    const QString cleaned = ClearTags(DocumentType::Description, pane);
+    if (IsBlank(cleaned))
         return {};
+    QString body = cleaned;
     if (OptionDefaults::StoreImage() && Publication().SavePicture(body, QString::number(id), pictureKind) != 0) {
         throw KvlError(KvlError::kGeneric,
                        QStringLiteral("The pictures of %1.%2 could not be stored.").arg(table, column));
@@ -62,7 +78,10 @@ PaneText Prepared(HtmlEditor& editor, const QString& table, const QString& colum
     // Out of memory: the rule kept nothing, which must not replace the stored text.
     if (kept.refused && kept.html.isEmpty())
         throw KvlError(7, QStringLiteral("Out of memory: the text of %1.%2 could not be judged.").arg(table, column));
-    return {kept.html, LeftOut::Of(kept)};
+    PaneText text{kept.html, LeftOut::Of(kept), {}};
+    if (body != cleaned)
+        text.paneImages = ImageSources(pane);
+    return text;
 }
 
 // A pane's text into its column. With the text the window read known, the column is written only
@@ -94,11 +113,25 @@ void StorePane(const QString& body, const QString& table, const QString& column,
     stored = BoundText(body);
 }
 
-// A pane whose text was stored without something is shown as stored, and as saved.
-void ShowStored(HtmlEditor* editor, const std::optional<PaneText>& pane)
+// After the save the pane shows what was stored, as the window opened again would: a text stored
+// without something is placed anew; one whose new pictures were stored has its pictures pointed at
+// the stored copies, the rest of the pane left alone, or a later save would store them again as
+// new pictures.
+void ShowStored(HtmlEditor* editor, const std::optional<PaneText>& pane, const QString& table, const QString& column,
+                int id)
 {
-    if (editor && pane && !pane->leftOut.IsEmpty())
-        editor->SetDocumentHTML(DescriptionPage(pane->body));
+    if (!editor || !pane || (pane->leftOut.IsEmpty() && !pane->paneImages))
+        return;
+    LeftOut leftOut;
+    const QString shown = DescriptionDocument::ShownBody(pane->body, table, column, QString::number(id), leftOut);
+    if (!pane->leftOut.IsEmpty() || !leftOut.IsEmpty()) {
+        editor->SetDocumentHTML(DescriptionPage(shown));
+        return;
+    }
+    // Pointed one by one only while the pane's images stand in the order the text was read in:
+    // otherwise a picture would show another's copy, and be stored so.
+    if (editor->Images() != *pane->paneImages || !editor->SetImages(ImageSources(shown)))
+        editor->SetDocumentHTML(DescriptionPage(shown));
 }
 
 }  // namespace
@@ -137,9 +170,8 @@ DescriptionSave::Stored DescriptionSave::Store(const SavedItem& item, bool descr
         throw KvlError(3251, QStringLiteral("The description could not be committed."));
     m_form.mstrStored = stored;
     m_form.mstrStored2 = stored2;
-    // A pane still showing what was left out would show what is not stored.
-    ShowStored(m_form.DHTMLEdit1(), descriptionText);
-    ShowStored(m_form.DHTMLEdit2(), resultText);
+    ShowStored(m_form.DHTMLEdit1(), descriptionText, item.Table(), QStringLiteral("DESCRIPTION"), item.Id());
+    ShowStored(m_form.DHTMLEdit2(), resultText, item.Table(), QStringLiteral("RESULT"), item.Id());
     item.ShowProperties();
     return {true, leftOut};
 }

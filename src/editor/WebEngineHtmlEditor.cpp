@@ -630,6 +630,15 @@ QStringList WebEngineHtmlEditor::Images() const
     return Call(QStringLiteral("images")).toStringList();
 }
 
+bool WebEngineHtmlEditor::SetImages(const QStringList& sources)
+{
+    const bool set = Call(QStringLiteral("setImages"), Json(QJsonArray::fromStringList(sources))).toBool();
+    // A dead renderer is reloaded from the copy, which must name the same pictures.
+    if (set)
+        RestartCopyTimer();
+    return set;
+}
+
 QString WebEngineHtmlEditor::StyleSheetText() const
 {
     return Call(QStringLiteral("style")).toString();

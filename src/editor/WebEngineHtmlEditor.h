@@ -45,6 +45,7 @@ public:
     void ReloadDocumentHTML(const QString& html) override;
     QString BodyInnerHTML() const override;
     QStringList Images() const override;
+    bool SetImages(const QStringList& sources) override;
     QString StyleSheetText() const override;
     void SetStyleSheetText(const QString& cssText) override;
     bool IsDirty() const override;

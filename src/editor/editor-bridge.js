@@ -1337,6 +1337,17 @@
         page: () => call(pageHTML),
         body: () => call(bodyHTML),
         images: () => call(() => Array.from(document.images, image => image.getAttribute('src') || '')),
+        // Outside the journal and the browser's undo list: the user made no edit.
+        setImages: sources => call(() => {
+            const images = Array.from(document.images);
+            if (images.length !== sources.length)
+                return false;
+            images.forEach((image, i) => {
+                if (image.getAttribute('src') !== sources[i])
+                    image.setAttribute('src', sources[i]);
+            });
+            return true;
+        }),
         dirty: () => call(() => {
             if (baseline === null) {
                 const stored = new DOMParser().parseFromString(baselineSource, 'text/html').body;

@@ -48,21 +48,27 @@ QString Page(const QString& table, const QString& column, const QString& id, std
     stored = StoredText(QVariant());
     if (row.next()) {
         stored = StoredText(row.value(0));
-        QString description = *stored;
-        const int pictures = ImageItemKind::OfColumn(table, column);
-        if (OptionDefaults::StoreImage())
-            gDescriptionWindows().DownLoadPicture(description, id, pictures);
-        const HtmlSanitizer::Result shown = gDescriptionWindows().Sanitized(description, id, pictures);
-        // Out of memory: an empty pane, saved, would replace the stored text.
-        if (shown.refused && shown.html.isEmpty() && !description.isEmpty())
-            throw KvlError(7, QStringLiteral("Out of memory: the description could not be shown."));
-        leftOut += LeftOut::Of(shown);
-        shownBody = shown.html;
+        shownBody = DescriptionDocument::ShownBody(*stored, table, column, id, leftOut);
     }
     return DescriptionPage(shownBody);
 }
 
 }  // namespace
+
+QString DescriptionDocument::ShownBody(const QString& stored, const QString& table, const QString& column,
+                                       const QString& id, LeftOut& leftOut)
+{
+    QString description = stored;
+    const int pictures = ImageItemKind::OfColumn(table, column);
+    if (OptionDefaults::StoreImage())
+        gDescriptionWindows().DownLoadPicture(description, id, pictures);
+    const HtmlSanitizer::Result shown = gDescriptionWindows().Sanitized(description, id, pictures);
+    // Out of memory: an empty pane, saved, would replace the stored text.
+    if (shown.refused && shown.html.isEmpty() && !description.isEmpty())
+        throw KvlError(7, QStringLiteral("Out of memory: the description could not be shown."));
+    leftOut += LeftOut::Of(shown);
+    return shown.html;
+}
 
 QString DescriptionDocument::Title() const
 {

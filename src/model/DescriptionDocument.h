@@ -4,6 +4,8 @@
 
 #include <optional>
 
+struct LeftOut;
+
 // Opening an item's description in its description window: one window per item, found by its
 // title, with the stored body (and a procedure's expected result) wrapped in whole pages.
 struct DescriptionDocument
@@ -25,4 +27,10 @@ struct DescriptionDocument
 
     // Brings the item's open window forward, or opens a new one: 0 done, 1 failed (logged).
     int Load() const;
+
+    // A stored text of the item (`table`.`column` of row `id`) as its window shows it: its stored
+    // pictures written out and pointed at, then judged by the description rule. `leftOut` gains
+    // what the rule leaves out. Raises when the text could not be judged at all.
+    static QString ShownBody(const QString& stored, const QString& table, const QString& column, const QString& id,
+                             LeftOut& leftOut);
 };

@@ -193,6 +193,7 @@ private slots:
     void cleanup()
     {
         m_form.reset();
+        m_windows.reset();
         SetSelectedNode({});
         gExplorerNodes().Clear();
         m_db.reset();
@@ -264,6 +265,8 @@ private:
     std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<FakeDescriptionForm> m_form;
+    // As in the program, where the save shows the pane as the window opened again would.
+    std::unique_ptr<FakeDescriptionWindows> m_windows;
     ScriptedPrompts m_prompts;
 };
 
@@ -294,6 +297,7 @@ void tst_DescriptionSave::init()
     picture.fill(Qt::darkCyan);
     QVERIFY(picture.save(QDir(gTempPath).filePath("shot.png")));
     TreeFixture::FillExplorer();
+    m_windows = std::make_unique<FakeDescriptionWindows>();
     gPropertyGrid().SetRows(1);
     gPropertyGrid().SetTextMatrix(0, PropertyGrid::kValueCol, "sentinel");
 }

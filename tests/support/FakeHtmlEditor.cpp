@@ -89,6 +89,24 @@ QStringList FakeHtmlEditor::Images() const
     return sources;
 }
 
+bool FakeHtmlEditor::SetImages(const QStringList& sources)
+{
+    const HtmlDocument document(m_document);
+    const QList<HtmlElement> images = document.ElementsByTag(QStringLiteral("img"));
+    if (images.size() != sources.size())
+        return false;
+    // From the last, so that the earlier offsets hold.
+    for (qsizetype i = images.size() - 1; i >= 0; --i) {
+        const QString value = QLatin1Char('"') + sources[i].toHtmlEscaped() + QLatin1Char('"');
+        const HtmlAttribute* source = images[i].FindAttribute(QStringLiteral("src"));
+        if (source && source->valueStart >= 0)
+            m_document.replace(source->valueStart, source->valueLength, value);
+        else
+            m_document.insert(images[i].start + 4, QStringLiteral(" src=") + value);
+    }
+    return true;
+}
+
 void FakeHtmlEditor::SetStyleSheetText(const QString& cssText)
 {
     if (m_failWrites)

@@ -55,6 +55,7 @@ public:
     void ReloadDocumentHTML(const QString& html) override;
     QString BodyInnerHTML() const override;
     QStringList Images() const override;
+    bool SetImages(const QStringList& sources) override;
     QString StyleSheetText() const override { return m_styleSheet; }
     void SetStyleSheetText(const QString& cssText) override;
     bool IsDirty() const override { return m_dirty; }
