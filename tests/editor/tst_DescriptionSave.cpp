@@ -137,6 +137,15 @@ QStringList AllPictures()
     return rows;
 }
 
+QStringList ImageSources(const QString& html)
+{
+    QStringList sources;
+    const HtmlDocument document(html);
+    for (const HtmlElement& image : document.ElementsByTag("img"))
+        sources << image.Attribute("src");
+    return sources;
+}
+
 // The body as stored after its picture went into row `picture`.
 QString WithStoredPicture(const QString& body, int picture)
 {
@@ -442,6 +451,20 @@ void tst_DescriptionSave::storeImageOption()
                  QString(kStoredDescription).replace(kShot, shot));
         QCOMPARE(Column("PROCEDURES", "RESULT", "30").toString(), QString(kStoredResult).replace(kShot, shot));
         QCOMPARE(AllPictures(), QStringList({"90:2:1", "91:3:10", "92:4:20", "93:14:30", "94:114:30", "95:4:30"}));
+    }
+    // Each pane shows its pictures where the text stored names them, its edits left in place (a
+    // document placed anew would count as unchanged); saved again, every row stays.
+    const QStringList rows = AllPictures();
+    const QString descriptionText = Column("PROCEDURES", "DESCRIPTION", "30").toString();
+    const QString resultText = Column("PROCEDURES", "RESULT", "30").toString();
+    QCOMPARE(form.edit1.Images(), ImageSources(descriptionText));
+    QCOMPARE(form.edit2.Images(), ImageSources(resultText));
+    QVERIFY(form.edit1.IsDirty() && form.edit2.IsDirty());
+    for (int save = 0; save < 2; ++save) {
+        QCOMPARE(DescriptionSave(form).SaveDescription(), 0L);
+        QCOMPARE(AllPictures(), rows);
+        QCOMPARE(Column("PROCEDURES", "DESCRIPTION", "30").toString(), descriptionText);
+        QCOMPARE(Column("PROCEDURES", "RESULT", "30").toString(), resultText);
     }
     QCOMPARE(m_prompts.Messages(), QStringList());
     QCOMPARE(m_env->BugLogEntries(), 0);
