@@ -63,6 +63,8 @@ struct Configuration
     std::optional<QString> equipment1;
     std::optional<QString> equipment2;
     std::optional<QString> equipment3;
+    // Unwrapped; taken only by a configuration the import creates.
+    std::optional<QString> description;
 };
 
 struct Plan

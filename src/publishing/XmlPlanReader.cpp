@@ -283,6 +283,8 @@ private:
                 configuration.equipment2 = Bounded(name, childLine, XmlPlanReader::kMaxNameLength);
             else if (name == QLatin1String("equipment3"))
                 configuration.equipment3 = Bounded(name, childLine, XmlPlanReader::kMaxNameLength);
+            else if (name == QLatin1String("description"))
+                configuration.description = Description(name, childLine);
             else
                 m_cursor.Skip();
         });

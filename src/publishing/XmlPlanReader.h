@@ -28,9 +28,10 @@ class SharedParseBudget;
 // kMaxCommentLength; a style sheet that would end the STYLE element of a page or is longer than
 // CssSanitizer::kMaxStyleSheetLength.
 //
-// Kept as warnings in Plan::warnings: a missing description or expected result, a second history
-// row of one day (skipped; a row without date counts as today's, the day the import stores).
-// A missing top-level sub-test name is left to the import: it matters only when names are kept.
+// Kept as warnings in Plan::warnings: a missing description (the configuration's aside: only a new
+// configuration takes it) or expected result, a second history row of one day (skipped; a row
+// without date counts as today's, the day the import stores). A missing top-level sub-test name is
+// left to the import: it matters only when names are kept.
 class XmlPlanReader
 {
 public:

@@ -227,12 +227,16 @@ XmlPlanStore::Stored XmlPlanStore::Store(const XmlPlan::Plan& plan, const Option
     if (existingName) {
         UpdateConfiguration(plan.configuration, configurationId, today);
     } else {
-        writer.Write(NewItemRow(configurationKind, configurationId, stored.configurationName,
-                                plan.configuration.title.value_or(defaultConfigurationName),
-                                {{QStringLiteral("EQUIPMENT1"), Optional(plan.configuration.equipment1)},
-                                 {QStringLiteral("EQUIPMENT2"), Optional(plan.configuration.equipment2)},
-                                 {QStringLiteral("EQUIPMENT3"), Optional(plan.configuration.equipment3)}},
-                                today));
+        writer.Write(NewItemRow(
+            configurationKind, configurationId, stored.configurationName,
+            plan.configuration.title.value_or(defaultConfigurationName),
+            {{QStringLiteral("EQUIPMENT1"), Optional(plan.configuration.equipment1)},
+             {QStringLiteral("EQUIPMENT2"), Optional(plan.configuration.equipment2)},
+             {QStringLiteral("EQUIPMENT3"), Optional(plan.configuration.equipment3)},
+             {QStringLiteral("DESCRIPTION"),
+              DescriptionValue(plan.configuration.description, &stored.droppedReferences, &stored.droppedPictures,
+                               options.budget, &stored.refusedDescriptions, &plan.judged)}},
+            today));
     }
     if (options.css && plan.css) {
         const QString css = CssSanitizer::StyleSheet(*plan.css, {}, &stored.droppedReferences);

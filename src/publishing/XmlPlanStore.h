@@ -9,9 +9,9 @@
 class SharedParseBudget;
 
 // Stores a plan read from an exchange file as a new test plan, all of it in one transaction: the
-// configuration (an existing one of the file's id when asked, else a new one), the style sheet,
-// the plan with its sub-tests, procedures, links, results and history rows, and today's history
-// recomputed once. Touches no explorer node.
+// configuration (an existing one of the file's id when asked, keeping its own description, else a
+// new one with the file's), the style sheet, the plan with its sub-tests, procedures, links, results and history rows,
+// and today's history recomputed once. Touches no explorer node.
 class XmlPlanStore
 {
 public:

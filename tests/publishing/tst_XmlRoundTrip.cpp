@@ -1,6 +1,6 @@
 // A test plan exported, imported into a fresh database and exported again gives the same file
-// but for its ids, the configuration's description and the descriptions the import sanitizes; a
-// file's history rows as the import stores them.
+// but for its ids and the descriptions the import sanitizes; a file's history rows as the import
+// stores them.
 
 #include "PublicationFixture.h"
 #include "ScriptedPrompts.h"
@@ -34,6 +34,8 @@ private slots:
     void picturesLeftOut();
     void deeplyNestedDescription_data();
     void deeplyNestedDescription();
+    void configurationDescription_data();
+    void configurationDescription();
 };
 
 namespace {
@@ -47,22 +49,21 @@ void ProcedureKeys(const ExplorerNode* node, QStringList& keys)
     }
 }
 
-// The file without what a new database renumbers or does not import.
+// The file without what a new database renumbers.
 QByteArray Comparable(QByteArray bytes)
 {
     static const QRegularExpression ids("<id>[0-9]+</id>");
-    static const QRegularExpression configurationDescription("(</equipment3>)<description>.*?</description>");
     QString text = QString::fromUtf8(bytes);
     text.replace(ids, "<id/>");
-    text.replace(configurationDescription, "\\1");
     return text.toUtf8();
 }
 
 // Every description of the database as the import stores it: sanitized.
 void SanitizeDescriptions()
 {
-    for (const auto& [table, column] : {std::pair{"TESTPLAN", "DESCRIPTION"}, std::pair{"SUBTEST", "DESCRIPTION"},
-                                        std::pair{"PROCEDURES", "DESCRIPTION"}, std::pair{"PROCEDURES", "RESULT"}}) {
+    for (const auto& [table, column] : {std::pair{"CONFIGURATION", "DESCRIPTION"}, std::pair{"TESTPLAN", "DESCRIPTION"},
+                                        std::pair{"SUBTEST", "DESCRIPTION"}, std::pair{"PROCEDURES", "DESCRIPTION"},
+                                        std::pair{"PROCEDURES", "RESULT"}}) {
         QSqlQuery query = gConnection().Query(QString("SELECT ID, %1 FROM %2").arg(column, table));
         QList<std::pair<QVariant, QString>> rows;
         while (query.next()) {
@@ -127,7 +128,7 @@ void tst_XmlRoundTrip::roundTrip()
         QCOMPARE(echo.Find(Id("PROCEDURES", "Echo a frame")), 0);
         echo.SetWorkLoad(0.1f);
         QCOMPARE(echo.Update(), 0);
-        ModelFixture::Run("UPDATE CONFIGURATION SET DESCRIPTION = '<P>Not carried over</P>'");
+        ModelFixture::Run("UPDATE CONFIGURATION SET DESCRIPTION = '<P>Carried <B>over</B></P>'");
         // Every occurrence with its result row, so that today's history counts what an import
         // stores; and older days from before.
         QStringList keys;
@@ -173,8 +174,9 @@ void tst_XmlRoundTrip::roundTrip()
     }
     const QByteArray before = ReadFile(first);
     const QByteArray after = ReadFile(second);
-    QVERIFY(before.contains("Not carried over"));
-    QVERIFY(!after.contains("Not carried over"));
+    // The new configuration takes the file's description.
+    QVERIFY(after.contains(
+        "<description>&lt;![CDATA[&lt;p&gt;Carried &lt;b&gt;over&lt;/b&gt;&lt;/p&gt;]]&gt;</description>"));
     // The plan's description arrives canonical: lower-case tags, text escaped, the CR gone.
     QVERIFY(before.contains("&lt;P class=&quot;x&quot;&gt;R&amp;D 'single' a ]]&gt; b&lt;/P&gt;&#13;\n"));
     QVERIFY(
@@ -267,9 +269,6 @@ void tst_XmlRoundTrip::picturesLeftOut()
              QString("<p>Wiring</p><p></p><p></p><p></p>"));
 }
 
-QTEST_GUILESS_MAIN(tst_XmlRoundTrip)
-#include "tst_XmlRoundTrip.moc"
-
 // A description nested 200,000 levels deep, as a hostile file may carry, is refused with the
 // reason: the parser and Chromium would take minutes over every page of it, whatever tags build
 // the levels. One within the limit is imported as written and its plan is published.
@@ -343,3 +342,73 @@ void tst_XmlRoundTrip::deeplyNestedDescription()
     QCOMPARE(publication.EditTestPlan(plan, true), 0);
     QVERIFY(ReadFile(page).contains("Kvldeep"));
 }
+
+// A configuration the import creates takes the file's description, judged as every imported
+// description is; one the import reuses keeps its own.
+void tst_XmlRoundTrip::configurationDescription_data()
+{
+    QTest::addColumn<bool>("option");   // "Update the test configuration"
+    QTest::addColumn<bool>("present");  // the file's configuration is in the database imported into
+    QTest::newRow("new database, option off") << false << false;
+    QTest::newRow("new database, option on") << true << false;
+    QTest::newRow("configuration present, option off") << false << true;
+    QTest::newRow("configuration present, option on") << true << true;
+}
+
+void tst_XmlRoundTrip::configurationDescription()
+{
+    QFETCH(bool, option);
+    QFETCH(bool, present);
+    const QString description =
+        "<P>Bench <B>wiring</B> &amp; notes</P>\r\n<P onclick=\"steal()\">Second <I>line</I></P>"
+        "<SCRIPT>steal()</SCRIPT>";
+    const QString judged = "<p>Bench <b>wiring</b> &amp; notes</p>\n<p>Second <i>line</i></p>";
+    const QString own = "<P onclick=\"kept()\">This bench's own notes</P>";
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<TestDatabase> db;
+    QString planKey;
+    OpenSqlitePlan(env, db, planKey);
+    const QString exchange = env->Path("bench.xml");
+    const QString sourceId = ConfigurationIdFromKey(planKey);
+    ModelFixture::Run("UPDATE CONFIGURATION SET DESCRIPTION = ? WHERE ID = ?", {description, sourceId.toInt()});
+    TestPlan plan;
+    QCOMPARE(plan.Find(TestPlanIdFromKey(planKey)), 0);
+    plan.SetIdConfiguration(sourceId);
+    XMLFile file;
+    file.SetFileName(exchange);
+    QCOMPARE(file.Export(plan), 0);
+    if (present) {
+        ModelFixture::Run("UPDATE CONFIGURATION SET DESCRIPTION = ? WHERE ID = ?", {own, sourceId.toInt()});
+    } else {
+        db.reset();
+        db = std::make_unique<TestDatabase>("sqlite");
+        OpenEmpty(*db);
+    }
+    const int configurations = Count("CONFIGURATION");
+    env->ClearBugLog();
+
+    file.SetConfiguration(option);
+    QCOMPARE(file.Import(), 0);
+    const bool created = !(option && present);
+    QCOMPARE(Count("CONFIGURATION"), configurations + (created ? 1 : 0));
+    const QVariant importedInto =
+        ModelFixture::Scalar("SELECT ID_CONFIGURATION FROM TESTPLAN WHERE ID = ?", {file.ImportedTestPlanId().toInt()});
+    const QString stored =
+        ModelFixture::Scalar("SELECT DESCRIPTION FROM CONFIGURATION WHERE ID = ?", {importedInto}).toString();
+    QCOMPARE(stored, created ? judged : own);
+    if (present)
+        QCOMPARE(
+            ModelFixture::Scalar("SELECT DESCRIPTION FROM CONFIGURATION WHERE ID = ?", {sourceId.toInt()}).toString(),
+            own);
+    // What the judging dropped is told as for any description; a description not stored drops
+    // nothing.
+    if (created) {
+        QCOMPARE(env->BugLogEntries(), 1);
+        QVERIFY2(env->BugLog().contains("2 items that descriptions may not hold"), qPrintable(env->BugLog()));
+    } else {
+        QCOMPARE(env->BugLogEntries(), 0);
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_XmlRoundTrip)
+#include "tst_XmlRoundTrip.moc"
