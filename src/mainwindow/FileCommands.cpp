@@ -97,7 +97,9 @@ void FileCommands::mnuExportXML_Click()
         file.SetFileName(FileNames::WithFilterSuffix(chosen, kXmlFilter));
         Check(file.Export(plan));
         run.End();
-        Tell(QStringLiteral("The test plan has been exported successfully."), Prompts::Icon::Information);
+        const QStringList lines =
+            QStringList{QStringLiteral("The test plan has been exported successfully.")} + file.ExportLeftOut();
+        Tell(lines.join(QLatin1Char('\n')), Prompts::Icon::Information);
     } catch (const std::exception& error) {
         run.End();
         Tell(QStringLiteral("An error occurred while exporting the test plan."), Prompts::Icon::Critical);

@@ -56,6 +56,17 @@ long HTMLTemplate::Save(int intTypeTemplate, const QString& strHTMLTemplate)
     }
 }
 
+bool HTMLTemplate::StyleSheetLeftOut(const QString& styleSheet, const QString& leftOutOf)
+{
+    if (!CssSanitizer::StyleSheetTooLong(styleSheet))
+        return false;
+    // Stored by an older version or another client. The row stays, for the editor to shorten.
+    LogError(
+        QStringLiteral("Style sheet left out of %1: ").arg(leftOutOf), 0,
+        QStringLiteral("%1 characters, more than %2.").arg(styleSheet.size()).arg(CssSanitizer::kMaxStyleSheetLength));
+    return true;
+}
+
 void HTMLTemplate::InstallStyleSheetLoader()
 {
     SetStyleSheetLoader([] {
@@ -68,17 +79,10 @@ void HTMLTemplate::InstallStyleSheetLoader()
         thread_local QString read;
         thread_local QString judged;
         if (styleSheet != read) {
-            if (CssSanitizer::StyleSheetTooLong(styleSheet)) {
-                // Stored by an older version or another client: a copy in every page would make
-                // a site of pages times sheet. The row stays, for the editor to shorten.
-                judged.clear();
-                LogError(QStringLiteral("Style sheet left out of the pages: "), 0,
-                         QStringLiteral("%1 characters, more than %2.")
-                             .arg(styleSheet.size())
-                             .arg(CssSanitizer::kMaxStyleSheetLength));
-            } else {
-                judged = CssSanitizer::StyleSheet(styleSheet, {});
-            }
+            // A copy of an over-long sheet in every page would make a site of pages times sheet.
+            judged = StyleSheetLeftOut(styleSheet, QStringLiteral("the pages"))
+                         ? QString()
+                         : CssSanitizer::StyleSheet(styleSheet, {});
             read = styleSheet;
         }
         return judged;

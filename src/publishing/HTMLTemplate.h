@@ -14,6 +14,9 @@ public:
     long Save(int intTypeTemplate, const QString& strHTMLTemplate);
 
     static QString BuiltInDefault(int intTypeTemplate);
+    // Whether a stored plan style sheet is too long to be copied into `leftOutOf` (its pages, an
+    // exchange file): when it is, one error-log entry says so.
+    static bool StyleSheetLeftOut(const QString& styleSheet, const QString& leftOutOf);
     // Makes template 17 the style sheet of every page head; start-up calls it once. A failed
     // load raises KvlError in the page head instead of giving pages an empty style sheet.
     static void InstallStyleSheetLoader();

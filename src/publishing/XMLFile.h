@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class SharedParseBudget;
 class TestPlan;
@@ -28,6 +29,8 @@ public:
     // Writes the plan (its IdConfiguration set) to FileName: 0 written, 1 failed (logged, the
     // previous file unchanged). Reads only: no result or history row is created.
     int Export(TestPlan& objTestPlan);
+    // What the last successful Export left out of the file, one sentence a kind, for the user.
+    QStringList ExportLeftOut() const { return m_exportLeftOut; }
     // Stores the file's plan as a new test plan, all or nothing: 0 imported, 1 failed (logged,
     // nothing changed). On success the new plan is shown and selected in the explorer.
     int Import();
@@ -56,6 +59,7 @@ private:
     bool m_css = false;
     bool m_keepName = false;
     bool m_configuration = false;
+    QStringList m_exportLeftOut;
     QString m_importError;
     QString m_importedTestPlanId;
     int m_droppedReferences = 0;

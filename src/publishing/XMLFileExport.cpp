@@ -2,6 +2,7 @@
 
 #include "model/TestPlan.h"
 #include "platform/BugLog.h"
+#include "platform/CssSanitizer.h"
 #include "platform/KvlError.h"
 #include "publishing/XmlPlanWriter.h"
 
@@ -10,6 +11,7 @@
 int XMLFile::Export(TestPlan& objTestPlan)
 {
     const QString label = QStringLiteral("Error_Export XML : ");
+    m_exportLeftOut.clear();
     try {
         // The previous file stays as it was until the whole document is written.
         QSaveFile file(m_fileName);
@@ -26,6 +28,10 @@ int XMLFile::Export(TestPlan& objTestPlan)
                      QStringLiteral("%1 characters that XML cannot carry were written as U+FFFD in '%2'.")
                          .arg(writer.Replaced())
                          .arg(m_fileName));
+        if (writer.StyleSheetLeftOut())
+            m_exportLeftOut << QStringLiteral(
+                                   "The style sheet is longer than %1 characters and was left out of the file.")
+                                   .arg(CssSanitizer::kMaxStyleSheetLength);
         return 0;
     } catch (const XmlPlanWriter::Failed&) {
         return 1;

@@ -39,7 +39,10 @@ void XmlPlanWriter::Write()
     const QString styleSheet = HTMLTemplate().Load(kStyleSheetTemplate, &ok);
     if (!ok)
         throw KvlError(KvlError::kGeneric, QStringLiteral("The style sheet could not be read."));
-    TextElement(QStringLiteral("CSS"), styleSheet);
+    // An import refuses a sheet this long; without the element it leaves its database's own alone.
+    m_styleSheetLeftOut = HTMLTemplate::StyleSheetLeftOut(styleSheet, QStringLiteral("the exchange file"));
+    if (!m_styleSheetLeftOut)
+        TextElement(QStringLiteral("CSS"), styleSheet);
     TextElement(QStringLiteral("title"), m_plan.Title());
 
     Configuration configuration;

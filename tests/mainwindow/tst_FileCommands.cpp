@@ -82,6 +82,7 @@ private slots:
     void exportXml();
     void exportXmlRefusedAndCancelled();
     void exportXmlStopsAtAFailedSave();
+    void exportXmlLeavesOutAnOverlongStyleSheet();
     void import();
     void print_data();
     void print();
@@ -229,6 +230,26 @@ void tst_FileCommands::exportXmlStopsAtAFailedSave()
     QCOMPARE(CommandWindow::Read(file), previous);
     QVERIFY(!gProgressBar().Visible());
     QVERIFY(!Hourglass::IsSet());
+}
+
+// A style sheet too long for an import to take, stored by an older version: the export succeeds
+// without it and says so in its one message.
+void tst_FileCommands::exportXmlLeavesOutAnOverlongStyleSheet()
+{
+    Window window;
+    QVERIFY2(window.Open(), qPrintable(window.fixture.Error()));
+    QCOMPARE(HTMLTemplate().Save(17, "BODY { color: navy }" + QString(70000, ' ')), 0);
+    window.Select(kProcedure);
+    QTemporaryDir dir;
+    window.fixture.Prompts.Push(dir.filePath("plan.xml"));
+    window.Run("mnuExportXML");
+    QCOMPARE(window.Messages(), QStringList{"The test plan has been exported successfully.\nThe style sheet is longer "
+                                            "than 65536 characters and was left out of the file."});
+    QCOMPARE(window.fixture.Prompts.History().constLast().icon, Prompts::Icon::Information);
+    QCOMPARE(window.LogEntries(), 1);
+    const QString xml = CommandWindow::Read(dir.filePath("plan.xml"));
+    QVERIFY(xml.contains("Plan A"));
+    QVERIFY(!xml.contains("navy"));
 }
 
 // The import dialog gets the chosen file; however it ends, the strip is hidden.

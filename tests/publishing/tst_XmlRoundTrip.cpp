@@ -36,6 +36,7 @@ private slots:
     void deeplyNestedDescription();
     void configurationDescription_data();
     void configurationDescription();
+    void overlongStyleSheet();
 };
 
 namespace {
@@ -408,6 +409,57 @@ void tst_XmlRoundTrip::configurationDescription()
     } else {
         QCOMPARE(env->BugLogEntries(), 0);
     }
+}
+
+// A style sheet longer than an import takes, stored by an older version, is left out of the
+// file, said once in the log and told with the result: the file then imports.
+void tst_XmlRoundTrip::overlongStyleSheet()
+{
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<TestDatabase> db;
+    QString planKey;
+    OpenSqlitePlan(env, db, planKey);
+    const QString exchange = env->Path("sheet.xml");
+    QString sheet = "BODY { color: navy }\n";
+    sheet += QString(70000 - sheet.size(), ' ');
+    ModelFixture::Run("UPDATE HTML_TEMPLATES SET HTML_TEMPLATE = ? WHERE ID = 17", {sheet});
+    TestPlan plan;
+    QCOMPARE(plan.Find(TestPlanIdFromKey(planKey)), 0);
+    plan.SetIdConfiguration(ConfigurationIdFromKey(planKey));
+    XMLFile file;
+    file.SetFileName(exchange);
+    QCOMPARE(file.Export(plan), 0);
+    QCOMPARE(file.ExportLeftOut(),
+             QStringList{"The style sheet is longer than 65536 characters and was left out of the file."});
+    QCOMPARE(env->BugLogEntries(), 1);
+    QVERIFY2(
+        env->BugLog().contains("Style sheet left out of the exchange file: 0\r\n70000 characters, more than 65536."),
+        qPrintable(env->BugLog()));
+    const QByteArray bytes = ReadFile(exchange);
+    QVERIFY(!bytes.contains("<CSS>"));
+    QVERIFY(!bytes.contains("navy"));
+
+    // A later export of a sheet within the limit carries it again and tells nothing.
+    ModelFixture::Run("UPDATE HTML_TEMPLATES SET HTML_TEMPLATE = 'BODY { color: teal }' WHERE ID = 17");
+    file.SetFileName(env->Path("short.xml"));
+    QCOMPARE(file.Export(plan), 0);
+    QCOMPARE(file.ExportLeftOut(), QStringList{});
+    QVERIFY(ReadFile(env->Path("short.xml")).contains("<CSS>BODY { color: teal }</CSS>"));
+
+    // Imported with its style sheet option on: the database's own sheet stays.
+    db.reset();
+    db = std::make_unique<TestDatabase>("sqlite");
+    OpenEmpty(*db);
+    QCOMPARE(HTMLTemplate().Save(17, "BODY { color: black }"), 0);
+    env->ClearBugLog();
+    XMLFile import;
+    import.SetFileName(exchange);
+    import.SetCSS(true);
+    QCOMPARE(import.Import(), 0);
+    QVERIFY2(import.ImportError().isEmpty(), qPrintable(import.ImportError()));
+    QCOMPARE(Count("TESTPLAN"), 1);
+    QCOMPARE(HTMLTemplate().Load(17), QString("BODY { color: black }"));
+    QCOMPARE(env->BugLogEntries(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_XmlRoundTrip)
