@@ -126,6 +126,9 @@ private slots:
     void listenersMayAskTheEditor();
     void rightClickAsksForTheWindowsMenu();
     void typedCharacterMakesTheDocumentDirty();
+    void typedLinesAreParagraphs_data();
+    void typedLinesAreParagraphs();
+    void emptyPaneHoldsItsCaretInAParagraph();
     void largePageOpensAndSavesWhole();
     void listenersHearOnceNoAnswerIsAwaited();
     void blockFormatNamesAtOnce();
@@ -532,6 +535,90 @@ void tst_WebEngineHtmlEditor::typedCharacterMakesTheDocumentDirty()
     // A save reads the document, and the document stays changed against what was set.
     QVERIFY(m_editor->DocumentHTML().contains(QLatin1String("<p>abx</p>")));
     QVERIFY(m_editor->IsDirty());
+}
+
+void tst_WebEngineHtmlEditor::typedLinesAreParagraphs_data()
+{
+    QTest::addColumn<QString>("stored");
+    // Typed at the end of the text: "\n" is Return, "\v" Shift+Return.
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty pane, two lines") << ""
+                                           << "Alpha words\nBeta words"
+                                           << "<p>Alpha words</p><p>Beta words</p>";
+    QTest::newRow("empty pane, a line break") << ""
+                                              << "Alpha\vBeta"
+                                              << "<p>Alpha<br>Beta</p>";
+    QTest::newRow("stored bare text") << "Old words"
+                                      << " more\nNew"
+                                      << "<p>Old words more</p><p>New</p>";
+    QTest::newRow("stored bare text and a line break") << "One<br>Two"
+                                                       << "\nNew"
+                                                       << "<p>One<br>Two</p><p>New</p>";
+    QTest::newRow("stored bare text beside a DIV, typed in the DIV") << "Old<div>Two</div>"
+                                                                     << " more"
+                                                                     << "Old<div>Two more</div>";
+    QTest::newRow("stored paragraph") << "<p>One</p>"
+                                      << "\nTwo"
+                                      << "<p>One</p><p>Two</p>";
+    // A stored text is not rewritten: its DIVs go on as DIVs.
+    QTest::newRow("stored DIV") << "<div>One</div>"
+                                << "\nTwo"
+                                << "<div>One</div><div>Two</div>";
+    QTest::newRow("stored heading") << "<h2>Title</h2>"
+                                    << "\nText"
+                                    << "<h2>Title</h2><p>Text</p>";
+}
+
+// What a user types is stored in paragraphs, as the word processor's editor made them: never as
+// bare text, which every output would run into the description beside it.
+void tst_WebEngineHtmlEditor::typedLinesAreParagraphs()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    LoadLaidOut(Page(stored));
+    // Opening a text does not rewrite it.
+    QCOMPARE(m_editor->BodyInnerHTML(), stored);
+    QVERIFY(!m_editor->IsDirty());
+    QWidget* proxy = m_editor->View()->focusProxy();
+    QVERIFY(proxy);
+    m_editor->View()->setFocus();
+    Script(
+        QStringLiteral("document.body.focus();"
+                       "const texts = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);"
+                       "let last = null; for (let n = texts.nextNode(); n; n = texts.nextNode()) last = n;"
+                       "if (last) getSelection().collapse(last, last.length);"));
+    for (const QChar c : typed) {
+        if (c == QLatin1Char('\n'))
+            QTest::keyClick(proxy, Qt::Key_Return);
+        else if (c == QLatin1Char('\v'))
+            QTest::keyClick(proxy, Qt::Key_Return, Qt::ShiftModifier);
+        else
+            QTest::keyClicks(proxy, QString(c));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_editor->BodyInnerHTML(), expected, kEventDeadlineMs);
+    QVERIFY(m_editor->IsDirty());
+}
+
+void tst_WebEngineHtmlEditor::emptyPaneHoldsItsCaretInAParagraph()
+{
+    LoadLaidOut(Page(QString()));
+    QVERIFY(!m_editor->IsDirty());
+    QCOMPARE(m_editor->BodyInnerHTML(), QString());
+    QCOMPARE(m_editor->ExecCommand(Decmd::GETBLOCKFMT).toString(), QStringLiteral("Normal"));
+    QCOMPARE(Script(QStringLiteral("document.body.innerHTML")).toString(), QStringLiteral("<p><br></p>"));
+    // Plain text pasted over several lines is as many paragraphs.
+    m_editor->View()->setFocus();
+    QGuiApplication::clipboard()->setText(QStringLiteral("one\ntwo\nthree"));
+    m_editor->ExecCommand(Decmd::PASTE);
+    QTRY_COMPARE_WITH_TIMEOUT(m_editor->BodyInnerHTML(), QStringLiteral("<p>one</p><p>two</p><p>three</p>"),
+                              kEventDeadlineMs);
+    // Emptied again, the pane holds nothing of the user's.
+    m_editor->ExecCommand(Decmd::SELECTALL);
+    m_editor->ExecCommand(Decmd::DELETE);
+    QTRY_COMPARE_WITH_TIMEOUT(m_editor->BodyInnerHTML(), QString(), kEventDeadlineMs);
+    QVERIFY(!m_editor->IsDirty());
 }
 
 void tst_WebEngineHtmlEditor::largePageOpensAndSavesWhole()
