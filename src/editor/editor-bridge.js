@@ -1321,7 +1321,7 @@
 
     // Keys that put text at the caret: a character, Enter and Shift+Enter.
     function beforeTyping(event) {
-        if (event.isComposing || event.ctrlKey || event.metaKey || event.defaultPrevented)
+        if (event.isComposing || event.ctrlKey || event.metaKey || event.altKey || event.defaultPrevented)
             return;
         if (event.key === 'Enter' || [...event.key].length === 1)
             paragraphAtCaret();
