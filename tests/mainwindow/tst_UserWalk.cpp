@@ -1,4 +1,5 @@
 #include "EditorPageScript.h"
+#include "ReaderTexts.h"
 #include "RecordingDesktop.h"
 #include "ScriptedPrompts.h"
 #include "TestClocks.h"
@@ -40,14 +41,11 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
 
@@ -65,44 +63,6 @@ namespace {
 QVariant Scalar(const QString& sql, const QVariantList& values = {})
 {
     return gConnection().Scalar(sql, values);
-}
-
-// The page's text as the browser lays it out.
-QString Rendered(const QString& page)
-{
-    QWebEnginePage view;
-    QSignalSpy loaded(&view, &QWebEnginePage::loadFinished);
-    view.load(QUrl::fromLocalFile(page));
-    if (!loaded.wait(kEventDeadlineMs) || !loaded.at(0).at(0).toBool())
-        return {};
-    QString text;
-    bool done = false;
-    view.runJavaScript("document.body.innerText", [&](const QVariant& value) {
-        text = value.toString();
-        done = true;
-    });
-    return QTest::qWaitFor([&done] { return done; }, kEventDeadlineMs) ? text : QString();
-}
-
-// The documents as the office reads them back, as text, by their suffixes; in one run.
-QHash<QString, QString> ReadBack(const QStringList& documents)
-{
-    QTemporaryDir out;
-    QProcess office;
-    office.start(
-        "soffice",
-        QStringList{"-env:UserInstallation=" + QUrl::fromLocalFile(QDir(gTempPath).filePath("LibreOffice")).toString(),
-                    "--headless", "--norestore", "--convert-to", "txt:Text (encoded):UTF8", "--outdir", out.path()} +
-            documents);
-    if (!office.waitForFinished(180000))
-        office.kill();
-    QHash<QString, QString> texts;
-    for (const QString& document : documents) {
-        QFile text(out.filePath(QFileInfo(document).completeBaseName() + ".txt"));
-        if (text.open(QIODevice::ReadOnly))
-            texts.insert(QFileInfo(document).suffix(), QString::fromUtf8(text.readAll()));
-    }
-    return texts;
 }
 
 // Each line stands whole on a line of the text a reader is shown, none run into another.
@@ -464,7 +424,7 @@ void tst_UserWalk::newDatabaseToAPublishedPlan()
     m_prompts->Push(dir.filePath("plan"));
     QVERIFY(Choose({"mnuTestPlan", "mnuExport"}, "mnuExportHTML"));
     QCOMPARE(m_prompts->Messages().size(), 1);
-    CheckLines("the page", Rendered(dir.filePath("plan.htm")), lines);
+    CheckLines("the page", ReaderTexts::Rendered(dir.filePath("plan.htm")), lines);
     STOP_ON_FAILURE;
     Settings::SaveSetting("Options", "MultiPages", "1");
     QVERIFY(QDir(dir.path()).mkpath("site"));
@@ -472,19 +432,23 @@ void tst_UserWalk::newDatabaseToAPublishedPlan()
     m_prompts->Push(dir.filePath("site/plan"));
     QVERIFY(Choose({"mnuTestPlan", "mnuExport"}, "mnuExportHTML"));
     QCOMPARE(m_prompts->Messages(), QStringList{"HTML generation is realized successfully."});
-    CheckLines("the site", Rendered(dir.filePath("site/" + PageFiles::MainTestPlan(plan.id))), lines);
+    CheckLines("the site", ReaderTexts::Rendered(dir.filePath("site/" + PageFiles::MainTestPlan(plan.id))), lines);
     STOP_ON_FAILURE;
     Settings::SaveSetting("Options", "MultiPages", "0");
     if (!QStandardPaths::findExecutable("soffice").isEmpty()) {
-        for (const char* command : {"mnuExportWord", "mnuExportRTF"}) {
+        // Named apart: the office reads documents of one name back into one text.
+        const QString word = dir.filePath("word.doc");
+        const QString rtf = dir.filePath("rich.rtf");
+        for (const auto& [command, file] : {std::pair{"mnuExportWord", word}, std::pair{"mnuExportRTF", rtf}}) {
             m_prompts->ClearHistory();
-            m_prompts->Push(dir.filePath("plan"));
+            m_prompts->Push(file);
             QVERIFY(Choose({"mnuTestPlan", "mnuExport"}, command));
             QCOMPARE(m_prompts->Messages(), QStringList{"The word generation is realized successfully."});
         }
-        const QHash<QString, QString> texts = ReadBack({dir.filePath("plan.doc"), dir.filePath("plan.rtf")});
-        CheckLines("the Word document", texts.value("doc"), lines);
-        CheckLines("the RTF document", texts.value("rtf"), lines);
+        const QHash<QString, QString> texts =
+            ReaderTexts::OfficeText({word, rtf}, QDir(gTempPath).filePath("LibreOffice"));
+        CheckLines("the Word document", texts.value(word), lines);
+        CheckLines("the RTF document", texts.value(rtf), lines);
         STOP_ON_FAILURE;
     } else {
         qWarning("LibreOffice is not installed: the Word and RTF documents are not read.");

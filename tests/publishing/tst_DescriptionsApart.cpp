@@ -6,6 +6,7 @@
 
 #include "PdfPrints.h"
 #include "PublicationFixture.h"
+#include "ReaderTexts.h"
 
 #include "core/KeyHelpers.h"
 #include "core/NodeKey.h"
@@ -22,13 +23,10 @@
 #include "publishing/Publication.h"
 
 #include <QApplication>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QUrl>
-#include <QWebEnginePage>
 #include <QtTest>
 
 #include <memory>
@@ -93,7 +91,6 @@ private:
     // form; the plan's id.
     QString BuildPlan();
     QString PublishPage(bool site);
-    QString Rendered(const QString& page);
     QString Printed(const QString& page);
     QHash<QString, QString> OfficeTexts();
 
@@ -163,10 +160,10 @@ void tst_DescriptionsApart::initTestCase()
 
     const QString page = PublishPage(false);
     QVERIFY(!page.isEmpty());
-    m_texts["page"] = Rendered(page);
+    m_texts["page"] = ReaderTexts::Rendered(page);
     const QString site = PublishPage(true);
     QVERIFY(!site.isEmpty());
-    m_texts["site"] = Rendered(site);
+    m_texts["site"] = ReaderTexts::Rendered(site);
     m_texts["print"] = Printed(page);
     if (Office() && !qEnvironmentVariableIsEmpty("KORAVEL_OFFICE_TESTS")) {
         const QHash<QString, QString> office = OfficeTexts();
@@ -193,23 +190,6 @@ QString tst_DescriptionsApart::PublishPage(bool site)
         return {};
     // The site's content frame first shows the plan's whole document.
     return QDir(folder).filePath(site ? PageFiles::MainTestPlan(m_planId) : QStringLiteral("plan.htm"));
-}
-
-// The page's text as the browser lays it out: a line per line of the page.
-QString tst_DescriptionsApart::Rendered(const QString& page)
-{
-    QWebEnginePage view;
-    QSignalSpy loaded(&view, &QWebEnginePage::loadFinished);
-    view.load(QUrl::fromLocalFile(page));
-    if (!loaded.wait(30000) || !loaded.at(0).at(0).toBool())
-        return {};
-    QString text;
-    bool done = false;
-    view.runJavaScript("document.body.innerText", [&](const QVariant& value) {
-        text = value.toString();
-        done = true;
-    });
-    return QTest::qWaitFor([&done] { return done; }, 30000) ? text : QString();
 }
 
 QString tst_DescriptionsApart::Printed(const QString& page)
@@ -254,20 +234,10 @@ QHash<QString, QString> tst_DescriptionsApart::OfficeTexts()
         }
         documents << target;
     }
-    QTemporaryDir out;
-    QProcess office;
-    office.start(
-        "soffice",
-        QStringList{"-env:UserInstallation=" + QUrl::fromLocalFile(QDir(gTempPath).filePath("LibreOffice")).toString(),
-                    "--headless", "--norestore", "--convert-to", "txt:Text (encoded):UTF8", "--outdir", out.path()} +
-            documents);
-    if (!office.waitForFinished(180000))
-        office.kill();
-    for (const QString& document : documents) {
-        QFile text(out.filePath(QFileInfo(document).completeBaseName() + ".txt"));
-        if (text.open(QIODevice::ReadOnly))
-            texts.insert(QFileInfo(document).suffix(), QString::fromUtf8(text.readAll()));
-    }
+    const QHash<QString, QString> read =
+        ReaderTexts::OfficeText(documents, QDir(gTempPath).filePath(QStringLiteral("LibreOffice")));
+    for (auto it = read.begin(); it != read.end(); ++it)
+        texts.insert(QFileInfo(it.key()).suffix(), it.value());
     return texts;
 }
 

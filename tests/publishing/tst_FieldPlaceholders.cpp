@@ -138,6 +138,8 @@ private slots:
     void markupValuesAndLaterFields();
     void descriptionsNeverNested_data();
     void descriptionsNeverNested();
+    void descriptionsStandApart_data();
+    void descriptionsStandApart();
     void manyPlaceholders();
 
     void itemFields_data();
@@ -282,19 +284,19 @@ void tst_FieldPlaceholders::descriptionsNeverNested_data()
     QTest::addColumn<QString>("expected");
     const QString both = Img("PROCEDUREDESCRIPTION") + "|" + Img("PROCEDUREEXPECTEDRESULT");
     QTest::newRow("later description left empty") << both << "<b>" + Img("PROCEDUREEXPECTEDRESULT") + "</b>"
-                                                  << "<b>&nbsp;</b>|<i>result</i>";
+                                                  << "<div><b>&nbsp;</b></div>|<div><i>result</i></div>";
     QTest::newRow("own name, other descriptions, the contents")
         << Img("PROCEDUREDESCRIPTION")
         << Img("PROCEDUREDESCRIPTION") + Img("TESTPLANDESCRIPTION") + Img("SUBTESTDESCRIPTION") + Img("TESTPLANTOC")
-        << "&nbsp;&nbsp;&nbsp;&nbsp;";
+        << "<div>&nbsp;&nbsp;&nbsp;&nbsp;</div>";
     QTest::newRow("written otherwise") << Img("PROCEDUREDESCRIPTION") << "<img border=0 SRC=\"testplantoc.TAG\">"
                                        << "&nbsp;";
     QTest::newRow("plain field and page break filled")
-        << both << Img("TESTPLANNAME") + Img("PAGEBREAK") << "plan<hr>|<i>result</i>";
+        << both << Img("TESTPLANNAME") + Img("PAGEBREAK") << "<div>plan<hr></div>|<div><i>result</i></div>";
     QTest::newRow("placeholder as text stays") << Img("PROCEDUREDESCRIPTION") << "&lt;IMG src=\"TESTPLANTOC.tag\"&gt;"
-                                               << "&lt;IMG src=\"TESTPLANTOC.tag\"&gt;";
-    QTest::newRow("the template's own filled")
-        << both + "|" + Img("TESTPLANDESCRIPTION") << Img("TESTPLANDESCRIPTION") << "&nbsp;|<i>result</i>|<u>plan</u>";
+                                               << "<div>&lt;IMG src=\"TESTPLANTOC.tag\"&gt;</div>";
+    QTest::newRow("the template's own filled") << both + "|" + Img("TESTPLANDESCRIPTION") << Img("TESTPLANDESCRIPTION")
+                                               << "&nbsp;|<div><i>result</i></div>|<div><u>plan</u></div>";
 }
 
 void tst_FieldPlaceholders::descriptionsNeverNested()
@@ -306,6 +308,46 @@ void tst_FieldPlaceholders::descriptionsNeverNested()
                        FieldValue::Description("PROCEDUREEXPECTEDRESULT", "<i>result</i>"),
                        FieldValue::Text("TESTPLANNAME", "plan"), FieldValue::Html("PAGEBREAK", "<hr>"),
                        FieldValue::Description("TESTPLANDESCRIPTION", "<u>plan</u>")});
+    QCOMPARE(html, expected);
+}
+
+void tst_FieldPlaceholders::descriptionsStandApart_data()
+{
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("bare text") << "words"
+                               << "<div>words</div>";
+    QTest::newRow("bare text then a DIV") << "one<div>two</div>"
+                                          << "<div>one<div>two</div></div>";
+    QTest::newRow("paragraphs") << "<p>one</p><p>two</p>"
+                                << "<p>one</p><p>two</p>";
+    QTest::newRow("paragraphs as an older version wrote them") << " <P>one</P>\n"
+                                                               << " <P>one</P>\n";
+    QTest::newRow("a heading, a list, a table, a rule")
+        << "<h2>a</h2><ul><li>b</li></ul><table><tr><td>c</td></tr></table><hr>"
+        << "<h2>a</h2><ul><li>b</li></ul><table><tr><td>c</td></tr></table><hr>";
+    QTest::newRow("text after a paragraph") << "<p>one</p>two"
+                                            << "<div><p>one</p>two</div>";
+    QTest::newRow("formatting after a paragraph") << "<p>one</p><b>two</b>"
+                                                  << "<div><p>one</p><b>two</b></div>";
+    QTest::newRow("a line break at the end") << "<p>one</p><br>"
+                                             << "<div><p>one</p><br></div>";
+    QTest::newRow("a picture alone") << "<img src=\"1.png\">"
+                                     << "<div><img src=\"1.png\"></div>";
+    QTest::newRow("a paragraph's name as a prefix") << "<pre>a</pre><param>"
+                                                    << "<div><pre>a</pre><param></div>";
+    QTest::newRow("blanks") << "  "
+                            << "  ";
+}
+
+// A description whose first or last content is not a block goes in as a block of its own: it
+// would run into the text set before or after it.
+void tst_FieldPlaceholders::descriptionsStandApart()
+{
+    QFETCH(QString, description);
+    QFETCH(QString, expected);
+    QString html = Img("PROCEDUREDESCRIPTION");
+    ReplaceTags(html, {FieldValue::Description("PROCEDUREDESCRIPTION", description)});
     QCOMPARE(html, expected);
 }
 
@@ -341,29 +383,35 @@ void tst_FieldPlaceholders::itemFields_data()
                                 "PROCEDURETESTER",     "PROCEDURESTATUS",      "PROCEDURECOMMENT",
                                 "PAGEBREAK",           "PROCEDUREDESCRIPTION", "PROCEDUREEXPECTEDRESULT"};
     const QStringList procedureValues{"Boot &lt;fast&gt;", "Boot", created, updated, "1,5", "Ann", "Bob &lt;QA&gt;"};
-    const QStringList procedureEnd{"Done &amp; dusted", pageBreak, "Procedure text", "Expected text"};
+    const QStringList procedureEnd{"Done &amp; dusted", pageBreak, "<div>Procedure text</div>",
+                                   "<div>Expected text</div>"};
     for (const QString& backend : TestDatabase::Backends()) {
         const auto row = [&](const char* name) { return &QTest::newRow(qPrintable(backend + " " + name)); };
-        *row("test plan")
-            << backend << "test plan" << 0
-            << QStringList{"TESTPLANNAME",   "TESTPLANTITLE", "TESTPLANDATECREATION", "TESTPLANDATEUPDATE",
-                           "TESTPLANAUTHOR", "PAGEBREAK",     "TESTPLANDESCRIPTION"}
-            << QStringList{
-                   "R&amp;D &lt;draft&gt;", "Plan &quot;one&quot;", created, updated, "Ann", pageBreak, "Plan text"};
+        *row("test plan") << backend << "test plan" << 0
+                          << QStringList{"TESTPLANNAME",       "TESTPLANTITLE",  "TESTPLANDATECREATION",
+                                         "TESTPLANDATEUPDATE", "TESTPLANAUTHOR", "PAGEBREAK",
+                                         "TESTPLANDESCRIPTION"}
+                          << QStringList{
+                                 "R&amp;D &lt;draft&gt;", "Plan &quot;one&quot;", created, updated, "Ann", pageBreak,
+                                 "<div>Plan text</div>"};
         *row("configuration")
             << backend << "configuration" << 0
             << QStringList{"CONFIGURATIONNAME",       "CONFIGURATIONTITLE",  "CONFIGURATIONDATECREATION",
                            "CONFIGURATIONDATEUPDATE", "CONFIGURATIONFIRST",  "CONFIGURATIONSECOND",
                            "CONFIGURATIONTHIRD",      "CONFIGURATIONAUTHOR", "PAGEBREAK",
                            "CONFIGURATIONDESCRIPTION"}
-            << QStringList{"Lab",     "Lab title",         created, updated, "CPU", "RAM &amp; disk", "OS", "Ann",
-                           pageBreak, "Configuration text"};
+            << QStringList{"Lab",     "Lab title",
+                           created,   updated,
+                           "CPU",     "RAM &amp; disk",
+                           "OS",      "Ann",
+                           pageBreak, "<div>Configuration text</div>"};
         *row("sub-test, empty name") << backend << "sub-test" << 0
                                      << QStringList{"SUBTESTNAME",       "SUBTESTTITLE",  "SUBTESTDATECREATION",
                                                     "SUBTESTDATEUPDATE", "SUBTESTAUTHOR", "PAGEBREAK",
                                                     "SUBTESTDESCRIPTION"}
-                                     << QStringList{"&nbsp;",         "Sub-test title", created,        updated,
-                                                    "Bob &lt;QA&gt;", pageBreak,        "Sub-test text"};
+                                     << QStringList{
+                                            "&nbsp;",  "Sub-test title",          created, updated, "Bob &lt;QA&gt;",
+                                            pageBreak, "<div>Sub-test text</div>"};
         const QStringList statuses{"Passed", "Failed", "Canceled", "Warning", "&nbsp;", "&nbsp;"};
         for (int status = 0; status < statuses.size(); ++status) {
             *row(qPrintable("procedure, status " + QString::number(status)))
@@ -449,17 +497,17 @@ void tst_FieldPlaceholders::descriptionFilledByLaterFields()
                                                 Img("CONFIGURATIONDESCRIPTION") + Img("TESTPLANTOC")});
     QString html = Img("TESTPLANDESCRIPTION") + "|" + Img("CONFIGURATIONDESCRIPTION");
     WriteItem("test plan", "5", html);
-    QCOMPARE(html, "Plan on " + kept("CONFIGURATIONNAME") + kept("TESTPLANNAME") + "&nbsp;&nbsp;|" +
+    QCOMPARE(html, "<div>Plan on " + kept("CONFIGURATIONNAME") + kept("TESTPLANNAME") + "&nbsp;&nbsp;</div>|" +
                        Img("CONFIGURATIONDESCRIPTION"));
     WriteItem("configuration", "1", html);
-    QCOMPARE(html, "Plan on Lab" + kept("TESTPLANNAME") + "&nbsp;&nbsp;|Configuration text");
+    QCOMPARE(html, "<div>Plan on Lab" + kept("TESTPLANNAME") + "&nbsp;&nbsp;</div>|<div>Configuration text</div>");
 
     // The expected result follows the description within the procedure's set, but goes only where
     // the template puts it.
     Run("UPDATE PROCEDURES SET DESCRIPTION = ?", {"See " + Img("PROCEDUREEXPECTEDRESULT") + Img("PROCEDURENAME")});
     html = Img("PROCEDUREDESCRIPTION") + "|" + Img("PROCEDUREEXPECTEDRESULT");
     WriteItem("procedure", "9", html);
-    QCOMPARE(html, "See &nbsp;" + kept("PROCEDURENAME") + "|Expected text");
+    QCOMPARE(html, "<div>See &nbsp;" + kept("PROCEDURENAME") + "</div>|<div>Expected text</div>");
 
     // The sets joined for one pass fill a section as the Write calls in turn do, placeholders
     // brought by a description and a page break written otherwise included.
@@ -485,7 +533,7 @@ void tst_FieldPlaceholders::descriptionFilledByLaterFields()
     QString joined = section;
     ReplaceTags(joined, fields);
     QCOMPARE(joined, inTurn);
-    QVERIFY(inTurn.startsWith("On R&amp;D &lt;draft&gt;<P style='page-break-before"));
+    QVERIFY(inTurn.startsWith("<div>On R&amp;D &lt;draft&gt;<P style='page-break-before"));
     QVERIFY(!inTurn.contains("Sub-test text"));
 }
 
@@ -516,7 +564,7 @@ void tst_FieldPlaceholders::lookupInPlaceOfQuery()
     };
     QString html = Img(k.field);
     WriteItem(kind, k.id, html, lookup);
-    QCOMPARE(html, "<i>read at once</i>");
+    QCOMPARE(html, "<div><i>read at once</i></div>");
     QCOMPARE(asked, QStringList{k.id});
 
     answer = QVariant();

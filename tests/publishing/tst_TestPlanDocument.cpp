@@ -250,7 +250,8 @@ void tst_TestPlanDocument::badInput()
     QVERIFY(page.contains("<p>Kvl before</p><p>Kvl after</p>"));
     QVERIFY(!page.contains("<script", Qt::CaseInsensitive));
     QVERIFY(!page.contains("document.write"));
-    QVERIFY(page.contains("<p>open <b>bold <table><tbody><tr><td>cell</td></tr></tbody></table></b></p>Stray"));
+    QVERIFY(
+        page.contains("<p>open <b>bold <table><tbody><tr><td>cell</td></tr></tbody></table></b></p><div>Stray</div>"));
     QCOMPARE(page.count("</BODY>", Qt::CaseInsensitive), 1);
     QVERIFY(page.contains("<H1>3 Serial communication</H1>"));
     QCOMPARE(page.count("Measure the 3.3 V rail</B> Warning Deep"), 1);

@@ -1,5 +1,6 @@
 #include "LinkAddresses.h"
 #include "PublicationFixture.h"
+#include "OfficeReadBack.h"
 #include "TestClocks.h"
 
 #include "core/KeyHelpers.h"
@@ -80,26 +81,7 @@ bool Running(const QString& pid)
 // The documents as LibreOffice reads them back, as text, in one run of the office.
 QHash<QString, QString> ReadBack(const QStringList& documents)
 {
-    QTemporaryDir out;
-    QStringList arguments{"-env:UserInstallation=" + QUrl::fromLocalFile(ProfileFolder()).toString(),
-                          "--headless",
-                          "--norestore",
-                          "--convert-to",
-                          "txt:Text (encoded):UTF8",
-                          "--outdir",
-                          out.path()};
-    arguments += documents;
-    QProcess office;
-    office.start("soffice", arguments);
-    if (!office.waitForFinished(180000))
-        office.kill();
-    QHash<QString, QString> texts;
-    for (const QString& document : documents) {
-        QFile text(out.filePath(QFileInfo(document).completeBaseName() + ".txt"));
-        if (text.open(QIODevice::ReadOnly))
-            texts.insert(document, QString::fromUtf8(text.readAll()).remove(QChar(0xFEFF)));
-    }
-    return texts;
+    return ReaderTexts::OfficeText(documents, ProfileFolder());
 }
 
 // The addresses of the documents' links as LibreOffice reads them back, in order, each made whole
