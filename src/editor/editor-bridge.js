@@ -1098,9 +1098,7 @@
         park(parsed);
         document.replaceChild(document.adoptNode(parsed.documentElement), document.documentElement);
         document.body.contentEditable = 'true';
-        // Enter makes paragraphs, as the word processor's editor did, not the browser's DIVs.
-        document.execCommand('defaultParagraphSeparator', false, 'p');
-        if (!document.body.textContent.trim() && !document.body.querySelector('*'))
+        if (!document.body.firstElementChild && !document.body.textContent.trim())
             document.body.replaceChildren(emptyParagraph());
         marks = null;
         edits = [];
@@ -1419,6 +1417,9 @@
         schedule();
     });
     document.addEventListener('click', clicked, true);
+    // Enter makes paragraphs, as the word processor's editor did, not the browser's DIVs. The
+    // document keeps it for every text placed; set here, as an editing command lays the page out.
+    document.execCommand('defaultParagraphSeparator', false, 'p');
     document.addEventListener('keydown', beforeTyping, true);
     document.addEventListener('compositionstart', paragraphAtCaret, true);
     document.addEventListener('paste', beforePaste, true);
