@@ -2,7 +2,6 @@
 
 #include "model/TestPlan.h"
 #include "platform/BugLog.h"
-#include "platform/CssSanitizer.h"
 #include "platform/KvlError.h"
 #include "publishing/XmlPlanWriter.h"
 
@@ -28,10 +27,8 @@ int XMLFile::Export(TestPlan& objTestPlan)
                      QStringLiteral("%1 characters that XML cannot carry were written as U+FFFD in '%2'.")
                          .arg(writer.Replaced())
                          .arg(m_fileName));
-        if (writer.StyleSheetLeftOut())
-            m_exportLeftOut << QStringLiteral(
-                                   "The style sheet is longer than %1 characters and was left out of the file.")
-                                   .arg(CssSanitizer::kMaxStyleSheetLength);
+        if (!writer.StyleSheetLeftOut().isEmpty())
+            m_exportLeftOut << writer.StyleSheetLeftOut();
         return 0;
     } catch (const XmlPlanWriter::Failed&) {
         return 1;

@@ -176,7 +176,7 @@ public:
             } else if (name == QLatin1String("CSS")) {
                 plan.css = m_cursor.Text();
                 // It would end the STYLE element of every page it is put in.
-                if (plan.css->contains(QLatin1String("</style"), Qt::CaseInsensitive))
+                if (XmlPlanReader::EndsStyleElement(*plan.css))
                     m_cursor.Refuse(name, line, QStringLiteral("the style sheet holds \"</style\""));
                 // Every page would carry a copy.
                 if (CssSanitizer::StyleSheetTooLong(*plan.css))

@@ -43,6 +43,12 @@ public:
     static constexpr int kMaxIteration = 32767;
     static constexpr int kMaxStatus = 3;
 
+    // A style sheet that would end the STYLE element of every page it is put in: refused.
+    static bool EndsStyleElement(const QString& css)
+    {
+        return css.contains(QLatin1String("</style"), Qt::CaseInsensitive);
+    }
+
     // A description as the import stores it, judged by the description rule.
     using Judge = std::function<HtmlSanitizer::Result(const QString& html)>;
 

@@ -9,8 +9,11 @@
 #include "model/OccurrenceKey.h"
 #include "model/SubTest.h"
 #include "model/TestPlan.h"
+#include "platform/BugLog.h"
+#include "platform/CssSanitizer.h"
 #include "platform/KvlError.h"
 #include "publishing/HTMLTemplate.h"
+#include "publishing/XmlPlanReader.h"
 
 #include <QSqlQuery>
 
@@ -39,10 +42,19 @@ void XmlPlanWriter::Write()
     const QString styleSheet = HTMLTemplate().Load(kStyleSheetTemplate, &ok);
     if (!ok)
         throw KvlError(KvlError::kGeneric, QStringLiteral("The style sheet could not be read."));
-    // An import refuses a sheet this long; without the element it leaves its database's own alone.
-    m_styleSheetLeftOut = HTMLTemplate::StyleSheetLeftOut(styleSheet, QStringLiteral("the exchange file"));
-    if (!m_styleSheetLeftOut)
+    // Stored by an older version or another client, a sheet an import refuses would make the whole
+    // file refused: it is left out, and the import leaves its database's own sheet alone.
+    if (HTMLTemplate::StyleSheetLeftOut(styleSheet, QStringLiteral("the exchange file"))) {
+        m_styleSheetLeftOut =
+            QStringLiteral("The style sheet is longer than %1 characters and was left out of the file.")
+                .arg(CssSanitizer::kMaxStyleSheetLength);
+    } else if (XmlPlanReader::EndsStyleElement(styleSheet)) {
+        LogError(QStringLiteral("Style sheet left out of the exchange file: "), 0,
+                 QStringLiteral("it holds \"</style\"."));
+        m_styleSheetLeftOut = QStringLiteral("The style sheet holds \"</style\" and was left out of the file.");
+    } else {
         TextElement(QStringLiteral("CSS"), styleSheet);
+    }
     TextElement(QStringLiteral("title"), m_plan.Title());
 
     Configuration configuration;

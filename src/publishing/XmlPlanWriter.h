@@ -42,8 +42,8 @@ public:
     bool DeviceFailed() const { return m_deviceFailed || m_xml.hasError(); }
     // How many characters XML 1.0 cannot carry were written as U+FFFD.
     qint64 Replaced() const { return m_replaced; }
-    // True when the stored style sheet was too long for an import to take and was not written.
-    bool StyleSheetLeftOut() const { return m_styleSheetLeftOut; }
+    // Why the stored style sheet, which an import would refuse, was not written; "" when it was.
+    QString StyleSheetLeftOut() const { return m_styleSheetLeftOut; }
 
 private:
     void WriteConfiguration(const Configuration& configuration);
@@ -97,5 +97,5 @@ private:
     PlanResults m_results;
     DescriptionColumns m_columns;
     qint64 m_replaced = 0;
-    bool m_styleSheetLeftOut = false;
+    QString m_styleSheetLeftOut;
 };

@@ -36,7 +36,8 @@ private slots:
     void deeplyNestedDescription();
     void configurationDescription_data();
     void configurationDescription();
-    void overlongStyleSheet();
+    void refusedStyleSheetLeftOut_data();
+    void refusedStyleSheetLeftOut();
 };
 
 namespace {
@@ -411,17 +412,34 @@ void tst_XmlRoundTrip::configurationDescription()
     }
 }
 
-// A style sheet longer than an import takes, stored by an older version, is left out of the
-// file, said once in the log and told with the result: the file then imports.
-void tst_XmlRoundTrip::overlongStyleSheet()
+void tst_XmlRoundTrip::refusedStyleSheetLeftOut_data()
 {
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<QString>("logged");
+    QString sheet = "BODY { color: navy }\n";
+    sheet += QString(70000 - sheet.size(), ' ');
+    QTest::newRow("longer than an import takes")
+        << sheet << "The style sheet is longer than 65536 characters and was left out of the file."
+        << "Style sheet left out of the exchange file: 0\r\n70000 characters, more than 65536.";
+    QTest::newRow("ending the style element")
+        << "BODY { color: navy }</STYLE><b>x</b>"
+        << "The style sheet holds \"</style\" and was left out of the file."
+        << "Style sheet left out of the exchange file: 0\r\nit holds \"</style\".";
+}
+
+// A style sheet that an import refuses, stored by an older version or another client, is left out
+// of the file, said once in the log and told with the result: the file then imports.
+void tst_XmlRoundTrip::refusedStyleSheetLeftOut()
+{
+    QFETCH(QString, sheet);
+    QFETCH(QString, told);
+    QFETCH(QString, logged);
     std::unique_ptr<TestEnvironment> env;
     std::unique_ptr<TestDatabase> db;
     QString planKey;
     OpenSqlitePlan(env, db, planKey);
     const QString exchange = env->Path("sheet.xml");
-    QString sheet = "BODY { color: navy }\n";
-    sheet += QString(70000 - sheet.size(), ' ');
     ModelFixture::Run("UPDATE HTML_TEMPLATES SET HTML_TEMPLATE = ? WHERE ID = 17", {sheet});
     TestPlan plan;
     QCOMPARE(plan.Find(TestPlanIdFromKey(planKey)), 0);
@@ -429,12 +447,9 @@ void tst_XmlRoundTrip::overlongStyleSheet()
     XMLFile file;
     file.SetFileName(exchange);
     QCOMPARE(file.Export(plan), 0);
-    QCOMPARE(file.ExportLeftOut(),
-             QStringList{"The style sheet is longer than 65536 characters and was left out of the file."});
+    QCOMPARE(file.ExportLeftOut(), QStringList{told});
     QCOMPARE(env->BugLogEntries(), 1);
-    QVERIFY2(
-        env->BugLog().contains("Style sheet left out of the exchange file: 0\r\n70000 characters, more than 65536."),
-        qPrintable(env->BugLog()));
+    QVERIFY2(env->BugLog().contains(logged), qPrintable(env->BugLog()));
     const QByteArray bytes = ReadFile(exchange);
     QVERIFY(!bytes.contains("<CSS>"));
     QVERIFY(!bytes.contains("navy"));
