@@ -1322,13 +1322,24 @@
         if (event.isComposing || event.ctrlKey || event.metaKey || event.altKey || event.defaultPrevented)
             return;
         if (event.key === 'Enter' || [...event.key].length === 1)
-            paragraphAtCaret();
+            paragraphBeforeTyping();
     }
 
     function beforePaste(event) {
         refused(event);
         if (!event.defaultPrevented)
+            paragraphBeforeTyping();
+    }
+
+    // What the user types goes in whatever happens here: a paragraph the browser would not take
+    // leaves the text where it stands, and the program told why.
+    function paragraphBeforeTyping() {
+        try {
             paragraphAtCaret();
+        } catch (error) {
+            if (bridge)
+                bridge.Fail('Paragraph: ' + messageOf(error));
+        }
     }
 
     window.kvl = {
@@ -1421,7 +1432,7 @@
     // document keeps it for every text placed; set here, as an editing command lays the page out.
     document.execCommand('defaultParagraphSeparator', false, 'p');
     document.addEventListener('keydown', beforeTyping, true);
-    document.addEventListener('compositionstart', paragraphAtCaret, true);
+    document.addEventListener('compositionstart', paragraphBeforeTyping, true);
     document.addEventListener('paste', beforePaste, true);
     document.addEventListener('drop', refused, true);
     new QWebChannel(qt.webChannelTransport, channel => {
