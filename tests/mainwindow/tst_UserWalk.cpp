@@ -1,4 +1,5 @@
 #include "EditorPageScript.h"
+#include "PdfPrints.h"
 #include "ReaderTexts.h"
 #include "RecordingDesktop.h"
 #include "ScriptedPrompts.h"
@@ -17,6 +18,10 @@
 #include "core/ui/frmConnection.h"
 #include "editor/WebEngineHtmlEditor.h"
 #include "editor/frmDescription.h"
+#include "kvlBrowser/Control.h"
+#include "kvlBrowser/ControlLoader.h"
+#include "kvlBrowser/PageEngine.h"
+#include "kvlBrowser/PrintBackend.h"
 #include "mainwindow/ExplorerTreeView.h"
 #include "mainwindow/MainWindowShell.h"
 #include "mainwindow/frmExplorer.h"
@@ -161,6 +166,8 @@ private:
     std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<ScriptedPrompts> m_prompts;
     std::unique_ptr<RecordingDesktop> m_desktop;
+    // The print control made in the walk's own process, its prints written to a PDF file.
+    PdfPrints::Backend m_printer;
     std::unique_ptr<MainWindowShell> m_shell;
     frmMdi* m_window = nullptr;
 };
@@ -172,6 +179,10 @@ void tst_UserWalk::init()
     m_desktop = std::make_unique<RecordingDesktop>();
     m_shell = std::make_unique<MainWindowShell>();
     setAppShell(m_shell.get());
+    ControlLoader::SetFactory([](QWidget* parent) -> QWidget* {
+        return new Control(parent, [](QWidget* host) { return createWebPageEngine(host); });
+    });
+    setPrintBackend(&m_printer);
     gConnection().Close();
 }
 
@@ -180,6 +191,8 @@ void tst_UserWalk::cleanup()
     m_window = nullptr;
     setAppShell(nullptr);
     m_shell.reset();
+    setPrintBackend(nullptr);
+    ControlLoader::SetFactory({});
     gConnection().Close();
     m_desktop.reset();
     m_prompts.reset();
@@ -435,6 +448,14 @@ void tst_UserWalk::newDatabaseToAPublishedPlan()
     CheckLines("the site", ReaderTexts::Rendered(dir.filePath("site/" + PageFiles::MainTestPlan(plan.id))), lines);
     STOP_ON_FAILURE;
     Settings::SaveSetting("Options", "MultiPages", "0");
+    // Printed through File > Print, as the print control lays it out.
+    m_printer.file = dir.filePath("printout.pdf");
+    m_prompts->ClearHistory();
+    QVERIFY(Choose({"mnuFile"}, "mnuFilePrint"));
+    QTRY_VERIFY_WITH_TIMEOUT(!PdfPrints::Text(m_printer.file).trimmed().isEmpty(), kEventDeadlineMs);
+    QCOMPARE(m_prompts->Messages(), QStringList());
+    CheckLines("the printout", PdfPrints::Text(m_printer.file), lines);
+    STOP_ON_FAILURE;
     if (!QStandardPaths::findExecutable("soffice").isEmpty()) {
         // Named apart: the office reads documents of one name back into one text.
         const QString word = dir.filePath("word.doc");
