@@ -88,6 +88,17 @@ endfunction()
 # A test whose rows run on both engines is registered once per engine (<name>_sqlite,
 # <name>_postgres), each labelled with its engine and told it by KORAVEL_TEST_ENGINE, so that
 # `ctest -L sqlite` runs every SQLite row without a server.
+# For tests that free a web page of their own: the browser engine's own code, built without the
+# sanitizer, frees one of its objects through a smaller type there, and AddressSanitizer's
+# sized-delete check reports it inside that system library, never in ours. Only that check is off
+# for them; every other one stays on.
+function(koravel_engine_frees_pages)
+  if(CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+    set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT_MODIFICATION
+      "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0")
+  endif()
+endfunction()
+
 function(koravel_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;ENGINES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
