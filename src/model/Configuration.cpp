@@ -45,11 +45,12 @@ int Configuration::Find(const QString& id)
     return FindRow(id);
 }
 
-int Configuration::Update()
+int Configuration::Update(const std::optional<UnchangedColumn>& unchanged)
 {
     return UpdateRow({{QStringLiteral("EQUIPMENT1"), m_equipment1},
                       {QStringLiteral("EQUIPMENT2"), m_equipment2},
-                      {QStringLiteral("EQUIPMENT3"), m_equipment3}});
+                      {QStringLiteral("EQUIPMENT3"), m_equipment3}},
+                     unchanged);
 }
 
 int Configuration::AddNode(const QString& method)

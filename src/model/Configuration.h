@@ -36,7 +36,8 @@ public:
     int LoadTestPlans(bool blnShowList = false);
 
     int Find(const QString& id);
-    int Update();
+    // With `unchanged`, writes only while that column still holds the value the row showed.
+    int Update(const std::optional<UnchangedColumn>& unchanged = std::nullopt);
     // A new row named after the prefix and its id, and its node under "Root".
     int Create();
     // A copy of the row held (equipment and title; no description, links or pictures) under a new

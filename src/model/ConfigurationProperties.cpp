@@ -46,17 +46,23 @@ bool Configuration::BeforeEditProperty(int intRow)
 
 void Configuration::AfterEditProperty(int Row, int Col)
 {
-    const QString text = gPropertyGrid().TextMatrix(Row, Col);
+    const PropertyGrid& grid = gPropertyGrid();
+    const QString text = grid.TextMatrix(Row, Col);
     const int caption = PR::At(ConfigurationRows(), Row).caption;
     const Configuration stored = *this;
-    if (caption == C::kFirst)
+    QString column;
+    if (caption == C::kFirst) {
         SetEquipment1(PR::Fit(text));
-    else if (caption == C::kSecond)
+        column = QStringLiteral("EQUIPMENT1");
+    } else if (caption == C::kSecond) {
         SetEquipment2(PR::Fit(text));
-    else if (caption == C::kThird)
+        column = QStringLiteral("EQUIPMENT2");
+    } else if (caption == C::kThird) {
         SetEquipment3(PR::Fit(text));
-    else
-        PR::SetMainText(*this, caption, text);
-    PR::Save(*this, stored, caption, kImageConfiguration);
+        column = QStringLiteral("EQUIPMENT3");
+    } else {
+        column = PR::SetMainText(*this, caption, text);
+    }
+    PR::Save(*this, stored, caption, kImageConfiguration, PR::Unchanged(grid, Row, column));
     Properties();
 }

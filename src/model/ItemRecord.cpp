@@ -96,7 +96,7 @@ void ItemRecord::ReadRow(const QSqlQuery& row, bool withAuthor)
     }
 }
 
-int ItemRecord::UpdateRow(const Columns& extra)
+int ItemRecord::UpdateRow(const Columns& extra, const std::optional<UnchangedColumn>& unchanged)
 {
     if (m_id.isEmpty())
         return 0;
@@ -112,9 +112,20 @@ int ItemRecord::UpdateRow(const Columns& extra)
             values << value;
         }
         values << DbValues::Id(m_id);
-        const qint64 changed = gConnection().Change(
-            QStringLiteral("UPDATE %1 SET %2 WHERE ID = ?").arg(m_table.name, assignments.join(QStringLiteral(", "))),
-            values);
+        QString statement =
+            QStringLiteral("UPDATE %1 SET %2 WHERE ID = ?").arg(m_table.name, assignments.join(QStringLiteral(", ")));
+        if (unchanged) {
+            statement += QStringLiteral(" AND ") + unchanged->Condition();
+            values << unchanged->Bound();
+        }
+        AdoConnection& connection = gConnection();
+        const qint64 changed = connection.Change(statement, values);
+        if (changed == 0 && unchanged &&
+            connection
+                    .Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID = ?").arg(m_table.name),
+                            {DbValues::Id(m_id)})
+                    .toInt() != 0)
+            return kChangedByOther;
         // The row went while the object was held: what the user changed cannot be stored.
         if (changed == 0)
             throw KvlError(kRowNotFound, QStringLiteral("Row cannot be located for updating. Some values may "

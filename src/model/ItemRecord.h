@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/DescriptionDocument.h"
+#include "model/UnchangedColumn.h"
 
 #include <QDate>
 #include <QList>
@@ -9,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 class QSqlQuery;
 
@@ -59,8 +61,9 @@ protected:
     // Find: 0 found (also for an empty id, which sends nothing), 1 missing row or failure.
     int FindRow(const QString& id);
     // Update: writes name, title, today's date, the author and `extra`; 0 done (also for an
-    // empty id), 1 failure or a row that no longer exists.
-    int UpdateRow(const Columns& extra);
+    // empty id), 1 failure or a row that no longer exists, kChangedByOther when `unchanged` no
+    // longer holds (nothing written, nothing logged).
+    int UpdateRow(const Columns& extra, const std::optional<UnchangedColumn>& unchanged = std::nullopt);
     // Create: a new row named after the prefix and the new id, dated today; 0 done, 1 failure.
     int CreateRow(const Columns& extra);
     // Inserts a row under a new id inside one transaction; `columns` receives the new id and

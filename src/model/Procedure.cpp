@@ -34,7 +34,8 @@ void Procedure::ReadColumns(const QSqlQuery& row)
 {
     // A Null work load counts as no work.
     const QVariant workLoad = row.value(QStringLiteral("WORKLOAD"));
-    m_workLoad = workLoad.isNull() ? 0.0f : workLoad.toFloat();
+    m_storedWorkLoad = workLoad.isNull() ? 0.0 : workLoad.toDouble();
+    m_workLoad = static_cast<float>(m_storedWorkLoad);
     if (row.value(QStringLiteral("HAS_RESULT")).toInt() != 0)
         m_hasExpectedResult = true;
 }
@@ -53,15 +54,20 @@ int Procedure::Find(const QString& id)
     return FindRow(id);
 }
 
-int Procedure::Update()
+int Procedure::Update(const std::optional<UnchangedColumn>& unchanged)
 {
-    return UpdateRow({{QStringLiteral("WORKLOAD"), static_cast<double>(m_workLoad)}});
+    const int answer = UpdateRow({{QStringLiteral("WORKLOAD"), static_cast<double>(m_workLoad)}}, unchanged);
+    if (answer == 0)
+        m_storedWorkLoad = m_workLoad;
+    return answer;
 }
 
 int Procedure::Create()
 {
     const int answer = CreateRow({{QStringLiteral("WORKLOAD"), 1}});
-    if (answer == 0)
+    if (answer == 0) {
         m_workLoad = 1;
+        m_storedWorkLoad = 1;
+    }
     return answer;
 }

@@ -35,6 +35,8 @@ public:
     void SetOrder(int order) { m_order = order; }
     float WorkLoad() const { return m_workLoad; }
     void SetWorkLoad(float workLoad) { m_workLoad = workLoad; }
+    // The work load as its column held it when last read or written, which a float may round.
+    double StoredWorkLoad() const { return m_storedWorkLoad; }
     bool HasExpectedResult() const { return m_hasExpectedResult; }
     bool HasSubTests() const { return m_hasSubTests; }
     DataCollection<SubTest> SubTests() const { return m_subTests; }
@@ -48,7 +50,8 @@ public:
     void SetResult(std::shared_ptr<::Result> result) { m_result = std::move(result); }
 
     int Find(const QString& id);
-    int Update();
+    // With `unchanged`, writes only while that column still holds the value the row showed.
+    int Update(const std::optional<UnchangedColumn>& unchanged = std::nullopt);
     // A new row named after the prefix and its id, with a work load of 1, which the object then
     // holds too: its rows show what is stored.
     int Create();
@@ -76,6 +79,7 @@ protected:
 private:
     std::shared_ptr<::Result> m_result;
     float m_workLoad = 0;
+    double m_storedWorkLoad = 0;
     QString m_key;
     int m_order = 0;
     bool m_hasExpectedResult = false;

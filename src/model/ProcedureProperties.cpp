@@ -37,20 +37,20 @@ void Procedure::Properties()
     std::shared_ptr<::Result> result;
     if (!Id().isEmpty())
         result = Result();
-    PR::Write(gPropertyGrid(), ProcedureRows(), *this, [&](int caption) -> QString {
+    PR::Write(gPropertyGrid(), ProcedureRows(), *this, [&](int caption) -> PR::Shown {
         switch (caption) {
             case C::kWorkload:
-                return PR::NumberText(WorkLoad());
+                return {PR::NumberText(WorkLoad()), StoredWorkLoad()};
             case C::kSubtests:
                 return PR::ListText(HasSubTests());
             case C::kExpectedResult:
                 return PR::DocumentText(HasExpectedResult());
             case C::kStatus:
-                return StatusText(result->Status());
+                return {StatusText(result->Status()), result->Status()};
             case C::kComment:
                 return result->Comment();
             case C::kIteration:
-                return QString::number(result->Iteration());
+                return {QString::number(result->Iteration()), result->Iteration()};
             case C::kFirstPlayedDate:
                 return result->DateCreation();
             case C::kLastPlayedDate:
@@ -81,26 +81,37 @@ bool Procedure::BeforeEditProperty(int intRow)
 void Procedure::AfterEditProperty(int Row, int Col)
 {
     try {
-        const QString text = gPropertyGrid().TextMatrix(Row, Col);
+        const PropertyGrid& grid = gPropertyGrid();
+        const QString text = grid.TextMatrix(Row, Col);
         const int caption = PR::At(ProcedureRows(), Row).caption;
         if (caption == C::kName || caption == C::kTitle || caption == C::kWorkload) {
             const Procedure stored = *this;
-            if (!PR::SetMainText(*this, caption, text))
+            QString column = PR::SetMainText(*this, caption, text);
+            if (column.isEmpty()) {
                 SetWorkLoad(PR::WorkLoadFromText(text));
-            PR::Save(*this, stored, caption, kImageProcedure);
+                column = QStringLiteral("WORKLOAD");
+            }
+            PR::Save(*this, stored, caption, kImageProcedure, PR::Unchanged(grid, Row, column));
         } else if (IsResultRow(caption)) {
             const std::shared_ptr<::Result> result = Result();
             const ::Result stored = *result;
+            QString column;
             if (caption == C::kStatus) {
                 result->SetStatus(StatusFromText(text));
                 result->SetIteration(result->Iteration() + 1);
+                column = QStringLiteral("STATUS");
             } else if (caption == C::kComment) {
                 result->SetComment(PR::Fit(text, PR::kCommentWidth));
+                column = QStringLiteral("COMMENT");
             } else {
                 result->SetIteration(PR::IterationFromText(text));
+                column = QStringLiteral("ITERATION");
             }
-            if (result->Update() != 0)
+            const int answer = result->Update(PR::Unchanged(grid, Row, column));
+            if (answer != 0)
                 *result = stored;
+            if (answer == kChangedByOther)
+                PR::TellChangedByOther();
         }
         Properties();
     } catch (const std::exception& error) {

@@ -6,6 +6,7 @@
 #include "model/PropertyCaptions.h"
 #include "platform/Globals.h"
 #include "platform/KvlError.h"
+#include "platform/Prompts.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -53,7 +54,7 @@ Row At(const QList<Row>& rows, int row)
 }
 
 void Write(PropertyGrid& grid, const QList<Row>& rows, const ItemRecord& item,
-           const std::function<QString(int caption)>& own)
+           const std::function<Shown(int caption)>& own)
 {
     namespace C = PropertyCaptions;
     grid.SetRows(static_cast<int>(rows.size()));
@@ -67,7 +68,7 @@ void Write(PropertyGrid& grid, const QList<Row>& rows, const ItemRecord& item,
         }
     }
     for (int i = 0; !item.Id().isEmpty() && i < rows.size(); ++i) {
-        QString value;
+        Shown value = QString();
         switch (rows[i].caption) {
             case C::kName:
                 value = item.Name();
@@ -91,7 +92,8 @@ void Write(PropertyGrid& grid, const QList<Row>& rows, const ItemRecord& item,
                 value = rows[i].group ? QString() : own(rows[i].caption);
                 break;
         }
-        grid.SetTextMatrix(i, PropertyGrid::kValueCol, value);
+        grid.SetTextMatrix(i, PropertyGrid::kValueCol, value.text);
+        grid.SetShownValue(i, value.stored);
     }
     if (grid.Rows() > 0)
         grid.SetCellAlignment(0, PropertyGrid::kValueCol, grid.Rows() - 1, PropertyGrid::kValueCol,
@@ -99,15 +101,31 @@ void Write(PropertyGrid& grid, const QList<Row>& rows, const ItemRecord& item,
     grid.Refresh();
 }
 
-bool SetMainText(ItemRecord& item, int caption, const QString& text)
+QString SetMainText(ItemRecord& item, int caption, const QString& text)
 {
-    if (caption == PropertyCaptions::kName)
+    if (caption == PropertyCaptions::kName) {
         item.SetName(Fit(text));
-    else if (caption == PropertyCaptions::kTitle)
+        return QStringLiteral("NAME");
+    }
+    if (caption == PropertyCaptions::kTitle) {
         item.SetTitle(Fit(text));
-    else
-        return false;
-    return true;
+        return QStringLiteral("TITLE");
+    }
+    return {};
+}
+
+std::optional<UnchangedColumn> Unchanged(const PropertyGrid& grid, int row, const QString& column)
+{
+    if (column.isEmpty())
+        return std::nullopt;
+    return UnchangedColumn{column, grid.ShownValue(row)};
+}
+
+void TellChangedByOther()
+{
+    prompts().Message(QStringLiteral("Another user changed this value since it was shown here; nothing was written, "
+                                     "so that their value stays stored. The rows now show the stored values."),
+                      Prompts::ProgramTitle(), Prompts::Icon::Exclamation, Prompts::Buttons::Ok);
 }
 
 int TextWidth(int caption)

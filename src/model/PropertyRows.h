@@ -3,11 +3,14 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 
 #include "core/services/RenameItem.h"
 #include "model/PropertyCaptions.h"
+#include "model/UnchangedColumn.h"
 
 class ItemRecord;
 class PropertyGrid;
@@ -53,11 +56,21 @@ QList<Row> Layout(std::initializer_list<Row> table);
 // The row at a grid row, a refused one outside the layout.
 Row At(const QList<Row>& rows, int row);
 
+// A value cell: the text shown and the stored value behind it, which an edit of the cell is
+// compared with. Most rows show their stored text as it is.
+struct Shown
+{
+    Shown(const QString& shownText) : text(shownText), stored(shownText) {}
+    Shown(const QString& shownText, const QVariant& storedValue) : text(shownText), stored(storedValue) {}
+    QString text;
+    QVariant stored;
+};
+
 // Rewrites the grid for `item`: row count, captions and group rows, then, for a stored item, the
 // values (the rows every item has read from it, the others from `own`), then the alignment and
 // the repaint.
 void Write(PropertyGrid& grid, const QList<Row>& rows, const ItemRecord& item,
-           const std::function<QString(int caption)>& own);
+           const std::function<Shown(int caption)>& own);
 
 // Sets the editor of the value cell of `row`, taking at most what the row's column stores, and
 // returns the edit's Cancel answer (true refuses). `hasLinks` decides a list button.
@@ -65,17 +78,26 @@ bool ChooseEditor(PropertyGrid& grid, int row, const Row& entry, bool hasLinks);
 // The most characters the column of a caption's value stores; 0 for a value that is no free text.
 int TextWidth(int caption);
 
-// Stores a typed name or title into the item, cut to the column; false for the other rows.
-bool SetMainText(ItemRecord& item, int caption, const QString& text);
+// Stores a typed name or title into the item, cut to the column; answers the column, empty for
+// the other rows.
+QString SetMainText(ItemRecord& item, int caption, const QString& text);
+
+// The edit of `row` compares `column` with the value the row showed; none without a column.
+std::optional<UnchangedColumn> Unchanged(const PropertyGrid& grid, int row, const QString& column);
+// Tells the user that an edit was not stored because another user changed the value first.
+void TellChangedByOther();
 
 // Saves an edited item. The tree shows a new name only once it is stored; after a failed save
 // the item goes back to what was stored, so the rows show that again.
 template <class Item>
-void Save(Item& item, const Item& stored, int caption, int itemType)
+void Save(Item& item, const Item& stored, int caption, int itemType, const std::optional<UnchangedColumn>& unchanged)
 {
-    if (item.Update() != 0)
+    const int answer = item.Update(unchanged);
+    if (answer != 0)
         item = stored;
-    else if (caption == PropertyCaptions::kName)
+    if (answer == kChangedByOther)
+        TellChangedByOther();
+    else if (answer == 0 && caption == PropertyCaptions::kName)
         RenameItem(itemType, item.Id(), item.Name());
 }
 

@@ -156,7 +156,7 @@ QVariantList Result::NewRowValues(const QString& key, bool withTester)
     return values;
 }
 
-void Result::WriteRow()
+void Result::WriteRow(const std::optional<UnchangedColumn>& unchanged)
 {
     const NodeKey parsed = NodeKey::Parse(m_key);
     if (parsed.Count() < 3)
@@ -187,15 +187,24 @@ void Result::WriteRow()
     }
     assignments << QStringLiteral("COMMENT = ?");
     values << m_comment << m_key;
-    const QSqlQuery query = gConnection().Query(
-        QStringLiteral("UPDATE RESULT SET %1 WHERE KEY_NODE = ?").arg(assignments.join(QStringLiteral(", "))), values);
+    QString statement =
+        QStringLiteral("UPDATE RESULT SET %1 WHERE KEY_NODE = ?").arg(assignments.join(QStringLiteral(", ")));
+    if (unchanged) {
+        statement += QStringLiteral(" AND ") + unchanged->Condition();
+        values << unchanged->Bound();
+    }
+    AdoConnection& connection = gConnection();
+    const QSqlQuery query = connection.Query(statement, values);
+    if (query.numRowsAffected() == 0 && unchanged &&
+        connection.Scalar(QStringLiteral("SELECT COUNT(*) FROM RESULT WHERE KEY_NODE = ?"), {m_key}).toInt() != 0)
+        throw ChangedByOther();
     // A result whose row has gone must not be reported as stored.
     if (query.numRowsAffected() == 0)
         throw KvlError(-2147217864L, QStringLiteral("Row cannot be located for updating. Some values may have been "
                                                     "changed since it was last read."));
 }
 
-int Result::Update()
+int Result::Update(const std::optional<UnchangedColumn>& unchanged)
 {
     try {
         DbTransaction transaction(gConnection());
@@ -204,12 +213,14 @@ int Result::Update()
         // Without a key no row can be written; the history alone would report a result stored.
         if (m_key.isEmpty())
             throw InvalidKey();
-        written.WriteRow();
+        written.WriteRow(unchanged);
         UpdateHistory(written.m_idTestPlan, ConfigurationIdFromKey(m_key));
         if (!transaction.Commit())
             throw KvlError(3251, QStringLiteral("The result could not be committed."));
         *this = written;
         return 0;
+    } catch (const ChangedByOther&) {
+        return kChangedByOther;
     } catch (const std::exception& error) {
         LogError(kUpdateLabel, error);
         return 1;

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "model/UnchangedColumn.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <optional>
 
 class QSqlQuery;
 
@@ -34,8 +37,10 @@ public:
     QString IdProcedure() const { return m_idProcedure; }
     QString IdTester() const { return m_idTester; }
 
-    // Writes the object into the row of Key: 0 done, 1 failure or no row for the key.
-    int Update();
+    // Writes the object into the row of Key: 0 done, 1 failure or no row for the key. With
+    // `unchanged`, writes only while that column still holds the value the row showed, else
+    // answers kChangedByOther and writes nothing.
+    int Update(const std::optional<UnchangedColumn>& unchanged = std::nullopt);
     // Inserts the row of Key with the status failed: 0 done, 1 failure (a second row for one key
     // included).
     int Create();
@@ -58,8 +63,9 @@ public:
     static QString ProcedureIdOfKey(const QString& key);
 
 private:
-    // Writes the row of Key and takes the values written. Raises.
-    void WriteRow();
+    // Writes the row of Key and takes the values written. Raises; ChangedByOther when `unchanged`
+    // no longer holds.
+    void WriteRow(const std::optional<UnchangedColumn>& unchanged);
     static QString DateText(const QDate& date);
 
     QString m_key;

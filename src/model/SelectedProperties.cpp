@@ -67,10 +67,10 @@ bool Is(const QString& caption, int id)
     return caption == C::Text(id);
 }
 
-// Asks for the cell's text in the input popup and stores it through the item's own edit, which
-// cuts it to its column. A cancelled popup or an unchanged text stores nothing.
-template <class Item>
-void InputInto(Item& item, int row, int col, const QString& prompt, int length)
+// Asks for the cell's text in the input popup and stores it as a typed edit of the cell, which
+// cuts it to its column. A cancelled popup or an unchanged text stores nothing. The item is read
+// again once the popup closes: another user may have changed it while the popup was open.
+void InputInto(int row, int col, const QString& prompt, int length)
 {
     PropertyGrid& grid = gPropertyGrid();
     const QString current = grid.TextMatrix(row, col);
@@ -78,7 +78,7 @@ void InputInto(Item& item, int row, int col, const QString& prompt, int length)
     if (!typed || *typed == current)
         return;
     grid.SetTextMatrix(row, col, *typed);
-    item.AfterEditProperty(row, col);
+    AfterEditSelectedProperty(row, col);
 }
 
 // The file's bytes, or a message naming the file and nothing.
@@ -134,13 +134,13 @@ void CellButton(Configuration& item, const QString& caption, int row, int col)
     else if (Is(caption, C::kTestPlans))
         item.LoadTestPlans(true);
     else if (Is(caption, C::kTitle))
-        InputInto(item, row, col, QStringLiteral("Fill Configuration title"), PropertyRows::kNameWidth);
+        InputInto(row, col, QStringLiteral("Fill Configuration title"), PropertyRows::kNameWidth);
     else if (Is(caption, C::kFirst))
-        InputInto(item, row, col, QStringLiteral("Fill Configuration first equipment"), PropertyRows::kNameWidth);
+        InputInto(row, col, QStringLiteral("Fill Configuration first equipment"), PropertyRows::kNameWidth);
     else if (Is(caption, C::kSecond))
-        InputInto(item, row, col, QStringLiteral("Fill Configuration second equipment"), PropertyRows::kNameWidth);
+        InputInto(row, col, QStringLiteral("Fill Configuration second equipment"), PropertyRows::kNameWidth);
     else if (Is(caption, C::kThird))
-        InputInto(item, row, col, QStringLiteral("Fill Configuration third equipment"), PropertyRows::kNameWidth);
+        InputInto(row, col, QStringLiteral("Fill Configuration third equipment"), PropertyRows::kNameWidth);
 }
 
 void CellButton(Procedure& item, const QString& caption, int row, int col)
@@ -150,9 +150,9 @@ void CellButton(Procedure& item, const QString& caption, int row, int col)
     else if (Is(caption, C::kSubtests))
         item.LoadSubTests(true);
     else if (Is(caption, C::kTitle))
-        InputInto(item, row, col, QStringLiteral("Fill procedure title"), PropertyRows::kNameWidth);
+        InputInto(row, col, QStringLiteral("Fill procedure title"), PropertyRows::kNameWidth);
     else if (Is(caption, C::kComment))
-        InputInto(item, row, col, QStringLiteral("Fill result Comment"), PropertyRows::kCommentWidth);
+        InputInto(row, col, QStringLiteral("Fill result Comment"), PropertyRows::kCommentWidth);
 }
 
 void CellButton(TestPlan& item, const QString& caption, int row, int col)
@@ -164,7 +164,7 @@ void CellButton(TestPlan& item, const QString& caption, int row, int col)
     else if (Is(caption, C::kConfigurations))
         item.LoadConfiguration(true);
     else if (Is(caption, C::kTitle))
-        InputInto(item, row, col, QStringLiteral("Fill test plan title"), PropertyRows::kNameWidth);
+        InputInto(row, col, QStringLiteral("Fill test plan title"), PropertyRows::kNameWidth);
     else if (Is(caption, C::kWordTemplate))
         UploadWordTemplate(item);
 }
@@ -182,7 +182,7 @@ void CellButton(SubTest& item, const QString& caption, int row, int col)
     else if (Is(caption, C::kSubtestsChildren))
         item.LoadSubTestChildren(true);
     else if (Is(caption, C::kTitle))
-        InputInto(item, row, col, QStringLiteral("Fill sub test title"), PropertyRows::kNameWidth);
+        InputInto(row, col, QStringLiteral("Fill sub test title"), PropertyRows::kNameWidth);
 }
 
 }  // namespace

@@ -28,9 +28,9 @@ int SubTest::Find(const QString& id)
     return 0;
 }
 
-int SubTest::Update()
+int SubTest::Update(const std::optional<UnchangedColumn>& unchanged)
 {
-    return UpdateRow({});
+    return UpdateRow({}, unchanged);
 }
 
 int SubTest::Create()

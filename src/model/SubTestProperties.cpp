@@ -83,10 +83,11 @@ bool SubTest::BeforeEditProperty(int intRow)
 
 void SubTest::AfterEditProperty(int Row, int Col)
 {
-    const QString text = gPropertyGrid().TextMatrix(Row, Col);
+    const PropertyGrid& grid = gPropertyGrid();
+    const QString text = grid.TextMatrix(Row, Col);
     const int caption = PR::At(SubTestRows(), Row).caption;
     const SubTest stored = *this;
-    PR::SetMainText(*this, caption, text);
-    PR::Save(*this, stored, caption, SelectedSubTestImage());
+    const QString column = PR::SetMainText(*this, caption, text);
+    PR::Save(*this, stored, caption, SelectedSubTestImage(), PR::Unchanged(grid, Row, column));
     Properties();
 }

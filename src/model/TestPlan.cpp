@@ -58,9 +58,9 @@ void TestPlan::StoreWordTemplate(const QByteArray& bytes)
     m_wordTemplate = !bytes.isEmpty();
 }
 
-int TestPlan::Update()
+int TestPlan::Update(const std::optional<UnchangedColumn>& unchanged)
 {
-    return UpdateRow({});
+    return UpdateRow({}, unchanged);
 }
 
 int TestPlan::Create(const QString& idConfiguration)

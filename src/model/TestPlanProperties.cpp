@@ -44,10 +44,11 @@ bool TestPlan::BeforeEditProperty(int intRow)
 
 void TestPlan::AfterEditProperty(int Row, int Col)
 {
-    const QString text = gPropertyGrid().TextMatrix(Row, Col);
+    const PropertyGrid& grid = gPropertyGrid();
+    const QString text = grid.TextMatrix(Row, Col);
     const int caption = PR::At(TestPlanRows(), Row).caption;
     const TestPlan stored = *this;
-    PR::SetMainText(*this, caption, text);
-    PR::Save(*this, stored, caption, kImageTestPlan);
+    const QString column = PR::SetMainText(*this, caption, text);
+    PR::Save(*this, stored, caption, kImageTestPlan, PR::Unchanged(grid, Row, column));
     Properties();
 }

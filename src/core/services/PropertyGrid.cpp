@@ -140,6 +140,16 @@ void PropertyGrid::SetMaxLength(int row, int length)
     At(row).maxLength = length;
 }
 
+QVariant PropertyGrid::ShownValue(int row) const
+{
+    return At(row).shown;
+}
+
+void PropertyGrid::SetShownValue(int row, const QVariant& value)
+{
+    At(row).shown = value;
+}
+
 void PropertyGrid::Refresh()
 {
     emit Changed();

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <Qt>
 
 // The property window's grid without a widget: three columns (margin, caption, value) whose rows
@@ -54,6 +55,11 @@ public:
     // The most characters the row's value column stores, which its editor takes; 0 for no limit.
     int MaxLength(int row) const;
     void SetMaxLength(int row, int length);
+    // The stored value the row's value cell was filled from (a number or a status code where the
+    // cell shows a text for it). An edit replaces the cell's text but not this, so the store can
+    // tell whether someone else changed the value meanwhile. Null for a row filled from nothing.
+    QVariant ShownValue(int row) const;
+    void SetShownValue(int row, const QVariant& value);
 
     // Tells the window to show the rows as they now stand.
     void Refresh();
@@ -76,6 +82,7 @@ private:
         QString editKind;
         ButtonPicture picture = ButtonPicture::None;
         int maxLength = 0;
+        QVariant shown;
     };
 
     Row& At(int row);
