@@ -169,6 +169,8 @@ private slots:
     void badTemplateFiles();
     void editOfDeletedItem_data() { TestDatabase::AddBackendRows(); }
     void editOfDeletedItem();
+    void editOverAnotherUsersChange_data();
+    void editOverAnotherUsersChange();
     void foldsAndPointer();
 };
 
@@ -889,6 +891,69 @@ void tst_frmProperties::editOfDeletedItem()
     QCOMPARE(Grid().Rows(), 0);
     QCOMPARE(Scalar("SELECT COUNT(*) FROM PROCEDURES WHERE ID = 31").toInt(), 0);
     QCOMPARE(gExplorerNodes().Find(K(kBoot))->Text(), QString("Boot"));
+}
+
+void tst_frmProperties::editOverAnotherUsersChange_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("select");  // the stored value, and what the other user writes into it
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QVariant>("theirs");
+    QTest::addColumn<QString>("theirsShown");
+    QTest::addColumn<QString>("typed");
+    for (const QString& backend : TestDatabase::Backends()) {
+        const QByteArray name = backend.toUtf8();
+        const char* b = name.constData();
+        QTest::addRow("%s, configuration name", b)
+            << backend << kConfiguration << "Name"
+            << "SELECT NAME FROM CONFIGURATION WHERE ID = 1"
+            << "UPDATE CONFIGURATION SET NAME = ? WHERE ID = 1" << QVariant("Bench B") << "Bench B"
+            << "Bench A";
+        QTest::addRow("%s, procedure workload", b)
+            << backend << kBoot << "Workload"
+            << "SELECT WORKLOAD FROM PROCEDURES WHERE ID = 31"
+            << "UPDATE PROCEDURES SET WORKLOAD = ? WHERE ID = 31" << QVariant(2.5) << "2.5"
+            << "3";
+        QTest::addRow("%s, result status", b)
+            << backend << kBoot << "Status"
+            << "SELECT STATUS FROM RESULT WHERE ID_PROCEDURE = 31"
+            << "UPDATE RESULT SET STATUS = ? WHERE ID_PROCEDURE = 31" << QVariant(0) << "Passed"
+            << "Warning";
+    }
+}
+
+// The pane's editor is open while another user stores the value: the typed one is not written
+// over theirs, the user is told, and the pane shows theirs.
+void tst_frmProperties::editOverAnotherUsersChange()
+{
+    QFETCH(QString, backend);
+    QFETCH(QString, key);
+    QFETCH(QString, caption);
+    QFETCH(QString, select);
+    QFETCH(QString, change);
+    QFETCH(QVariant, theirs);
+    QFETCH(QString, theirsShown);
+    QFETCH(QString, typed);
+    PaneFixture pane(backend);
+    KORAVEL_REQUIRE_BACKEND(pane.window.Database());
+    QVERIFY2(pane.Open(), qPrintable(pane.window.Error()));
+    pane.Click(key);
+    const QString nodeText = gExplorerNodes().Find(K(key))->Text();
+    QVERIFY(pane.StartEdit(caption));
+    Run(change, {theirs});
+    if (caption == "Name")
+        pane.Type(typed);
+    else
+        QVERIFY(pane.Pane()->Model()->setData(pane.ValueIndex(caption), typed));
+    QCOMPARE(Scalar(select), theirs);
+    QCOMPARE(pane.window.Prompts.Messages(),
+             QStringList("Another user changed this value since it was shown here; nothing was written, so that their "
+                         "value stays stored. The rows now show the stored values."));
+    QCOMPARE(Value(caption), theirsShown);
+    QCOMPARE(gExplorerNodes().Find(K(key))->Text(), nodeText);
+    QCOMPARE(pane.window.Environment.BugLogEntries(), 0);
 }
 
 void tst_frmProperties::foldsAndPointer()

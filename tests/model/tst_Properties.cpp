@@ -1,6 +1,7 @@
 #include "FakeDescriptionWindows.h"
 #include "ModelFixture.h"
 #include "DayWindow.h"
+#include "ScriptedPrompts.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 #include "TreeFixture.h"
@@ -143,6 +144,10 @@ private slots:
     void iterationInputs();
     void statusRaisesIterationCommentDoesNot_data() { TestDatabase::AddBackendRows(); }
     void statusRaisesIterationCommentDoesNot();
+    void editAfterAnotherUsersChange_data();
+    void editAfterAnotherUsersChange();
+    void popupEditOfDeletedItem_data() { TestDatabase::AddBackendRows(); }
+    void popupEditOfDeletedItem();
 };
 
 void tst_Properties::layouts_data()
@@ -549,6 +554,165 @@ void tst_Properties::statusRaisesIterationCommentDoesNot()
     // The result is written, the procedure not.
     QCOMPARE(Scalar("SELECT DATE_UPDATE FROM PROCEDURES WHERE ID = 31").toDate(), QDate(2024, 3, 5));
     QCOMPARE(env.BugLogEntries(), 0);
+}
+
+namespace {
+
+const QString kChangedMessage =
+    "Another user changed this value since it was shown here; nothing was written, so that their value stays "
+    "stored. The rows now show the stored values.";
+
+}  // namespace
+
+void tst_Properties::editAfterAnotherUsersChange_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("popup");  // typed in the input popup of the cell's button, else in the cell
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("theirs");  // what the other user stores meanwhile
+    QTest::addColumn<QString>("theirsShown");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QVariant>("ours");  // what the typed text stores
+    struct Case
+    {
+        const char* name;
+        QString key;
+        QString caption;
+        bool popup;
+        QString table;
+        QString column;
+        QVariant theirs;
+        QString theirsShown;
+        QString typed;
+        QVariant ours;
+    };
+    const QList<Case> cases{
+        {"configuration name", kConfiguration, "Name", false, "CONFIGURATION", "NAME", "Bench B", "Bench B", "Bench A",
+         "Bench A"},
+        {"configuration title", kConfiguration, "Title", false, "CONFIGURATION", "TITLE", "B", "B", "A", "A"},
+        {"configuration title, popup", kConfiguration, "Title", true, "CONFIGURATION", "TITLE", "B", "B", "A", "A"},
+        // The other user fills an empty column: Null was shown as nothing.
+        {"configuration second, popup", kConfiguration, "Second", true, "CONFIGURATION", "EQUIPMENT2", "Probe B",
+         "Probe B", "Probe A", "Probe A"},
+        {"configuration first", kConfiguration, "First", false, "CONFIGURATION", "EQUIPMENT1", "Scope B", "Scope B",
+         "Scope A", "Scope A"},
+        {"configuration first, popup", kConfiguration, "First", true, "CONFIGURATION", "EQUIPMENT1", "Scope B",
+         "Scope B", "Scope A", "Scope A"},
+        // The other user empties the column.
+        {"configuration first, emptied", kConfiguration, "First", false, "CONFIGURATION", "EQUIPMENT1",
+         QVariant(QMetaType::fromType<QString>()), "", "Scope A", "Scope A"},
+        {"configuration third, popup", kConfiguration, "Third", true, "CONFIGURATION", "EQUIPMENT3", "Hub B", "Hub B",
+         "Hub A", "Hub A"},
+        {"test plan name", kPlan, "Name", false, "TESTPLAN", "NAME", "Plan B2", "Plan B2", "Plan A2", "Plan A2"},
+        {"test plan title, popup", kPlan, "Title", true, "TESTPLAN", "TITLE", "B", "B", "A", "A"},
+        {"sub-test name", kSubTest, "Name", false, "SUBTEST", "NAME", "Twice B", "Twice B", "Twice A", "Twice A"},
+        {"sub-test title, popup", kSubTest, "Title", true, "SUBTEST", "TITLE", "B", "B", "A", "A"},
+        {"procedure name", kProcedure, "Name", false, "PROCEDURES", "NAME", "Boot B", "Boot B", "Boot A", "Boot A"},
+        {"procedure title", kProcedure, "Title", false, "PROCEDURES", "TITLE", "B", "B", "A", "A"},
+        {"procedure title, popup", kProcedure, "Title", true, "PROCEDURES", "TITLE", "B", "B", "A", "A"},
+        // Shown as "1.5"; a number a float does not hold exactly is still compared as stored.
+        {"procedure workload", kProcedure, "Workload", false, "PROCEDURES", "WORKLOAD", 2.25, "2.25", "3", 3.0},
+        {"procedure workload, not a float", kProcedure, "Workload", false, "PROCEDURES", "WORKLOAD", 0.1, "0.1", "3",
+         3.0},
+        // Shown as "Failed", stored as 1.
+        {"result status", kProcedure, "Status", false, "RESULT", "STATUS", 0, "Passed", "Warning", 3},
+        {"result comment", kProcedure, "Comment", false, "RESULT", "COMMENT", "slow B", "slow B", "slow A", "slow A"},
+        {"result comment, popup", kProcedure, "Comment", true, "RESULT", "COMMENT", "slow B", "slow B", "slow A",
+         "slow A"},
+        {"result iteration", kProcedure, "Iteration", false, "RESULT", "ITERATION", 5, "5", "7", 7},
+    };
+    for (const QString& backend : TestDatabase::Backends()) {
+        for (const Case& c : cases)
+            QTest::addRow("%s, %s", qPrintable(backend), c.name)
+                << backend << c.key << c.caption << c.popup << c.table << c.column << c.theirs << c.theirsShown
+                << c.typed << c.ours;
+    }
+}
+
+// Two users show one item; the second one's edit, made on the value the first one has changed
+// meanwhile, stores nothing and says so. Typed again on the value now shown, it is stored.
+void tst_Properties::editAfterAnotherUsersChange()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, caption);
+    QFETCH(bool, popup);
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(QVariant, theirs);
+    QFETCH(QString, theirsShown);
+    QFETCH(QString, typed);
+    QFETCH(QVariant, ours);
+    OPEN_STORED_TREE(env, db);
+    Prepare();
+    ScriptedPrompts prompts;
+    QLocale::setDefault(QLocale("en_US"));
+    Select(key);
+    Refresh_Properties();
+    const int row = RowOf(caption);
+    QVERIFY(row > 0);
+
+    const bool result = table == "RESULT";
+    const QString where = result ? " WHERE KEY_NODE = ?" : " WHERE ID = ?";
+    // A sub-test's or procedure's tag holds its id between its parent's and its order.
+    const QString tag = gSelectedNode()->Tag();
+    const QVariant itemId =
+        result ? QVariant(K(key)) : QVariant((tag.contains('|') ? tag.section('|', 1, 1) : tag).toInt());
+    const auto stored = [&] { return Scalar("SELECT " + column + " FROM " + table + where, {itemId}); };
+    const auto updated = [&] { return Scalar("SELECT DATE_UPDATE FROM " + table + where, {itemId}); };
+    const QString nodeText = gSelectedNode()->Text();
+    const auto store = [&](const QString& text) {
+        QVERIFY(!BeforeEditSelectedProperty(row, PropertyGrid::kValueCol));
+        if (popup) {
+            prompts.Push(text);
+            CellButtonSelectedProperty(row, PropertyGrid::kValueCol);
+        } else {
+            Grid().SetTextMatrix(row, PropertyGrid::kValueCol, text);
+            QCOMPARE(AfterEditSelectedProperty(row, PropertyGrid::kValueCol), 0);
+        }
+    };
+
+    // The other user's change, made after the rows were shown here.
+    Run("UPDATE " + table + " SET " + column + " = ?" + where, {theirs, itemId});
+    const QVariant dayBefore = updated();
+    store(typed);
+    if (theirs.isNull())
+        QVERIFY(stored().isNull() || stored().toString().isEmpty());
+    else
+        QCOMPARE(stored(), theirs);
+    QCOMPARE(prompts.Messages(), QStringList(kChangedMessage));
+    QCOMPARE(Value(caption), theirsShown);
+    QCOMPARE(updated(), dayBefore);
+    QCOMPARE(gSelectedNode()->Text(), nodeText);
+
+    // Typed again over what is now shown, the edit is stored once, and a name renames the node.
+    prompts.ClearHistory();
+    store(typed);
+    QCOMPARE(stored(), ours);
+    QVERIFY(prompts.Messages().isEmpty());
+    QCOMPARE(Value(caption), typed);
+    if (caption == "Name")
+        QCOMPARE(gSelectedNode()->Text(), typed);
+    QCOMPARE(env.BugLogEntries(), 0);
+}
+
+void tst_Properties::popupEditOfDeletedItem()
+{
+    OPEN_STORED_TREE(env, db);
+    Prepare();
+    ScriptedPrompts prompts;
+    Configuration created;
+    QCOMPARE(created.Create(), 0);
+    Select(Configuration::NodeKeyOf(created.Id()));
+    Refresh_Properties();
+    const int row = RowOf("Title");
+    Run("DELETE FROM CONFIGURATION WHERE ID = ?", {created.Id().toInt()});
+    prompts.Push(QString("Lost"));
+    CellButtonSelectedProperty(row, PropertyGrid::kValueCol);
+    QCOMPARE(prompts.Messages(), QStringList("Can't find the item in database."));
+    QCOMPARE(Grid().Rows(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_Properties)
