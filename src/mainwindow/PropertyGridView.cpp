@@ -5,7 +5,6 @@
 #include "core/ui/TextLimit.h"
 #include "mainwindow/PropertyGridModel.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -30,11 +29,10 @@ public:
         const QString kind = row < grid.Rows() ? grid.EditKind(row) : QString();
         if (kind == PropertyGrid::kButtonEditor) {
             auto* editor = new CellButtonEditor(parent);
-            editor->Text()->installEventFilter(const_cast<PropertyDelegate*>(this));
             const int col = index.column();
             QObject::connect(editor->Button(), &QToolButton::clicked, m_view,
                              [view = m_view, editor, row, col] { view->RunCellButton(editor, row, col); });
-            LimitToColumn(editor->Text(), grid, row);
+            LimitToColumn(editor, grid, row);
             return editor;
         }
         if (!kind.isEmpty()) {
@@ -69,11 +67,6 @@ public:
             combo->setCurrentIndex(std::max(0, combo->findText(text)));
     }
 
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
-    {
-        model->setData(index, CellButtonEditor::TextOf(editor), Qt::EditRole);
-    }
-
 protected:
     bool eventFilter(QObject* object, QEvent* event) override
     {
@@ -85,18 +78,6 @@ protected:
         }
         if (leaves && !m_view->EditorAcceptable())
             return true;
-        // The focus sits in a button cell's text, not in the cell's editor: leaving the text for
-        // anything outside the editor hands the typed text over, as leaving a plain editor does.
-        if (auto* owner = CellButtonEditor::Owning(object); owner && event->type() == QEvent::FocusOut) {
-            const QWidget* focus = QApplication::focusWidget();
-            while (focus && focus != owner)
-                focus = focus->parentWidget();
-            if (!focus) {
-                emit const_cast<PropertyDelegate*>(this)->commitData(owner);
-                emit const_cast<PropertyDelegate*>(this)->closeEditor(owner, QAbstractItemDelegate::NoHint);
-            }
-            return false;
-        }
         return QStyledItemDelegate::eventFilter(object, event);
     }
 
@@ -157,10 +138,12 @@ bool PropertyGridView::edit(const QModelIndex& index, EditTrigger trigger, QEven
         return QTableView::edit(index, trigger, event);
     if (BeforeEdit && BeforeEdit(index.row(), index.column()))
         return false;
-    if (!QTableView::edit(index, trigger, event))
-        return false;
+    // Known before the editor opens: a pick list may take the key that opened it as its choice.
     m_editing = index;
-    return true;
+    if (QTableView::edit(index, trigger, event))
+        return true;
+    m_editing = QPersistentModelIndex();
+    return false;
 }
 
 void PropertyGridView::RunCellButton(QWidget* editor, int row, int col)
@@ -171,20 +154,36 @@ void PropertyGridView::RunCellButton(QWidget* editor, int row, int col)
         CellButtonClick(row, col);
 }
 
+bool PropertyGridView::StartEdit(const QModelIndex& index)
+{
+    return edit(index, AllEditTriggers, nullptr);
+}
+
 void PropertyGridView::commitData(QWidget* editor)
 {
-    if (editor == Editor() && !EditorAcceptable())
+    if (editor != Editor()) {
+        QTableView::commitData(editor);
         return;
-    QTableView::commitData(editor);
+    }
+    // Storing rewrites the rows, which takes every editor away: the text waits for the editor to
+    // be closed.
+    if (EditorAcceptable())
+        m_committed = CellButtonEditor::TextOf(editor);
 }
 
 void PropertyGridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    if (editor == Editor() && hint != QAbstractItemDelegate::RevertModelCache && !EditorAcceptable())
+    if (editor != Editor()) {
+        QTableView::closeEditor(editor, hint);
         return;
-    if (editor == Editor())
-        m_editing = QModelIndex();
+    }
+    if (hint != QAbstractItemDelegate::RevertModelCache && !EditorAcceptable())
+        return;
+    const QPersistentModelIndex index = std::exchange(m_editing, QPersistentModelIndex());
+    const std::optional<QString> text = std::exchange(m_committed, std::nullopt);
     QTableView::closeEditor(editor, hint);
+    if (text && hint != QAbstractItemDelegate::RevertModelCache && index.isValid())
+        model()->setData(index, *text, Qt::EditRole);
 }
 
 void PropertyGridView::keyPressEvent(QKeyEvent* event)

@@ -2,6 +2,7 @@
 
 #include <QTableView>
 #include <functional>
+#include <optional>
 
 class PropertyGridModel;
 
@@ -20,6 +21,9 @@ public:
     // The open editor's text; empty with no editor open.
     QString EditorText() const;
     QWidget* Editor() const;
+    // Opens the cell's editor as a double click would; false when the edit is refused or another
+    // editor is open.
+    bool StartEdit(const QModelIndex& index);
     // Puts the caret of the open editor after its last character.
     void CaretToEnd();
 
@@ -53,4 +57,6 @@ private:
 
     PropertyGridModel* m_model;
     QPersistentModelIndex m_editing;
+    // The text the open editor handed over, stored once the editor is closed.
+    std::optional<QString> m_committed;
 };

@@ -171,8 +171,8 @@ void frmProperties::grdProperties_Click(const QModelIndex& index)
         !(caption == C::Text(C::kWorkload) && procedure))
         return;
     m_grid->setCurrentIndex(index);
-    m_grid->edit(index);
-    m_grid->CaretToEnd();
+    if (m_grid->StartEdit(index))
+        m_grid->CaretToEnd();
 }
 
 void frmProperties::grdProperties_KeyDown(const QKeyEvent* event)

@@ -9,6 +9,7 @@
 #include "core/services/ExplorerNodes.h"
 #include "core/services/PropertyGrid.h"
 #include "core/services/SelectedNode.h"
+#include "core/ui/CellButtonEditor.h"
 #include "core/ui/Twips.h"
 #include "mainwindow/ExplorerTreeView.h"
 #include "mainwindow/ItemCommands.h"
@@ -108,7 +109,7 @@ public:
     {
         const QModelIndex index = ValueIndex(caption);
         View()->setCurrentIndex(index);
-        View()->edit(index);
+        View()->StartEdit(index);
         return View()->Editor();
     }
     // Types `text` over the editor's and presses Enter.
@@ -124,6 +125,31 @@ public:
     }
 
     MainWindowFixture window;
+};
+
+// Fails the test on the warnings Qt gives when an editor is committed or closed that the view no
+// longer holds, or when an edit it was asked for did not start.
+class EditWarnings
+{
+public:
+    EditWarnings()
+    {
+        s_caught.clear();
+        s_previous = qInstallMessageHandler(&EditWarnings::Handle);
+    }
+    ~EditWarnings() { qInstallMessageHandler(s_previous); }
+    static QStringList Caught() { return s_caught; }
+
+private:
+    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (message.contains("does not belong to this view") || message.contains("editing failed"))
+            s_caught << message;
+        if (s_previous)
+            s_previous(type, context, message);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline QStringList s_caught;
 };
 
 }  // namespace
@@ -160,6 +186,10 @@ private slots:
     void editorsTakeWhatTheColumnStores_data();
     void editorsTakeWhatTheColumnStores();
     void newProcedureShowsItsWorkload();
+    void escapeCancelsEveryCell_data() { EditableRows(); }
+    void escapeCancelsEveryCell();
+    void keyedEditStoresOnce_data() { EditableRows(); }
+    void keyedEditStoresOnce();
     void cellButtons_data();
     void cellButtons();
     void inputStoresTheTypedTitle();
@@ -172,6 +202,9 @@ private slots:
     void editOverAnotherUsersChange_data();
     void editOverAnotherUsersChange();
     void foldsAndPointer();
+
+private:
+    static void EditableRows();
 };
 
 void tst_frmProperties::helpBox_data()
@@ -360,7 +393,7 @@ void tst_frmProperties::refusedEdits()
     QVERIFY(!properties->grdProperties_BeforeEdit(name, PropertyGrid::kValueCol));
     QVERIFY(properties->grdProperties_BeforeEdit(name, PropertyGrid::kMarginCol));
     QVERIFY(properties->grdProperties_BeforeEdit(name, PropertyGrid::kCaptionCol));
-    pane.View()->edit(pane.Pane()->Model()->index(name, PropertyGrid::kCaptionCol));
+    QVERIFY(!pane.View()->StartEdit(pane.Pane()->Model()->index(name, PropertyGrid::kCaptionCol)));
     QVERIFY(!pane.View()->Editor());
     SetSelectedNode({});
     QVERIFY(properties->grdProperties_BeforeEdit(name, PropertyGrid::kValueCol));
@@ -600,6 +633,186 @@ void tst_frmProperties::newProcedureShowsItsWorkload()
     QCOMPARE(Value("Workload"), QLocale().toString(1));
 }
 
+// Every editable row of every item kind, with the value it stores once `typed` is entered.
+void tst_frmProperties::EditableRows()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    const auto row = [](const char* name, const QString& key, const char* caption, const char* query, const char* typed,
+                        const char* stored) { QTest::newRow(name) << key << caption << query << typed << stored; };
+    const char* conf = "SELECT %1 FROM CONFIGURATION WHERE ID = 1";
+    row("configuration name", kConfiguration, "Name", conf, "Rig", "Rig");
+    row("configuration title", kConfiguration, "Title", conf, "Rig title", "Rig title");
+    row("configuration first", kConfiguration, "First", conf, "Probe", "Probe");
+    row("configuration second", kConfiguration, "Second", conf, "Meter", "Meter");
+    row("configuration third", kConfiguration, "Third", conf, "Load", "Load");
+    const char* plan = "SELECT %1 FROM TESTPLAN WHERE ID = 10";
+    row("plan name", kPlan, "Name", plan, "Plan Z", "Plan Z");
+    row("plan title", kPlan, "Title", plan, "Plan Z title", "Plan Z title");
+    const char* subTest = "SELECT %1 FROM SUBTEST WHERE ID = 21";
+    row("sub-test name", kTwice, "Name", subTest, "Thrice", "Thrice");
+    row("sub-test title", kTwice, "Title", subTest, "Thrice title", "Thrice title");
+    const char* procedure = "SELECT %1 FROM PROCEDURES WHERE ID = 31";
+    const char* result = "SELECT %1 FROM RESULT WHERE ID_PROCEDURE = 31";
+    row("procedure name", kBoot, "Name", procedure, "Warm boot", "Warm boot");
+    row("procedure title", kBoot, "Title", procedure, "Warm boot title", "Warm boot title");
+    row("procedure workload", kBoot, "Workload", procedure, "7", "7");
+    row("procedure comment", kBoot, "Comment", result, "3.3 V", "3.3 V");
+    row("procedure iteration", kBoot, "Iteration", result, "7", "7");
+    // A pick list takes the first letter of a choice; Passed is stored as 0.
+    row("procedure status", kBoot, "Status", result, "P", "0");
+}
+
+namespace {
+
+// The stored column of the row with that caption.
+QVariant StoredValue(const QString& query, const QString& caption)
+{
+    static const QHash<QString, QString> columns = {
+        {"First", "EQUIPMENT1"}, {"Second", "EQUIPMENT2"}, {"Third", "EQUIPMENT3"}};
+    return Scalar(query.arg(columns.value(caption, caption.toUpper())));
+}
+
+// The keys go where the user's keys go: to the widget that holds the focus.
+QWidget* Focused()
+{
+    return QApplication::focusWidget();
+}
+
+// One key after the other, each to the widget that holds the focus then.
+void Type(const QString& text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(Focused(), c.toLatin1());
+}
+
+bool Within(const QWidget* widget, const QWidget* editor)
+{
+    while (widget && widget != editor)
+        widget = widget->parentWidget();
+    return widget && editor;
+}
+
+}  // namespace
+
+// Opened by a double click and typed in, any cell's editor leaves with Escape, whatever the user
+// clicks next: nothing is stored and the cell shows its value again.
+void tst_frmProperties::escapeCancelsEveryCell()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, caption);
+    QFETCH(QString, query);
+    QFETCH(QString, typed);
+    EditWarnings warnings;
+    PaneFixture pane;
+    QVERIFY2(pane.Open(), qPrintable(pane.window.Error()));
+    QApplication::setActiveWindow(&pane.window.Window());
+    QVERIFY(QTest::qWaitForWindowActive(&pane.window.Window()));
+    pane.Click(key);
+    PropertyGridView* view = pane.View();
+    const QVariant before = StoredValue(query, caption);
+    const QString shown = pane.ValueIndex(caption).data().toString();
+    const int rows = Grid().Rows();
+
+    // A double click: press and release, then the second press, which comes as the double click.
+    const QPoint cell = view->visualRect(pane.ValueIndex(caption)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, cell);
+    QWidget* editor = view->Editor();
+    QVERIFY(editor);
+    QVERIFY(Within(Focused(), editor));
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        // Moved to but not chosen.
+        combo->setCurrentIndex((combo->currentIndex() + 1) % combo->count());
+    } else {
+        QTest::keyClick(Focused(), Qt::Key_A, Qt::ControlModifier);
+        Type(typed);
+        QCOMPARE(CellButtonEditor::TextOf(editor), typed);
+    }
+    QTest::keyClick(Focused(), Qt::Key_Escape);
+    QVERIFY(!view->Editor());
+
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(pane.ValueIndex("Creation date")).center());
+    QCoreApplication::processEvents();
+    QVERIFY(!view->Editor());
+    QCOMPARE(StoredValue(query, caption), before);
+    if (!query.contains("RESULT"))
+        QCOMPARE(Scalar(query.arg("DATE_UPDATE")).toDate(), kStoredDay);
+    QCOMPARE(pane.ValueIndex(caption).data().toString(), shown);
+    QCOMPARE(Grid().Rows(), rows);
+    QVERIFY2(EditWarnings::Caught().isEmpty(), qPrintable(EditWarnings::Caught().join('\n')));
+}
+
+// Select all, type, Return: the typed value is stored once, and the grid shows every row of
+// the item afresh.
+void tst_frmProperties::keyedEditStoresOnce()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, caption);
+    QFETCH(QString, query);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    EditWarnings warnings;
+    PaneFixture pane;
+    QVERIFY2(pane.Open(), qPrintable(pane.window.Error()));
+    QApplication::setActiveWindow(&pane.window.Window());
+    QVERIFY(QTest::qWaitForWindowActive(&pane.window.Window()));
+    pane.Click(key);
+    PropertyGridView* view = pane.View();
+    PropertyGridModel* model = pane.Pane()->Model();
+    int stores = 0;
+    const auto afterEdit = model->AfterEdit;
+    model->AfterEdit = [&](int row, int col) {
+        ++stores;
+        afterEdit(row, col);
+    };
+    const int rows = Grid().Rows();
+
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(model->index(RowOf(caption), PropertyGrid::kCaptionCol)).center());
+    QCOMPARE(view->currentIndex(), pane.ValueIndex(caption));
+    QVERIFY(view->hasFocus());
+    // Typing on the selected value opens its editor with the first key; a pick list takes its pick
+    // at once, a text takes Return.
+    QTest::keyClick(Focused(), Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(!view->Editor());
+    Type(typed);
+    if (caption != "Status") {
+        QWidget* editor = view->Editor();
+        QVERIFY(editor);
+        QVERIFY(Within(Focused(), editor));
+        QCOMPARE(CellButtonEditor::TextOf(editor), typed);
+        QTest::keyClick(Focused(), Qt::Key_Return);
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(!view->Editor());
+    QCOMPARE(StoredValue(query, caption).toString(), stored);
+    QCOMPARE(stores, 1);
+
+    // Every row is back, shown with its text.
+    QCOMPARE(Grid().Rows(), rows);
+    QCOMPARE(model->rowCount(), rows);
+    for (int row = 0; row < rows; ++row) {
+        QVERIFY(!view->isRowHidden(row));
+        for (const int col : {PropertyGrid::kCaptionCol, PropertyGrid::kValueCol})
+            QCOMPARE(model->index(row, col).data().toString(), Grid().TextMatrix(row, col));
+    }
+    QVERIFY(!Value("Name").isEmpty());
+    QCOMPARE(model->index(RowOf(caption), PropertyGrid::kValueCol).data().toString(), Value(caption));
+    // The grid goes on editing.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(pane.ValueIndex("Name")).center());
+    QVERIFY(view->Editor());
+    QTest::keyClick(Focused(), Qt::Key_Escape);
+    QVERIFY(!view->Editor());
+    QCOMPARE(pane.window.Environment.BugLogEntries(), 0);
+    QVERIFY2(EditWarnings::Caught().isEmpty(), qPrintable(EditWarnings::Caught().join('\n')));
+}
+
 void tst_frmProperties::cellButtons_data()
 {
     QTest::addColumn<QString>("key");
@@ -716,7 +929,9 @@ void tst_frmProperties::cellButtons()
     QVERIFY(editor);
     auto* button = editor->findChild<QToolButton*>("cellButton");
     QVERIFY(button);
-    button->click();
+    // What was typed is no edit: the button's action runs in its place.
+    QTest::keyClicks(LineOf(editor), "typed");
+    QTest::mouseClick(button, Qt::LeftButton);
     QCoreApplication::processEvents();
     QVERIFY(!pane.View()->Editor());
 

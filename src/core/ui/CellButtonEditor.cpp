@@ -1,38 +1,29 @@
 #include "core/ui/CellButtonEditor.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
-#include <QLineEdit>
 #include <QToolButton>
 
-CellButtonEditor::CellButtonEditor(QWidget* parent)
-    : QWidget(parent), m_text(new QLineEdit(this)), m_button(new QToolButton(this))
+CellButtonEditor::CellButtonEditor(QWidget* parent) : QLineEdit(parent), m_button(new QToolButton(this))
 {
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_text->setFrame(false);
+    setFrame(false);
     m_button->setText(QStringLiteral("..."));
     m_button->setObjectName(QStringLiteral("cellButton"));
     m_button->setFocusPolicy(Qt::NoFocus);
-    layout->addWidget(m_text, 1);
-    layout->addWidget(m_button);
-    setFocusProxy(m_text);
-    setAutoFillBackground(true);
+    m_button->setCursor(Qt::ArrowCursor);
 }
 
-CellButtonEditor* CellButtonEditor::Owning(QObject* text)
+void CellButtonEditor::resizeEvent(QResizeEvent* event)
 {
-    return qobject_cast<QLineEdit*>(text) ? qobject_cast<CellButtonEditor*>(text->parent()) : nullptr;
+    QLineEdit::resizeEvent(event);
+    const int width = std::min(m_button->sizeHint().width(), this->width());
+    m_button->setGeometry(this->width() - width, 0, width, height());
+    // The typed text stops short of the button.
+    setTextMargins(0, 0, width, 0);
 }
 
 QLineEdit* CellButtonEditor::LineOf(QWidget* editor)
 {
-    if (auto* line = qobject_cast<QLineEdit*>(editor))
-        return line;
-    if (auto* button = qobject_cast<CellButtonEditor*>(editor))
-        return button->Text();
-    return nullptr;
+    return qobject_cast<QLineEdit*>(editor);
 }
 
 QString CellButtonEditor::TextOf(QWidget* editor)

@@ -1,30 +1,29 @@
 #pragma once
 
-#include <QWidget>
+#include <QLineEdit>
 
-class QLineEdit;
 class QToolButton;
 
-// The editor of a grid cell with a "..." button: the text stays typeable, the button runs the
-// cell's action. The focus sits in the text; the button never takes it.
-class CellButtonEditor : public QWidget
+// The editor of a grid cell with a "..." button: a line edit, so the view's keys, focus and
+// closing reach the editor it knows, with the button inside its right edge. The button runs the
+// cell's action and never takes the focus.
+class CellButtonEditor : public QLineEdit
 {
     Q_OBJECT
 
 public:
     explicit CellButtonEditor(QWidget* parent);
 
-    QLineEdit* Text() const { return m_text; }
     QToolButton* Button() const { return m_button; }
 
-    // The editor whose text `text` is; null for any other object.
-    static CellButtonEditor* Owning(QObject* text);
-    // The line edit of an editor: the editor itself, or the text of a button editor.
+    // The line edit of an editor: a plain one or a button editor.
     static QLineEdit* LineOf(QWidget* editor);
     // The text of a cell editor: a line edit's, a button editor's or a pick list's.
     static QString TextOf(QWidget* editor);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
-    QLineEdit* m_text;
     QToolButton* m_button;
 };

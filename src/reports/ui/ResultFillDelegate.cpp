@@ -46,9 +46,7 @@ QWidget* ResultFillDelegate::createEditor(QWidget* parent, const QStyleOptionVie
         }
         case ResultFill::colComment: {
             auto* editor = new CellButtonEditor(parent);
-            LimitText(editor->Text(), ResultFill::kCommentLength);
-            // Keys and the focus reach the text, not the editor that holds it.
-            editor->Text()->installEventFilter(self);
+            LimitText(editor, ResultFill::kCommentLength);
             connect(editor->Button(), &QToolButton::clicked, self,
                     [self, editor, row, column] { self->RunCellButton(editor, row, column); });
             return editor;
@@ -80,18 +78,11 @@ void ResultFillDelegate::setModelData(QWidget* editor, QAbstractItemModel*, cons
         m_fill.grdResult_AfterEdit(row, index.column(), text);
 }
 
-bool ResultFillDelegate::eventFilter(QObject* object, QEvent* event)
-{
-    if (CellButtonEditor* owner = CellButtonEditor::Owning(object))
-        return QStyledItemDelegate::eventFilter(owner, event);
-    return QStyledItemDelegate::eventFilter(object, event);
-}
-
 void ResultFillDelegate::RunCellButton(CellButtonEditor* editor, int row, int column)
 {
     // The dialog goes on from what was typed; the editor going is no write of its own.
-    const QString typed = editor->Text()->text();
-    editor->Text()->removeEventFilter(this);
+    const QString typed = editor->text();
+    editor->removeEventFilter(this);
     emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
     m_fill.grdResult_CellButtonClick(row, column, typed);
 }

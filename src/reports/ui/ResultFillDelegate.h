@@ -26,9 +26,6 @@ public:
     // Where the comment's "..." button sits in its cell.
     static QRect CellButtonRect(const QRect& cell);
 
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override;
-
 private:
     // Closes the comment's editor unwritten, then runs the dialog in its place.
     void RunCellButton(CellButtonEditor* editor, int row, int column);
