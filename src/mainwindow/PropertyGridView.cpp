@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 #include <QToolButton>
+#include <utility>
 
 namespace {
 
@@ -140,6 +141,7 @@ bool PropertyGridView::edit(const QModelIndex& index, EditTrigger trigger, QEven
         return false;
     // Known before the editor opens: a pick list may take the key that opened it as its choice.
     m_editing = index;
+    m_committed.reset();
     if (QTableView::edit(index, trigger, event))
         return true;
     m_editing = QPersistentModelIndex();

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QToolButton>
+#include <algorithm>
 
 CellButtonEditor::CellButtonEditor(QWidget* parent) : QLineEdit(parent), m_button(new QToolButton(this))
 {
