@@ -71,6 +71,11 @@ public:
 protected:
     bool eventFilter(QObject* object, QEvent* event) override
     {
+        // F2 is the menus' Refresh, which would empty the grid under the open editor.
+        if (event->type() == QEvent::ShortcutOverride && PropertyGridView::IsEditKey(static_cast<QKeyEvent*>(event))) {
+            event->accept();
+            return true;
+        }
         // Enter, Tab or leaving the editor with a text the row does not take keeps it open.
         bool leaves = event->type() == QEvent::FocusOut;
         if (event->type() == QEvent::KeyPress) {
@@ -104,6 +109,23 @@ PropertyGridView::PropertyGridView(PropertyGridModel* model, QWidget* parent) : 
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setMinimumSectionSize(1);
     connect(model, &PropertyGridModel::FoldsChanged, this, &PropertyGridView::ApplyFolds);
+}
+
+bool PropertyGridView::IsEditKey(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_F2 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+bool PropertyGridView::event(QEvent* event)
+{
+    // The grid's own edit key opens the value cell's editor, as in any grid, rather than the
+    // menus' command on the same key.
+    if (event->type() == QEvent::ShortcutOverride && IsEditKey(static_cast<QKeyEvent*>(event)) &&
+        currentIndex().isValid() && currentIndex().column() == PropertyGrid::kValueCol) {
+        event->accept();
+        return true;
+    }
+    return QTableView::event(event);
 }
 
 QWidget* PropertyGridView::Editor() const

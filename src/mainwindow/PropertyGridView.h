@@ -36,12 +36,16 @@ public:
     std::function<void(const QKeyEvent* event)> KeyDown;
     std::function<void(const QModelIndex& index)> MouseMove;
 
+    // F2, the grid's key that opens the current cell's editor.
+    static bool IsEditKey(const QKeyEvent* event);
+
     // Whether the open editor's text may leave it.
     bool EditorAcceptable() const;
     // The button of a "..." cell: closes the editor without storing, then runs the cell's action.
     void RunCellButton(QWidget* editor, int row, int col);
 
 protected:
+    bool event(QEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void commitData(QWidget* editor) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;

@@ -190,6 +190,8 @@ private slots:
     void escapeCancelsEveryCell();
     void keyedEditStoresOnce_data() { EditableRows(); }
     void keyedEditStoresOnce();
+    void editKeyOpensTheCell_data() { EditableRows(); }
+    void editKeyOpensTheCell();
     void cellButtons_data();
     void cellButtons();
     void inputStoresTheTypedTitle();
@@ -810,6 +812,48 @@ void tst_frmProperties::keyedEditStoresOnce()
     QTest::keyClick(Focused(), Qt::Key_Escape);
     QVERIFY(!view->Editor());
     QCOMPARE(pane.window.Environment.BugLogEntries(), 0);
+    QVERIFY2(EditWarnings::Caught().isEmpty(), qPrintable(EditWarnings::Caught().join('\n')));
+}
+
+// F2 is also the menus' Refresh, which empties the grid: in the grid it opens the cell instead,
+// and in the open editor it does nothing.
+void tst_frmProperties::editKeyOpensTheCell()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, caption);
+    QFETCH(QString, query);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    if (caption == "Status")
+        QSKIP("a pick list has no text to type");
+    EditWarnings warnings;
+    PaneFixture pane;
+    QVERIFY2(pane.Open(), qPrintable(pane.window.Error()));
+    QApplication::setActiveWindow(&pane.window.Window());
+    QVERIFY(QTest::qWaitForWindowActive(&pane.window.Window()));
+    pane.Click(key);
+    PropertyGridView* view = pane.View();
+    PropertyGridModel* model = pane.Pane()->Model();
+    const int rows = Grid().Rows();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(model->index(RowOf(caption), PropertyGrid::kCaptionCol)).center());
+    QCOMPARE(view->currentIndex(), pane.ValueIndex(caption));
+
+    QTest::keyClick(Focused(), Qt::Key_F2);
+    QWidget* editor = view->Editor();
+    QVERIFY(editor);
+    QCOMPARE(Grid().Rows(), rows);
+    QTest::keyClick(Focused(), Qt::Key_F2);
+    QCOMPARE(view->Editor(), editor);
+    QTest::keyClick(Focused(), Qt::Key_A, Qt::ControlModifier);
+    Type(typed);
+    QCOMPARE(CellButtonEditor::TextOf(editor), typed);
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QVERIFY(!view->Editor());
+    QCOMPARE(StoredValue(query, caption).toString(), stored);
+    QCOMPARE(Grid().Rows(), rows);
+    QCOMPARE(model->index(RowOf(caption), PropertyGrid::kValueCol).data().toString(), Value(caption));
     QVERIFY2(EditWarnings::Caught().isEmpty(), qPrintable(EditWarnings::Caught().join('\n')));
 }
 
