@@ -107,6 +107,21 @@ private:
         Run("INSERT INTO USERS (ID, NAME, CATEGORY) VALUES (3, 'Ann', 2)");
         for (int id = 21; id <= 25; ++id)
             Run("INSERT INTO PROCEDURES (ID, WORKLOAD) VALUES (?, 1)", {id});
+        Run("INSERT INTO SUBTEST (ID) VALUES (8)");
+        // The places the keys name: sub-test 8 first under both plans, both plans under both
+        // configurations, procedures 21 to 24 at 1 and 24 at 2 too; 25 is linked nowhere.
+        for (int plan : {5, 6}) {
+            Run("INSERT INTO CONFIGURATION_LINKS (ID_TESTPLAN, ID_CONFIGURATION) VALUES (?, 1)", {plan});
+            Run("INSERT INTO CONFIGURATION_LINKS (ID_TESTPLAN, ID_CONFIGURATION) VALUES (?, 12)", {plan});
+            Run("INSERT INTO TESTPLAN_LINKS (ID_TESTPLAN, ID_SUBTEST, ORDER_SUBTEST) VALUES (?, 8, 1)", {plan});
+        }
+        for (int id = 21; id <= 24; ++id)
+            LinkProcedure(id, 1);
+        LinkProcedure(24, 2);
+    }
+    static void LinkProcedure(int id, int order)
+    {
+        Run("INSERT INTO PROCEDURE_LINKS (ID_SUBTEST, ID_PROCEDURE, ORDER_PROCEDURE) VALUES (8, ?, ?)", {id, order});
     }
     static void Users(bool on)
     {
@@ -242,6 +257,8 @@ void tst_PlanResults::createMany()
     QStringList keys;
     for (int order = 1; order <= 8003; ++order)
         keys << Key(21 + order % 5, order);
+    Run("INSERT INTO PROCEDURE_LINKS (ID_SUBTEST, ID_PROCEDURE, ORDER_PROCEDURE) WITH RECURSIVE N (I) AS (SELECT 2 "
+        "UNION ALL SELECT I + 1 FROM N WHERE I < 8003) SELECT 8, 21 + I % 5, I FROM N");
     Store(keys[100], 0, 1);
     QCOMPARE(PlanResults::CreateMissing("5", "1", keys), 8002);
     QCOMPARE(Scalar("SELECT COUNT(*) FROM RESULT").toInt(), 8003);
