@@ -14,6 +14,7 @@
 #include "model/OccurrenceResults.h"
 #include "model/Procedure.h"
 #include "model/SelectedProperties.h"
+#include "model/StalePlace.h"
 #include "model/SubTest.h"
 #include "model/TestPlan.h"
 #include "platform/BugLog.h"
@@ -142,6 +143,21 @@ QString LinkUnder(int kind, const QString& tag, bool isNew, ExplorerNode* target
 
 ItemCommands::ItemCommands(Host host) : m_host(std::move(host)) {}
 
+bool ItemCommands::Stands(const ExplorerNode& node)
+{
+    const QString key = node.Key();
+    if (node.Image() == kImageRoot || !StalePlace::Refused(key))
+        return true;
+    NodeKey shown = NodeKey::Parse(key);
+    while (shown.Count() > 0 && !gExplorerNodes().Exist(shown.ToString()))
+        shown = shown.Parent();
+    const QString current = shown.Count() > 0 ? shown.ToString() : NodeKey::kRoot;
+    if (!m_host.SelectNode(current))
+        SetSelectedNode({});
+    m_host.ClearDropHighlight();
+    return false;
+}
+
 void ItemCommands::Finish(const QString& key, bool keepHighlight)
 {
     if (!m_host.SelectNode(key))
@@ -167,6 +183,8 @@ void ItemCommands::Add(const QString& message, const QString& label, int kind,
 {
     // Whatever state the menu was last left in, a user who may not change data adds nothing.
     if (!CanModify())
+        return;
+    if (const ExplorerNode* parent = gSelectedNode(); parent && kind != kImageConfiguration && !Stands(*parent))
         return;
     QString newId;
     try {
@@ -245,7 +263,7 @@ void ItemCommands::Move(bool up)
             neighbour = std::any_of(siblings.begin(), at, sameKind);
         else if (at != siblings.end())
             neighbour = std::any_of(at + 1, siblings.end(), sameKind);
-        if (!neighbour) {
+        if (!neighbour || !Stands(*node)) {
             Hourglass::Reset();
             return;
         }
@@ -300,6 +318,10 @@ void ItemCommands::mnuItemDelete_Click()
         if (image == kImageRoot) {
             Hourglass::Reset();
             mnuClearDatabase_Click();
+            return;
+        }
+        if (!Stands(*node)) {
+            Hourglass::Reset();
             return;
         }
         // The node that takes the removed one's place: the next sibling, else the last remaining
@@ -414,6 +436,8 @@ void ItemCommands::mnuItemPaste_Click()
             prompts().Critical(QStringLiteral("Can't paste the item on selected target."));
             return;
         }
+        if (!Stands(*node))
+            return;
         const QString key = Committed([&](QString& id) { return LinkUnder(kind, fields.tag, false, node, id); }, newId);
         // A configuration's copy joins the root, which stays current.
         if (target != kImageRoot)
@@ -464,6 +488,11 @@ void ItemCommands::Drop(const QString& text, ExplorerNode* target)
         if (kind < kImageConfiguration || kind > kImageProcedure || ItemTransfer::Refused(kind, target->Image()))
             throw KvlError(kInvalidArgument,
                            QStringLiteral("An item of kind %1 cannot be dropped on this node.").arg(fields.kind));
+        if (!Stands(*target)) {
+            // The redrawn tree's current node is the one shown now.
+            made = true;
+            return;
+        }
         const QString key =
             Committed([&](QString& id) { return LinkUnder(kind, fields.tag, fields.IsNew(), target, id); }, newId);
         made = true;

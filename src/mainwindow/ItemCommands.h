@@ -57,6 +57,10 @@ private:
     // it created in `newId`) in one transaction that commits only once the node is in the tree.
     QString Committed(const std::function<QString(QString& newId)>& link, QString& newId);
     void Move(bool up);
+    // False when another user has moved, unlinked or deleted the place the node shows since the
+    // tree was read: the user is told, the tree is redrawn around the place and its nearest node
+    // still shown becomes current. Commands then write nothing.
+    bool Stands(const ExplorerNode& node);
     void Finish(const QString& key, bool keepHighlight);
 
     Host m_host;

@@ -1,10 +1,26 @@
 #include "model/Procedure.h"
 
 #include "core/KeyHelpers.h"
+#include "model/OccurrenceCheck.h"
 #include "model/Result.h"
 #include "model/SubTest.h"
+#include "platform/BugLog.h"
 
 #include <QSqlQuery>
+
+namespace {
+
+bool StillStands(const QString& key)
+{
+    try {
+        return OccurrenceCheck::Exists(key);
+    } catch (const std::exception& error) {
+        LogError(QStringLiteral("Error_Result Procedure : "), error);
+        return false;
+    }
+}
+
+}  // namespace
 
 Procedure::Procedure()
     : ItemRecord({QStringLiteral("PROCEDURES"), QStringLiteral("Procedure"), QStringLiteral("Procedure"),
@@ -18,9 +34,10 @@ std::shared_ptr<::Result> Procedure::Result()
 {
     if (!m_result) {
         m_result = std::make_shared<::Result>();
-        // Both report their own failures; the object is handed out in any case.
-        if (m_result->Find(m_key) != 0)
-            m_result->Create();
+        // Both report their own failures; the object is handed out in any case. A place another
+        // user moved or unlinked since the tree was read gets no row: its result reads as a new one.
+        if (m_result->Find(m_key) != 0 && (!StillStands(m_key) || m_result->Create() != 0))
+            *m_result = ::Result::NewRow(m_key);
     }
     return m_result;
 }

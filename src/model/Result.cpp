@@ -7,6 +7,8 @@
 #include "core/NodeKey.h"
 #include "model/DbValues.h"
 #include "model/History.h"
+#include "model/OccurrenceCheck.h"
+#include "model/StalePlace.h"
 #include "platform/BugLog.h"
 #include "platform/Globals.h"
 #include "platform/KvlError.h"
@@ -213,18 +215,24 @@ int Result::Update(const std::optional<UnchangedColumn>& unchanged)
         // Without a key no row can be written; the history alone would report a result stored.
         if (m_key.isEmpty())
             throw InvalidKey();
-        written.WriteRow(unchanged);
-        UpdateHistory(written.m_idTestPlan, ConfigurationIdFromKey(m_key));
-        if (!transaction.Commit())
-            throw KvlError(3251, QStringLiteral("The result could not be committed."));
-        *this = written;
-        return 0;
+        // A place another user moved or unlinked since it was read takes no result, even where a
+        // row still bears its key; the user hears of it once the transaction has ended.
+        if (OccurrenceCheck::Exists(m_key)) {
+            written.WriteRow(unchanged);
+            UpdateHistory(written.m_idTestPlan, ConfigurationIdFromKey(m_key));
+            if (!transaction.Commit())
+                throw KvlError(3251, QStringLiteral("The result could not be committed."));
+            *this = written;
+            return 0;
+        }
     } catch (const ChangedByOther&) {
         return kChangedByOther;
     } catch (const std::exception& error) {
         LogError(kUpdateLabel, error);
         return 1;
     }
+    StalePlace::Tell(m_key);
+    return 1;
 }
 
 int Result::Create()
@@ -235,6 +243,9 @@ int Result::Create()
         const QStringList columns = NewRowColumns(withTester);
         AdoConnection& connection = gConnection();
         DbTransaction transaction(connection);
+        if (!OccurrenceCheck::Exists(m_key))
+            throw KvlError(KvlError::kGeneric,
+                           QStringLiteral("The result key '%1' names no place of the test plan.").arg(m_key));
         connection.Run(
             QStringLiteral("INSERT INTO RESULT (%1) VALUES (%2)")
                 .arg(columns.join(QStringLiteral(", ")), BoundLists::Marks(columns.size(), QStringLiteral("?"))),

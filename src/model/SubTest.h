@@ -93,11 +93,12 @@ public:
     int UnLink(ExplorerNode* nodSubTest);
     // Deletes the sub-test passed, with its links and the children and procedures nothing else holds.
     int DeleteSubTest(SubTest& objSubTestParent);
+    // Redraws, from the stored links, the children of every node that shows the test plan or
+    // sub-test `parentId` (a test plan when `parentImage` says so). Raises.
+    void RefreshExplorerNodes(const QString& parentId, int parentImage);
 
 private:
-    friend class Procedure;  // redraws its sub-test's occurrences after a move or an unlink
     float SumWorkLoad(const SubTreeRows& rows, int depth);
-    void RefreshExplorerNodes(const QString& parentId, int parentImage);
     // Adds the node of this sub-test's new link at `order` under every node showing the parent.
     void ShowNewOccurrences(const QString& parentId, int parentImage, int order);
 

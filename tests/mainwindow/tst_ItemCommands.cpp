@@ -12,6 +12,7 @@
 #include "mainwindow/ItemCommands.h"
 #include "mainwindow/ItemTransfer.h"
 #include "mainwindow/frmExplorer.h"
+#include "model/OccurrenceCheck.h"
 #include "platform/Globals.h"
 #include "platform/Hourglass.h"
 #include "platform/KvlError.h"
@@ -379,15 +380,16 @@ void tst_ItemCommands::dropOnVanishedPlan()
     Window window;
     QVERIFY2(window.Open(), qPrintable(window.fixture.Error()));
     ExplorerNode* plan = window.Node("Eqpt1~11");
-    const size_t children = plan->ChildNodes().size();
     Run("DELETE FROM TESTPLAN_LINKS WHERE ID_TESTPLAN = 11");
     Run("DELETE FROM CONFIGURATION_LINKS WHERE ID_TESTPLAN = 11");
     Run("DELETE FROM TESTPLAN WHERE ID = 11");
     window.Items().Drop(K("4~New_ITEM~"), plan);
     QCOMPARE(Scalar("SELECT COUNT(*) FROM SUBTEST").toInt(), 3);
-    QCOMPARE(window.Node("Eqpt1~11")->ChildNodes().size(), children);
-    QCOMPARE(window.Messages(), QStringList{"An error occurred in item creation."});
-    QCOMPARE(window.LogEntries(), 1);
+    // The plan leaves the tree, its configuration becomes current.
+    QVERIFY(!gExplorerNodes().Exist(K("Eqpt1~11")));
+    QCOMPARE(window.Current(), QString("Eqpt1"));
+    QCOMPARE(window.Messages(), QStringList{OccurrenceCheck::ChangedMessage()});
+    QCOMPARE(window.LogEntries(), 0);
 }
 
 void tst_ItemCommands::moves()
@@ -520,14 +522,13 @@ void tst_ItemCommands::deletions_data()
                played.arg(30).arg("Eqpt1~11~11|20|1~20|30|1$").arg(11) +
                unplayed.arg(32).arg("Eqpt1~10~10|20|1~20|21|2~21|32|2$").arg(10)
         << 0;
+    // Nothing is asked about a place that has gone: the tree is redrawn around it.
     QTest::newRow("procedure gone behind the tree")
-        << kPower << "-"
-        << "An error occurred during deletion."
-        << "SELECT COUNT(*) FROM PROCEDURE_LINKS"
-        << "3" << kPower
+        << kPower << "-" << OccurrenceCheck::ChangedMessage() << "SELECT COUNT(*) FROM PROCEDURE_LINKS"
+        << "3" << kShared
         << "DELETE FROM RESULT WHERE ID_PROCEDURE = 30;DELETE FROM PROCEDURE_LINKS WHERE ID_PROCEDURE = 30;"
            "DELETE FROM PROCEDURES WHERE ID = 30"
-        << 1;
+        << 0;
 }
 
 void tst_ItemCommands::deletions()

@@ -42,6 +42,13 @@ private:
         const QVariantList workLoads{2.0, 3.0, 4.0, 1.0, QVariant()};
         for (int i = 0; i < workLoads.size(); ++i)
             Run("INSERT INTO PROCEDURES (ID, WORKLOAD) VALUES (?, ?)", {21 + i, workLoads[i]});
+        // Every key of these tests names a stored place: procedure 21 twice, the others once.
+        Run("INSERT INTO CONFIGURATION_LINKS (ID_TESTPLAN, ID_CONFIGURATION) VALUES (5, 1)");
+        Run("INSERT INTO CONFIGURATION_LINKS (ID_TESTPLAN, ID_CONFIGURATION) VALUES (5, 12)");
+        Run("INSERT INTO TESTPLAN_LINKS (ID_TESTPLAN, ID_SUBTEST, ORDER_SUBTEST) VALUES (5, 8, 1)");
+        for (int i = 0; i < workLoads.size(); ++i)
+            Run("INSERT INTO PROCEDURE_LINKS (ID_SUBTEST, ID_PROCEDURE, ORDER_PROCEDURE) VALUES (8, ?, 1)", {21 + i});
+        Run("INSERT INTO PROCEDURE_LINKS (ID_SUBTEST, ID_PROCEDURE, ORDER_PROCEDURE) VALUES (8, 21, 2)");
     }
     static int ResultRows() { return Scalar("SELECT COUNT(*) FROM RESULT").toInt(); }
     // Plays the occurrence: its result is made on first read, then written.
@@ -202,16 +209,16 @@ void tst_Result::findAndWriteEdges()
     QVERIFY(env.BugLog().contains("Error_Update Result : "));
     QCOMPARE(ResultRows(), 0);
 
-    // A key whose last segment holds no procedure id leaves ID_PROCEDURE alone.
+    // A row whose key names no place (here its last segment holds no procedure id) is left as it
+    // is, and the user hears why.
     const QString s = NodeKey::kSeparator;
     const QString odd = "Eqpt1" + s + "5" + s + "5|8|1" + s + "8$";
     Run("INSERT INTO RESULT (KEY_NODE, ID_PROCEDURE, ID_TESTPLAN, STATUS) VALUES (?, 21, 5, 1)", {odd});
     Result oddResult;
     QCOMPARE(oddResult.Find(odd), 0);
     oddResult.SetStatus(3);
-    QCOMPARE(oddResult.Update(), 0);
-    QCOMPARE(Scalar("SELECT ID_PROCEDURE FROM RESULT WHERE KEY_NODE = ?", {odd}).toInt(), 21);
-    QCOMPARE(Scalar("SELECT STATUS FROM RESULT WHERE KEY_NODE = ?", {odd}).toInt(), 3);
+    QCOMPARE(oddResult.Update(), 1);
+    QCOMPARE(Scalar("SELECT STATUS FROM RESULT WHERE KEY_NODE = ?", {odd}).toInt(), 1);
 
     // The tester is written and read only while user management is on.
     gUserManagement = true;
