@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "ModelFixture.h"
+#include "OtherInstance.h"
 #include "TreeFixture.h"
 
 #include "core/KeyHelpers.h"
@@ -12,6 +13,7 @@
 #include "mainwindow/ItemCommands.h"
 #include "mainwindow/ItemTransfer.h"
 #include "mainwindow/frmExplorer.h"
+#include "model/History.h"
 #include "model/OccurrenceCheck.h"
 #include "platform/Globals.h"
 #include "platform/Hourglass.h"
@@ -19,6 +21,7 @@
 
 #include <QClipboard>
 #include <QMimeData>
+#include <QSqlRecord>
 #include <QtTest>
 
 using ModelFixture::Run;
@@ -110,6 +113,8 @@ private slots:
     void deletionLeavesResultsOfLivingPlaces();
     void initialize();
     void dragEventsOnTheViewport();
+    void staleNodes_data();
+    void staleNodes();
 };
 
 void tst_ItemCommands::transferText()
@@ -636,6 +641,98 @@ void tst_ItemCommands::deletionLeavesResultsOfLivingPlaces()
     after.sort();
     QCOMPARE(stored, after);
     QCOMPARE(window.LogEntries(), 0);
+}
+
+void tst_ItemCommands::staleNodes_data()
+{
+    QTest::addColumn<QString>("change");  // what the other instance commits
+    QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("gone");  // a stale node the tree no longer shows after the command
+    const QString boot = kTwice + "~21|31|1$";
+    const QString reset = kTwice + "~21|32|2$";
+    // Reset moved up under Twice: both places of Twice's procedures now have the other's order.
+    const QString moveUp =
+        "UPDATE PROCEDURE_LINKS SET ORDER_PROCEDURE = 3 - ORDER_PROCEDURE WHERE ID_SUBTEST = 21;"
+        "UPDATE RESULT SET KEY_NODE = REPLACE(KEY_NODE, '21|31|1$', '21|31|x$');"
+        "UPDATE RESULT SET KEY_NODE = REPLACE(KEY_NODE, '21|32|2$', '21|32|1$');"
+        "UPDATE RESULT SET KEY_NODE = REPLACE(KEY_NODE, '21|31|x$', '21|31|2$')";
+    const QStringList changed{OccurrenceCheck::ChangedMessage()};
+    QTest::newRow("select both procedures") << moveUp << QStringList{boot, reset} << "" << QStringList() << "";
+    QTest::newRow("delete") << moveUp << QStringList{boot} << "delete" << changed << boot;
+    QTest::newRow("move up") << moveUp << QStringList{reset} << "up" << changed << reset;
+    QTest::newRow("move down") << moveUp << QStringList{boot} << "down" << changed << boot;
+    // Twice's second place under Shared unlinked: Power pasted there is linked nowhere.
+    QTest::newRow("paste on an unlinked sub-test")
+        << "DELETE FROM RESULT WHERE KEY_NODE LIKE '%20|21|2%';DELETE FROM SUBTEST_LINKS WHERE ID_SUBTEST_CHILD = 21 "
+           "AND ORDER_SUBTEST = 2"
+        << QStringList{kShared + "~20|21|2"} << "paste" << changed << kShared + "~20|21|2";
+}
+
+// Two instances on one database: the first one's tree still shows what the second has moved or
+// unlinked. Commands on those nodes write nothing, say why, and the tree is redrawn there.
+void tst_ItemCommands::staleNodes()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, selected);
+    QFETCH(QString, command);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, gone);
+    Window window;
+    QVERIFY2(window.Open(), qPrintable(window.fixture.Error()));
+    // Every occurrence of plan A played.
+    for (const QString& key : {kPower, kTwice + "~21|31|1$", kTwice + "~21|32|2$", kShared + "~20|21|2~21|31|1$",
+                               kShared + "~20|21|2~21|32|2$", kReset})
+        Run("INSERT INTO RESULT (ID_PROCEDURE, KEY_NODE, STATUS, ID_TESTPLAN, ITERATION, DATE_CREATION, DATE_UPDATE) "
+            "VALUES (?, ?, 0, 10, 1, '2024-03-05', '2024-03-05')",
+            {key.section('~', -1).section('|', 1, 1).toInt(), K(key)});
+    for (const QString& key : selected)
+        QVERIFY(window.Node(key));
+    OtherInstance other(window.fixture.Database());
+    QVERIFY(other.IsOpen());
+    QCOMPARE(other.Run(K(change)), QString());
+    UpdateHistory("10", "1");
+    const auto stored = [] {
+        QStringList rows;
+        for (const char* sql :
+             {"SELECT KEY_NODE, STATUS, ITERATION FROM RESULT",
+              "SELECT ID_TESTPLAN, ID_CONFIGURATION, DATE_UPDATE, ADVANCEMENT, COUNT_PASSED, COUNT_FAILED FROM HISTORY",
+              "SELECT ID_SUBTEST, ID_PROCEDURE, ORDER_PROCEDURE FROM PROCEDURE_LINKS",
+              "SELECT ID_SUBTEST_PARENT, ID_SUBTEST_CHILD, ORDER_SUBTEST FROM SUBTEST_LINKS"}) {
+            QSqlQuery query = gConnection().Query(sql);
+            while (query.next()) {
+                QStringList row;
+                for (int i = 0; i < query.record().count(); ++i)
+                    row << query.value(i).toString();
+                rows << row.join(' ');
+            }
+        }
+        rows.sort();
+        return rows;
+    };
+    window.Select(kPower);
+    window.fixture.Window().mnuItemCopy_Click();
+    const QStringList before = stored();
+    for (const QString& key : selected)
+        window.Select(key);
+    if (command == "delete") {
+        window.fixture.Prompts.Push(Prompts::Answer::Yes);
+        window.fixture.Window().mnuItemDelete_Click();
+    } else if (command == "up" || command == "down") {
+        command == "up" ? window.fixture.Window().mnuItemUp_Click() : window.fixture.Window().mnuItemDown_Click();
+    } else if (command == "paste") {
+        window.fixture.Window().mnuItemPaste_Click();
+    }
+    QTest::qWait(50);
+    QCOMPARE(stored(), before);
+    QCOMPARE(window.Messages(), messages);
+    if (!gone.isEmpty()) {
+        QVERIFY(!gExplorerNodes().Exist(K(gone)));
+        QVERIFY(gSelectedNode());
+    }
+    QCOMPARE(window.LogEntries(), 0);
+    QVERIFY(!Hourglass::IsSet());
 }
 
 void tst_ItemCommands::initialize()

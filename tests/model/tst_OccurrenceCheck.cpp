@@ -3,6 +3,7 @@
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 
+#include "model/History.h"
 #include "model/OccurrenceCheck.h"
 
 #include <QtTest>
@@ -18,6 +19,8 @@ class tst_OccurrenceCheck : public QObject
 private slots:
     void placesStandOrNot_data();
     void placesStandOrNot();
+    void historyCountsLivingPlaces_data();
+    void historyCountsLivingPlaces();
 };
 
 void tst_OccurrenceCheck::placesStandOrNot_data()
@@ -62,6 +65,53 @@ void tst_OccurrenceCheck::placesStandOrNot()
     Build();
     Run("INSERT INTO CONFIGURATION (ID, NAME) VALUES (2, 'Other')");
     QCOMPARE(OccurrenceCheck::Exists(key), exists);
+}
+
+void tst_OccurrenceCheck::historyCountsLivingPlaces_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QString>("configuration");
+    QTest::addColumn<QString>("phantom");  // a result row whose key names no place
+    const QList<std::tuple<const char*, const char*, const char*>> cases{
+        {"order the procedure left", "1", "Eqpt1~10~10|20|1~20|21|1~21|35|1$"},
+        {"configuration the plan is not linked to", "2", "Eqpt2~10~10|20|1~20|21|1~21|31|1$"},
+        {"nested sub-test under the wrong parent", "1", "Eqpt1~10~10|20|1~20|24|1~24|34|1$"},
+        {"sub-test at an order it left", "1", "Eqpt1~10~10|20|2~20|22|2~22|32|1$"},
+    };
+    for (const QString& backend : TestDatabase::Backends()) {
+        for (const auto& [name, configuration, phantom] : cases)
+            QTest::newRow(qPrintable(backend + QStringLiteral(": ") + QString::fromLatin1(name)))
+                << backend << QString::fromLatin1(configuration) << K(QString::fromLatin1(phantom));
+    }
+}
+
+// Today's history of a plan counts the results of its living places only: a row left under a key
+// that names no place changes nothing.
+void tst_OccurrenceCheck::historyCountsLivingPlaces()
+{
+    QFETCH(QString, backend);
+    QFETCH(QString, configuration);
+    QFETCH(QString, phantom);
+    TestEnvironment env;
+    TestDatabase db(backend);
+    KORAVEL_REQUIRE_BACKEND(db);
+    Build();
+    Run("INSERT INTO CONFIGURATION (ID, NAME) VALUES (2, 'Other')");
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const auto counts = [&] {
+        UpdateHistory("10", configuration);
+        return Rows(QStringLiteral("SELECT ADVANCEMENT, WORKLOAD, COUNT_PASSED, COUNT_FAILED, COUNT_CANCELED, "
+                                   "COUNT_WARNING FROM HISTORY WHERE ID_TESTPLAN = 10 AND ID_CONFIGURATION = %1 AND "
+                                   "DATE_UPDATE = '%2'")
+                        .arg(configuration, today));
+    };
+    const QStringList living = counts();
+    QCOMPARE(living.size(), 1);
+    if (configuration == "1")
+        QVERIFY2(living.first().contains(" 7 0 0 0"), qPrintable(living.first()));
+    Run("INSERT INTO RESULT (ID_PROCEDURE, KEY_NODE, STATUS, ID_TESTPLAN, ITERATION) VALUES (?, ?, 2, 10, 3)",
+        {phantom.section('|', -2, -2).toInt(), phantom});
+    QCOMPARE(counts(), living);
 }
 
 QTEST_GUILESS_MAIN(tst_OccurrenceCheck)
