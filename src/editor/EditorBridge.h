@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QVariantMap>
 
@@ -37,6 +38,15 @@ public:
         return document;
     }
 
+    // The questions the program still waits for and the page has not begun. One given up on is
+    // dropped: the page, busy past the wait, would otherwise run it once free.
+    void Want(int id) { m_wanted.insert(id); }
+    void Abandon(int id) { m_wanted.remove(id); }
+    void AbandonAll() { m_wanted.clear(); }
+
+    // Asked by the page before it runs question `id`: settled here, in turn with the wait's end.
+    Q_INVOKABLE bool Claim(int id) { return m_wanted.remove(id); }
+
 public slots:
     // `state` holds the statuses and values of the commands; `typed` tells that the document
     // changed since the last report.
@@ -55,4 +65,5 @@ private:
     int m_id = 0;
     QString m_html;
     QString m_setBody;
+    QSet<int> m_wanted;
 };

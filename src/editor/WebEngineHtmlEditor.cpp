@@ -402,8 +402,11 @@ void WebEngineHtmlEditor::TakeCopy()
 {
     if (!m_ready)
         return;
+    // A copy still queued behind a busy page is overtaken by this one.
+    m_bridge->Abandon(m_copyQuestion);
     m_copyQuestion = ++m_questions;
     m_copyOf = m_placing;
+    m_bridge->Want(m_copyQuestion);
     m_page->runJavaScript(QStringLiteral("kvl.ask(%1, 'page', [])").arg(m_copyQuestion),
                           QWebEngineScript::ApplicationWorld);
 }
@@ -414,6 +417,7 @@ void WebEngineHtmlEditor::RenderProcessTerminated(bool crashed)
         return;
     try {
         ++m_deaths;
+        m_bridge->AbandonAll();
         m_copyTimer.stop();
         m_ready = false;
         m_reloadCopy = true;
@@ -449,9 +453,9 @@ void WebEngineHtmlEditor::Wait(const std::function<bool()>& done) const
     while (!done()) {
         if (m_deaths != deaths)
             throw KvlError(QStringLiteral("The editor stopped before it answered."));
-        const qint64 left = kAnswerMs - clock.elapsed();
+        const qint64 left = m_answerMs - clock.elapsed();
         if (left <= 0)
-            throw KvlError(QStringLiteral("The editor did not answer within %1 s.").arg(kAnswerMs / 1000));
+            throw KvlError(QStringLiteral("The editor did not answer within %1 s.").arg(m_answerMs / 1000.0));
         // User input waits: a key press must not change the document a save is reading.
         QEventLoop loop;
         QTimer::singleShot(left, &loop, &QEventLoop::quit);
@@ -473,11 +477,14 @@ QVariant WebEngineHtmlEditor::Call(const QString& function, const QString& argum
     WaitForDocument();
     const int id = ++m_questions;
     m_asked.insert(id);
+    m_bridge->Want(id);
     m_page->runJavaScript(QStringLiteral("kvl.ask(%1, '%2', [%3])").arg(QString::number(id), function, arguments),
                           QWebEngineScript::ApplicationWorld);
     try {
         Wait([this, id] { return m_answers.contains(id); });
     } catch (const KvlError&) {
+        // Given up on: the page, busy until now, must not run it once it is free.
+        m_bridge->Abandon(id);
         m_asked.remove(id);
         throw;
     }
@@ -522,7 +529,9 @@ QVariant WebEngineHtmlEditor::ExecCommand(int command, int option, const QVarian
     }
     const QWebEnginePage::WebAction action = PageAction(command);
     if (action != QWebEnginePage::NoWebAction) {
-        WaitForDocument();
+        // The browser's action cannot be called back once sent: it goes only to a page that has
+        // answered, so one still busy never pastes late what the user then pastes again.
+        Call(QStringLiteral("state"));
         m_page->triggerAction(action);
         TakeState(Call(QStringLiteral("state")));
         RestartCopyTimer();

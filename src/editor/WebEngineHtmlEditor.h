@@ -25,8 +25,8 @@ class QWebEngineView;
 // and the commands go to the page and wait for its answer (kAnswerMs at most, user input held back),
 // so a save never reads stale text. The editor's own events wait too: listeners hear them once no
 // editor waits, so that none questions a page while an answer is outstanding. Raises KvlError
-// when the page does not answer, and KvlError::kCancelled when the user cancels a command's
-// dialog.
+// when the page does not answer, and never runs a question given up on later; KvlError::kCancelled
+// when the user cancels a command's dialog.
 class WebEngineHtmlEditor : public HtmlEditor
 {
     Q_OBJECT
@@ -73,6 +73,8 @@ public:
     // How long a question to the page may take before the editor is given up on. A 3 MB page on a
     // machine loaded by other work took over 5 s; a renderer that hangs is still told within this.
     static constexpr int kAnswerMs = 15000;
+    // Tests put a page busy past a shorter bound.
+    void SetAnswerTime(int ms) { m_answerMs = ms; }
     // A pause in typing this long takes the copy a dead renderer is reloaded from.
     static constexpr int kCopyPauseMs = 700;
 
@@ -102,7 +104,7 @@ private:
 
     // Asks `function(arguments)` of the bridge script and waits for its answer.
     QVariant Call(const QString& function, const QString& arguments = QString()) const;
-    // The event loops wait until `done` holds: kAnswerMs at most, or the renderer stops.
+    // The event loops wait until `done` holds: the answer time at most, or the renderer stops.
     void Wait(const std::function<bool()>& done) const;
     static void ReleaseHeldEvents();
     void Wake() const;
@@ -126,6 +128,7 @@ private:
     QString m_copy;             // the document after the last pause in typing
     bool m_reloadCopy = false;  // the blank page, once loaded, places the copy
     int m_deaths = 0;
+    int m_answerMs = kAnswerMs;
     mutable int m_questions = 0;  // the number of the last question put to the page
     int m_placeQuestion = 0;      // the question that places the document under way
     int m_copyQuestion = 0;       // the question that takes the copy

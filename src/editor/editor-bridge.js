@@ -1406,7 +1406,11 @@
             return {value: value, state: state()};
         }),
         // The program's question `id`: `name` of the functions above; answered over the channel.
-        ask: (id, name, args) => withBridge(() => bridge.Answer(id, window.kvl[name](...args))),
+        // Run only if the program still waits for it: one it gave up on must not land late.
+        ask: (id, name, args) => withBridge(() => bridge.Claim(id, wanted => {
+            if (wanted)
+                bridge.Answer(id, window.kvl[name](...args));
+        })),
         // The next document, fetched from the program and placed.
         load: id => withBridge(() => bridge.TakeDocument(id, next => {
             if (next.stale)

@@ -149,6 +149,8 @@ private slots:
     void pasteHtml_data();
     void pasteHtml();
     void pasteOnceAndNeverAnExplorerItem();
+    void commandGivenUpOnNeverRunsLate_data();
+    void commandGivenUpOnNeverRunsLate();
     void insertAtSelectionStart_data();
     void insertAtSelectionStart();
     void reloadKeepsTheDirtyBaseline();
@@ -1281,6 +1283,63 @@ void tst_WebEngineHtmlEditor::pasteOnceAndNeverAnExplorerItem()
     QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), QStringLiteral("Y"), kEventDeadlineMs);
     paste->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(m_editor->BodyInnerHTML(), QStringLiteral("<p>aXYb</p>"), kEventDeadlineMs);
+}
+
+void tst_WebEngineHtmlEditor::commandGivenUpOnNeverRunsLate_data()
+{
+    QTest::addColumn<int>("command");  // a paste of the program's, or the clipboard's paste
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("fragment pasted") << 0 << QStringLiteral("<p>aXb</p>");
+    QTest::newRow("fragment at the selection's start") << 1 << QStringLiteral("<p>aXb</p>");
+    QTest::newRow("clipboard pasted") << int(Decmd::PASTE) << QStringLiteral("<p>aXb</p>");
+    QTest::newRow("bold") << int(Decmd::BOLD) << QStringLiteral("<p>a<b>b</b></p>");
+}
+
+// A command whose answer the editor gave up waiting for, while the page was busy, does not run
+// once the page is free; run again, it acts once.
+void tst_WebEngineHtmlEditor::commandGivenUpOnNeverRunsLate()
+{
+    QFETCH(int, command);
+    QFETCH(QString, expected);
+    Load(Page(QStringLiteral("<P>ab</P>")));
+    m_editor->View()->setFocus();
+    QGuiApplication::clipboard()->setText(QStringLiteral("X"));
+    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), QStringLiteral("X"), kEventDeadlineMs);
+    const auto select = [this, command] {
+        const int end = command == Decmd::BOLD ? 2 : 1;
+        Script(QStringLiteral("document.body.focus(); const t = document.querySelector('p').firstChild; "
+                              "getSelection().setBaseAndExtent(t, 1, t, %1)")
+                   .arg(end));
+    };
+    const auto run = [this, command] {
+        if (command == 0)
+            m_editor->PasteHTML(QStringLiteral("X"));
+        else if (command == 1)
+            m_editor->InsertHTMLAtSelectionStart(QStringLiteral("X"));
+        else
+            m_editor->ExecCommand(command);
+    };
+    select();
+    m_editor->SetAnswerTime(500);
+    m_editor->View()->page()->runJavaScript(
+        QStringLiteral("{ const end = Date.now() + 3000; while (Date.now() < end); }"),
+        QWebEngineScript::ApplicationWorld);
+    try {
+        run();
+        QFAIL("The command did not give up on the busy page.");
+    } catch (const KvlError& error) {
+        QVERIFY2(error.Description().contains(QLatin1String("did not answer")), error.what());
+    }
+    m_editor->SetAnswerTime(WebEngineHtmlEditor::kAnswerMs);
+    // Read once the page is free again, after whatever it still held.
+    QCOMPARE(m_editor->BodyInnerHTML(), QStringLiteral("<p>ab</p>"));
+    QTest::qWait(300);
+    QCOMPARE(m_editor->BodyInnerHTML(), QStringLiteral("<p>ab</p>"));
+    select();
+    run();
+    QTRY_COMPARE_WITH_TIMEOUT(m_editor->BodyInnerHTML(), expected, kEventDeadlineMs);
+    QTest::qWait(300);
+    QCOMPARE(m_editor->BodyInnerHTML(), expected);
 }
 
 // An explorer item dragged in is text marked with "¤", as when copied: dropped, it never goes
