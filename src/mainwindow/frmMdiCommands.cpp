@@ -13,10 +13,13 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QToolBar>
+
+#include <functional>
 
 namespace {
 
@@ -68,6 +71,49 @@ ToolbarModel* EditingModel(const QString& toolbar)
 }
 
 const char* const kHandler = "koravelHandler";  // the command whose handler enables the action
+
+// A format combo's keys: Return applies the text typed, as a choice from the list does, and
+// Escape leaves the choice as it was. The list's own keys, while it is open, go to the list.
+class ComboKeys : public QObject
+{
+public:
+    ComboKeys(QComboBox* combo, std::function<void(int)> choose, std::function<void()> leave)
+        : QObject(combo), m_combo(combo), m_choose(std::move(choose)), m_leave(std::move(leave))
+    {
+        combo->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_combo || event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_combo->isEditable()) {
+            // The combo itself acts only on a name that changes its entry.
+            m_choose(m_combo->findText(m_combo->currentText().trimmed(), Qt::MatchFixedString));
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            m_leave();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QComboBox* m_combo;
+    std::function<void(int)> m_choose;
+    std::function<void()> m_leave;
+};
+
+// The keys go back to the document window's pane that had them, the caret where it was.
+void ReturnFocusToDocument(const QMdiArea* area)
+{
+    const QMdiSubWindow* child = area->currentSubWindow();
+    QWidget* pane = child && child->widget() ? child->widget()->focusWidget() : nullptr;
+    if (pane)
+        pane->setFocus(Qt::OtherFocusReason);
+}
 
 }  // namespace
 
@@ -143,12 +189,18 @@ void frmMdi::BuildBands()
         combo->setMinimumContentsLength(name == QLatin1String("cboFontSize") ? 3 : 12);
         format->addWidget(combo);
         m_combos.insert(name, combo);
-        // The user's choice only: the combos also follow the caret, which must not edit.
-        connect(combo, &QComboBox::activated, this, [this, name](int index) {
+        const auto choose = [this, name, combo](int index) {
             ComboModel* model = Combo(name);
             if (model && !model->SetListIndex(index))
-                model->SetText(m_combos.value(name)->currentText());
+                model->SetText(combo->currentText());
             RunCommand(name);
+            ReturnFocusToDocument(m_mdiArea);
+        };
+        // The user's choice only: the combos also follow the caret, which must not edit.
+        connect(combo, &QComboBox::activated, this, choose);
+        new ComboKeys(combo, choose, [this] {
+            ShowEditingBands();
+            ReturnFocusToDocument(m_mdiArea);
         });
     }
 

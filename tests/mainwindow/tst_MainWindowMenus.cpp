@@ -16,6 +16,7 @@
 #include "MainWindowFixture.h"
 
 #include <QClipboard>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -329,6 +330,82 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(editor->BodyInnerHTML(), expected);
         QCOMPARE(triggered.count(), 1);
+        QVERIFY2(fixture.Environment.BugLogEntries() == 0, qPrintable(fixture.Environment.BugLog()));
+        fixture.Prompts.Push(Prompts::Answer::No);
+        QVERIFY(window->CloseChildWindows());
+    }
+
+    // A choice in a format combo, from its list or typed and confirmed with Return, is applied
+    // and gives the keys back to the pane, the caret where it was; Escape gives them back and
+    // applies nothing.
+    void formatCombosGiveTheKeysBack_data()
+    {
+        QTest::addColumn<QString>("combo");
+        QTest::addColumn<QString>("typed");     // typed in the combo's text, or chosen from its list
+        QTest::addColumn<int>("key");           // that ends the choice
+        QTest::addColumn<QString>("expected");  // what the body then holds, or a part of it
+        QTest::newRow("style from the list") << "cboStyles"
+                                             << "Heading 1" << int(Qt::Key_Return) << "<h1>oneX two</h1>";
+        QTest::newRow("size typed") << "cboFontSize"
+                                    << "24" << int(Qt::Key_Return) << "one<font size=\"6\">X</font> two";
+        QTest::newRow("font typed") << "cboFontName"
+                                    << "" << int(Qt::Key_Return) << "face=";
+        QTest::newRow("size left with Escape") << "cboFontSize"
+                                               << "36" << int(Qt::Key_Escape) << "<p>oneX two</p>";
+    }
+
+    void formatCombosGiveTheKeysBack()
+    {
+        QFETCH(QString, combo);
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        QFETCH(QString, expected);
+        MainWindowFixture fixture;
+        frmMdi* window = ShowEditorWindow(fixture, "<P>one two</P>");
+        QVERIFY2(window, qPrintable(fixture.Error()));
+        HtmlEditor* editor = OpenFocusedWebDescription(window);
+        QVERIFY(editor);
+        auto* view = qobject_cast<QWebEngineView*>(ActiveDescriptionWindow(window)->DescriptionView());
+        QVERIFY(view && view->focusProxy());
+        RunEditorScript(view->page(), "getSelection().collapse(document.querySelector('p').firstChild, 3)");
+        auto* box = window->findChild<QComboBox*>(combo);
+        QTRY_VERIFY(box && box->isEnabled() && box->count() > 0);
+        if (combo == "cboFontName") {
+            // A family of the list other than the caret's, which no other name starts with: the
+            // combo completes what is typed.
+            for (int i = 0; i < box->count() && typed.isEmpty(); ++i) {
+                const QString name = box->itemText(i);
+                bool prefix = false;
+                for (int j = 0; j < box->count(); ++j)
+                    prefix = prefix || (j != i && box->itemText(j).startsWith(name, Qt::CaseInsensitive));
+                if (i != box->currentIndex() && !prefix)
+                    typed = name;
+            }
+            QVERIFY(!typed.isEmpty());
+            expected = QString("<font face=\"%1\">X</font>").arg(typed);
+        }
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        if (box->isEditable()) {
+            box->lineEdit()->selectAll();
+            QTest::keyClicks(box, typed);
+            QTest::keyClick(box, Qt::Key(key));
+        } else {
+            box->showPopup();
+            QAbstractItemView* list = box->view();
+            QTRY_VERIFY(list->isVisible());
+            list->setCurrentIndex(list->model()->index(box->findText(typed), 0));
+            QTest::keyClick(list, Qt::Key(key));
+            QTRY_VERIFY(!list->isVisible());
+            // The offscreen platform leaves the closed list the active window, where a desktop
+            // gives the activation back to the main window.
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window));
+        }
+        QTRY_COMPARE(QApplication::focusWidget(), view->focusProxy());
+        QTest::keyClicks(QApplication::focusWidget(), "X");
+        QTRY_VERIFY2_WITH_TIMEOUT(editor->BodyInnerHTML().contains(expected), qPrintable(editor->BodyInnerHTML()),
+                                  30000);
         QVERIFY2(fixture.Environment.BugLogEntries() == 0, qPrintable(fixture.Environment.BugLog()));
         fixture.Prompts.Push(Prompts::Answer::No);
         QVERIFY(window->CloseChildWindows());
