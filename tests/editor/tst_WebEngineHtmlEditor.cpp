@@ -1762,7 +1762,9 @@ QByteArray tst_WebEngineHtmlEditor::PagePdf() const
 {
     auto pdf = std::make_shared<std::optional<QByteArray>>();
     m_editor->View()->page()->printToPdf([pdf](const QByteArray& bytes) { *pdf = bytes; });
-    QTest::qWaitFor([pdf] { return pdf->has_value(); }, kEventDeadlineMs);
+    // No PDF in time reads as empty, which the caller refuses.
+    if (!QTest::qWaitFor([pdf] { return pdf->has_value(); }, kEventDeadlineMs))
+        return {};
     return pdf->value_or(QByteArray());
 }
 
