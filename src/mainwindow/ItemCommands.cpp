@@ -324,6 +324,9 @@ void ItemCommands::mnuItemDelete_Click()
             Hourglass::Reset();
             return;
         }
+        // Another user may change the place while the question is open. A node found stale is
+        // redrawn away and not used again.
+        const auto standsStill = [this, node] { return Stands(*node); };
         // The node that takes the removed one's place: the next sibling, else the last remaining
         // child, else the parent. Keys below the parent may change with the removal, rows do not.
         ExplorerNode* parent = node->Parent();
@@ -332,13 +335,14 @@ void ItemCommands::mnuItemDelete_Click()
         bool deleted = false;
         if (image == kImageConfiguration) {
             if (ask(QStringLiteral("The test configuration deletion may provoke irreversible test plan destruction.\n"
-                                   "Do you really want to delete the test configuration ?"))) {
+                                   "Do you really want to delete the test configuration ?")) &&
+                standsStill()) {
                 Configuration configuration;
                 CheckStep(configuration.Delete(node), "Delete");
                 deleted = true;
             }
         } else if (image == kImageTestPlan) {
-            if (ask(QStringLiteral("Do you really want to delete the test plan ?"))) {
+            if (ask(QStringLiteral("Do you really want to delete the test plan ?")) && standsStill()) {
                 TestPlan plan;
                 CheckStep(plan.UnLink(node, false), "UnLink");
                 deleted = true;
@@ -351,8 +355,9 @@ void ItemCommands::mnuItemDelete_Click()
             CheckStep(subTest.LoadTestPlans(false, false), "LoadTestPlans");
             CheckStep(subTest.LoadSubTestParents(false), "LoadSubTestParents");
             const int links = subTest.TestPlans().Count() + subTest.SubTestParents().Count();
-            if (links > 1 ? !keepsResults()
-                          : ask(QStringLiteral("Do you really want to delete definitively the sub test ?"))) {
+            if ((links > 1 ? !keepsResults()
+                           : ask(QStringLiteral("Do you really want to delete definitively the sub test ?"))) &&
+                standsStill()) {
                 CheckStep(subTest.UnLink(node), "UnLink");
                 deleted = true;
             }
@@ -361,9 +366,10 @@ void ItemCommands::mnuItemDelete_Click()
             procedure.SetKey(node->Key());
             FindNamed(procedure, QStringLiteral("procedure"), KeyIdShort(node->Tag()));
             CheckStep(procedure.LoadSubTests(false), "LoadSubTests");
-            if (procedure.SubTests().Count() > 1
-                    ? !keepsResults()
-                    : ask(QStringLiteral("Do you really want to delete definitively the procedure ?"))) {
+            if ((procedure.SubTests().Count() > 1
+                     ? !keepsResults()
+                     : ask(QStringLiteral("Do you really want to delete definitively the procedure ?"))) &&
+                standsStill()) {
                 CheckStep(procedure.UnLink(node), "UnLink");
                 deleted = true;
             }

@@ -661,6 +661,11 @@ void tst_ItemCommands::staleNodes_data()
     const QStringList changed{OccurrenceCheck::ChangedMessage()};
     QTest::newRow("select both procedures") << moveUp << QStringList{boot, reset} << "" << QStringList() << "";
     QTest::newRow("delete") << moveUp << QStringList{boot} << "delete" << changed << boot;
+    // The other instance moves while the question is open.
+    QTest::newRow("delete while asked") << moveUp << QStringList{boot} << "delete while asked"
+                                        << QStringList{"Do you really want to delete definitively the procedure ?",
+                                                       changed.first()}
+                                        << boot;
     QTest::newRow("move up") << moveUp << QStringList{reset} << "up" << changed << reset;
     QTest::newRow("move down") << moveUp << QStringList{boot} << "down" << changed << boot;
     // Twice's second place under Shared unlinked: Power pasted there is linked nowhere.
@@ -691,8 +696,11 @@ void tst_ItemCommands::staleNodes()
         QVERIFY(window.Node(key));
     OtherInstance other(window.fixture.Database());
     QVERIFY(other.IsOpen());
-    QCOMPARE(other.Run(K(change)), QString());
-    UpdateHistory("10", "1");
+    const bool whileAsked = command == "delete while asked";
+    if (!whileAsked) {
+        QCOMPARE(other.Run(K(change)), QString());
+        UpdateHistory("10", "1");
+    }
     const auto stored = [] {
         QStringList rows;
         for (const char* sql :
@@ -713,10 +721,23 @@ void tst_ItemCommands::staleNodes()
     };
     window.Select(kPower);
     window.fixture.Window().mnuItemCopy_Click();
-    const QStringList before = stored();
+    QStringList before = stored();
     for (const QString& key : selected)
         window.Select(key);
-    if (command == "delete") {
+    if (whileAsked) {
+        QString failed = "not asked";
+        window.fixture.Prompts.OnMessage([&] {
+            if (failed != "not asked")
+                return;
+            failed = other.Run(K(change));
+            UpdateHistory("10", "1");
+            before = stored();
+        });
+        window.fixture.Prompts.Push(Prompts::Answer::Yes);
+        window.fixture.Window().mnuItemDelete_Click();
+        window.fixture.Prompts.OnMessage({});
+        QCOMPARE(failed, QString());
+    } else if (command == "delete") {
         window.fixture.Prompts.Push(Prompts::Answer::Yes);
         window.fixture.Window().mnuItemDelete_Click();
     } else if (command == "up" || command == "down") {
