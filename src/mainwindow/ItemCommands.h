@@ -48,6 +48,11 @@ public:
     // Creates or links the dropped item under `target`, which becomes the current node first.
     void Drop(const QString& text, ExplorerNode* target);
 
+    // False when another user has moved, unlinked or deleted the place the node shows since the
+    // tree was read: the user is told, the tree is redrawn around the place and its nearest node
+    // still shown becomes current. Commands then write nothing.
+    bool Stands(const ExplorerNode& node);
+
 private:
     // Runs `add` (create and link the item, returning the new node's key and the new id) as one
     // transaction; the new node is then selected. On failure the database and the tree stay as
@@ -57,10 +62,6 @@ private:
     // it created in `newId`) in one transaction that commits only once the node is in the tree.
     QString Committed(const std::function<QString(QString& newId)>& link, QString& newId);
     void Move(bool up);
-    // False when another user has moved, unlinked or deleted the place the node shows since the
-    // tree was read: the user is told, the tree is redrawn around the place and its nearest node
-    // still shown becomes current. Commands then write nothing.
-    bool Stands(const ExplorerNode& node);
     void Finish(const QString& key, bool keepHighlight);
 
     Host m_host;

@@ -8,6 +8,7 @@
 #include "core/services/SelectedNode.h"
 #include "mainwindow/ExplorerTreeModel.h"
 #include "mainwindow/ExplorerTreeView.h"
+#include "mainwindow/ItemCommands.h"
 #include "mainwindow/ItemPicture.h"
 #include "mainwindow/ItemTransfer.h"
 #include "mainwindow/WrapLayout.h"
@@ -298,6 +299,10 @@ void frmExplorer::tvTestPlan_NodeClick(ExplorerNode* node)
     if (!node)
         return;
     try {
+        // A procedure shown is a result row read or made: at a place another user has moved,
+        // the row would be another's or a phantom. The tree is redrawn there instead.
+        if (node->Image() == kImageProcedure && m_main->Items() && !m_main->Items()->Stands(*node))
+            return;
         const QString key = node->Key();
         SetSelectedNode(key);
         ShowCurrentInStatusBar();

@@ -659,7 +659,7 @@ void tst_ItemCommands::staleNodes_data()
         "UPDATE RESULT SET KEY_NODE = REPLACE(KEY_NODE, '21|32|2$', '21|32|1$');"
         "UPDATE RESULT SET KEY_NODE = REPLACE(KEY_NODE, '21|31|x$', '21|31|2$')";
     const QStringList changed{OccurrenceCheck::ChangedMessage()};
-    QTest::newRow("select both procedures") << moveUp << QStringList{boot, reset} << "" << QStringList() << "";
+    QTest::newRow("select a moved procedure") << moveUp << QStringList{boot} << "" << changed << boot;
     QTest::newRow("delete") << moveUp << QStringList{boot} << "delete" << changed << boot;
     // The other instance moves while the question is open.
     QTest::newRow("delete while asked") << moveUp << QStringList{boot} << "delete while asked"
@@ -694,6 +694,14 @@ void tst_ItemCommands::staleNodes()
             {key.section('~', -1).section('|', 1, 1).toInt(), K(key)});
     for (const QString& key : selected)
         QVERIFY(window.Node(key));
+    window.Select(kPower);
+    window.fixture.Window().mnuItemCopy_Click();
+    // A command acts on the node selected before the other instance's change; a selection is
+    // itself the command of the rows without one.
+    if (!command.isEmpty()) {
+        for (const QString& key : selected)
+            window.Select(key);
+    }
     OtherInstance other(window.fixture.Database());
     QVERIFY(other.IsOpen());
     const bool whileAsked = command == "delete while asked";
@@ -719,11 +727,11 @@ void tst_ItemCommands::staleNodes()
         rows.sort();
         return rows;
     };
-    window.Select(kPower);
-    window.fixture.Window().mnuItemCopy_Click();
     QStringList before = stored();
-    for (const QString& key : selected)
-        window.Select(key);
+    if (command.isEmpty()) {
+        for (const QString& key : selected)
+            window.Select(key);
+    }
     if (whileAsked) {
         QString failed = "not asked";
         window.fixture.Prompts.OnMessage([&] {
