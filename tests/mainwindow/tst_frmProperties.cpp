@@ -91,6 +91,17 @@ public:
         window.Window().show();
         return QTest::qWaitForWindowExposed(&window.Window());
     }
+    // Open in the active window, where keys go, with `key`'s item in the grid.
+    bool OpenActive(const QString& key)
+    {
+        if (!Open())
+            return false;
+        QApplication::setActiveWindow(&window.Window());
+        if (!QTest::qWaitForWindowActive(&window.Window()))
+            return false;
+        Click(key);
+        return true;
+    }
     frmProperties* Pane() { return window.Window().Properties(); }
     PropertyGridView* View() { return Pane()->grdProperties(); }
     void Click(const QString& key)
@@ -710,10 +721,7 @@ void tst_frmProperties::escapeCancelsEveryCell()
     QFETCH(QString, typed);
     EditWarnings warnings;
     PaneFixture pane;
-    QVERIFY2(pane.Open(), qPrintable(pane.window.Error()));
-    QApplication::setActiveWindow(&pane.window.Window());
-    QVERIFY(QTest::qWaitForWindowActive(&pane.window.Window()));
-    pane.Click(key);
+    QVERIFY2(pane.OpenActive(key), qPrintable(pane.window.Error()));
     PropertyGridView* view = pane.View();
     const QVariant before = StoredValue(query, caption);
     const QString shown = pane.ValueIndex(caption).data().toString();
@@ -761,10 +769,7 @@ void tst_frmProperties::keyedEditStoresOnce()
     QFETCH(QString, stored);
     EditWarnings warnings;
     PaneFixture pane;
-    QVERIFY2(pane.Open(), qPrintable(pane.window.Error()));
-    QApplication::setActiveWindow(&pane.window.Window());
-    QVERIFY(QTest::qWaitForWindowActive(&pane.window.Window()));
-    pane.Click(key);
+    QVERIFY2(pane.OpenActive(key), qPrintable(pane.window.Error()));
     PropertyGridView* view = pane.View();
     PropertyGridModel* model = pane.Pane()->Model();
     int stores = 0;
@@ -828,10 +833,7 @@ void tst_frmProperties::editKeyOpensTheCell()
         QSKIP("a pick list has no text to type");
     EditWarnings warnings;
     PaneFixture pane;
-    QVERIFY2(pane.Open(), qPrintable(pane.window.Error()));
-    QApplication::setActiveWindow(&pane.window.Window());
-    QVERIFY(QTest::qWaitForWindowActive(&pane.window.Window()));
-    pane.Click(key);
+    QVERIFY2(pane.OpenActive(key), qPrintable(pane.window.Error()));
     PropertyGridView* view = pane.View();
     PropertyGridModel* model = pane.Pane()->Model();
     const int rows = Grid().Rows();
