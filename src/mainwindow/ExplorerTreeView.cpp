@@ -139,6 +139,8 @@ void ExplorerTreeView::keyPressEvent(QKeyEvent* event)
 
 void ExplorerTreeView::mousePressEvent(QMouseEvent* event)
 {
+    if (PressBegins)
+        PressBegins();
     const QPersistentModelIndex before = currentIndex();
     QTreeView::mousePressEvent(event);
     m_pressMovedCurrent = currentIndex() != before;

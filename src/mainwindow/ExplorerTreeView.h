@@ -18,6 +18,8 @@ public:
     std::function<bool(const QKeyEvent*)> OwnsKey;
     std::function<void(const QKeyEvent*)> KeyDown;
     std::function<void(QMouseEvent*)> MouseDown;
+    // Runs before the view handles a press.
+    std::function<void()> PressBegins;
     // A drag of the current node starts; the hook runs it to its end.
     std::function<void()> StartDrag;
     // Whether dragged text may be dropped at a point of the viewport, and its drop there.

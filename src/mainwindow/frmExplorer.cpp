@@ -100,7 +100,12 @@ frmExplorer::frmExplorer(frmMdi* main, QWidget* parent)
 
     m_tree->OwnsKey = [this](const QKeyEvent* event) { return KeyRuns(event); };
     m_tree->KeyDown = [this](const QKeyEvent* event) { tvTestPlan_KeyDown(event); };
+    m_tree->PressBegins = [this] { m_refusalsAtPress = m_refusals; };
     m_tree->MouseDown = [this](QMouseEvent* event) {
+        // The pressed node was refused and the tree redrawn: what now stands under the pointer
+        // is not what the user pressed.
+        if (m_refusals != m_refusalsAtPress)
+            return;
         tvTestPlan_MouseDown(event->button(), event->position().toPoint(), m_tree->PressMovedCurrent());
     };
     // However the tree's current row moves (mouse, keys, type-ahead, a command that selects), the
@@ -301,8 +306,10 @@ void frmExplorer::tvTestPlan_NodeClick(ExplorerNode* node)
     try {
         // A procedure shown is a result row read or made: at a place another user has moved,
         // the row would be another's or a phantom. The tree is redrawn there instead.
-        if (node->Image() == kImageProcedure && m_main->Items() && !m_main->Items()->Stands(*node))
+        if (node->Image() == kImageProcedure && m_main->Items() && !m_main->Items()->Stands(*node)) {
+            ++m_refusals;
             return;
+        }
         const QString key = node->Key();
         SetSelectedNode(key);
         ShowCurrentInStatusBar();

@@ -105,6 +105,9 @@ private:
     // Rows being removed from the tree, and a move of its current row heard meanwhile.
     int m_rowsGoing = 0;
     bool m_followPending = false;
+    // Nodes refused as changed by another user, and their count when the last press began.
+    int m_refusals = 0;
+    int m_refusalsAtPress = 0;
     // False while the view is set to the node the program already holds current.
     bool m_followingView = true;
     bool m_loaded = false;

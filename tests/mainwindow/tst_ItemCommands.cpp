@@ -74,6 +74,14 @@ public:
     MainWindowFixture fixture;
 };
 
+// What another instance commits when it moves Reset up under Twice: both places of Twice's
+// procedures now have the other's order, and their results follow.
+const QString kResetMovedUp =
+    "UPDATE PROCEDURE_LINKS SET ORDER_PROCEDURE = 3 - ORDER_PROCEDURE WHERE ID_SUBTEST = 21;"
+    "UPDATE RESULT SET KEY_NODE = REPLACE(KEY_NODE, '21|31|1$', '21|31|x$');"
+    "UPDATE RESULT SET KEY_NODE = REPLACE(KEY_NODE, '21|32|2$', '21|32|1$');"
+    "UPDATE RESULT SET KEY_NODE = REPLACE(KEY_NODE, '21|31|x$', '21|31|2$')";
+
 // "one separator only" and the like, as a drag or a paste meets them.
 QString Text(const QString& kind, const QString& tag, const QString& key = {})
 {
@@ -115,6 +123,7 @@ private slots:
     void dragEventsOnTheViewport();
     void staleNodes_data();
     void staleNodes();
+    void staleProcedureClicked();
 };
 
 void tst_ItemCommands::transferText()
@@ -652,12 +661,7 @@ void tst_ItemCommands::staleNodes_data()
     QTest::addColumn<QString>("gone");  // a stale node the tree no longer shows after the command
     const QString boot = kTwice + "~21|31|1$";
     const QString reset = kTwice + "~21|32|2$";
-    // Reset moved up under Twice: both places of Twice's procedures now have the other's order.
-    const QString moveUp =
-        "UPDATE PROCEDURE_LINKS SET ORDER_PROCEDURE = 3 - ORDER_PROCEDURE WHERE ID_SUBTEST = 21;"
-        "UPDATE RESULT SET KEY_NODE = REPLACE(KEY_NODE, '21|31|1$', '21|31|x$');"
-        "UPDATE RESULT SET KEY_NODE = REPLACE(KEY_NODE, '21|32|2$', '21|32|1$');"
-        "UPDATE RESULT SET KEY_NODE = REPLACE(KEY_NODE, '21|31|x$', '21|31|2$')";
+    const QString moveUp = kResetMovedUp;
     const QStringList changed{OccurrenceCheck::ChangedMessage()};
     QTest::newRow("select a moved procedure") << moveUp << QStringList{boot} << "" << changed << boot;
     QTest::newRow("delete") << moveUp << QStringList{boot} << "delete" << changed << boot;
@@ -762,6 +766,35 @@ void tst_ItemCommands::staleNodes()
     }
     QCOMPARE(window.LogEntries(), 0);
     QVERIFY(!Hourglass::IsSet());
+}
+
+// A press on a procedure another instance moved: once told, the user is left on the redrawn
+// place, not on whichever node the redraw put under the pointer.
+void tst_ItemCommands::staleProcedureClicked()
+{
+    Window window;
+    QVERIFY2(window.Open(), qPrintable(window.fixture.Error()));
+    window.fixture.Window().resize(1000, 700);
+    window.fixture.Window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.fixture.Window()));
+    window.Select(kTwice);
+    ExplorerTreeView* tree = window.Explorer()->tvTestPlan();
+    tree->expandAll();
+    const QString boot = kTwice + "~21|31|1$";
+    const QPoint onBoot = tree->visualRect(window.Explorer()->Model()->IndexOf(window.Node(boot))).center();
+    OtherInstance other(window.fixture.Database());
+    QVERIFY(other.IsOpen());
+    QCOMPARE(other.Run(K(kResetMovedUp)), QString());
+    const int results = Scalar("SELECT COUNT(*) FROM RESULT").toInt();
+
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, onBoot);
+    QCoreApplication::processEvents();
+    QCOMPARE(window.Messages(), QStringList{OccurrenceCheck::ChangedMessage()});
+    QCOMPARE(window.Current(), kTwice);
+    QCOMPARE(window.Explorer()->Model()->NodeAt(tree->currentIndex()), gSelectedNode());
+    QVERIFY(gExplorerNodes().Exist(K(kTwice + "~21|32|1$")));
+    QCOMPARE(Scalar("SELECT COUNT(*) FROM RESULT").toInt(), results);
+    QCOMPARE(window.LogEntries(), 0);
 }
 
 void tst_ItemCommands::initialize()
