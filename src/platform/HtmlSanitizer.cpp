@@ -350,8 +350,8 @@ private:
         // A picture of nothing would show as a broken one, or as an empty frame in a document.
         if (element.tag == GUMBO_TAG_IMG && !ShowsPicture(element))
             return GUMBO_TAG_LAST;
-        if ((Rules::Indents(element.tag) && m_indents >= Rules::kMaxIndents) ||
-            (inFlattened && IsPartOfIndent(element.tag))) {
+        if (!m_policy.keepNesting && ((Rules::Indents(element.tag) && m_indents >= Rules::kMaxIndents) ||
+                                      (inFlattened && IsPartOfIndent(element.tag)))) {
             flattened = true;
             switch (element.tag) {
                 case GUMBO_TAG_THEAD:

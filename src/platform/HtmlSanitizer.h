@@ -30,6 +30,10 @@ struct Policy
     // For a reader that shows every element: elements hidden (by the hidden attribute or a
     // display of none) are left out, as every other output hides them.
     bool leaveOutHidden = false;
+    // For the text stored as the user made it (a save, an import, the window that shows it):
+    // elements that indent are kept at every depth the parser accepts. Unset, as the outputs
+    // write them: nested past HtmlSanitizerRules::kMaxIndents, they are written as plain blocks.
+    bool keepNesting = false;
 };
 
 struct Result

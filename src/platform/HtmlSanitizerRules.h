@@ -65,9 +65,10 @@ QString LinkRel(const QString& value);
 // Controls whose content is kept in place: their words stay apart from the text around them.
 bool KeepsWordsApart(GumboTag tag);
 
-// Elements that indent or narrow what they hold. Nested deeper than kMaxIndents, they are written
-// as plain blocks: the office lays a deeper nesting out in a time that grows far faster than its
-// size (minutes for 200 tables), and past eight quotes its text no longer fits the page's width.
+// Elements that indent or narrow what they hold. Nested deeper than kMaxIndents, the outputs write
+// them as plain blocks: the office lays a deeper nesting out in a time that grows far faster than
+// its size (minutes for 200 tables), and past eight quotes its text no longer fits the page's
+// width. A stored text keeps them as the user nested them.
 bool Indents(GumboTag tag);
 constexpr int kMaxIndents = 8;
 

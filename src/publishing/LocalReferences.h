@@ -49,6 +49,8 @@ public:
     {
         Allowed files = DescriptionFiles();
         files.absentKept = true;
-        return HtmlSanitizer::Fragment(html, PicturePolicy(OwnedBy(files, idItem, kind)));
+        HtmlSanitizer::Policy policy = PicturePolicy(OwnedBy(files, idItem, kind));
+        policy.keepNesting = true;
+        return HtmlSanitizer::Fragment(html, policy);
     }
 };

@@ -41,6 +41,7 @@ HtmlSanitizer::Result JudgedDescription(const QString& text, SharedParseBudget* 
     // whatever the picture mode. Embedded pictures stay.
     HtmlSanitizer::Policy policy = LocalReferences::PicturePolicy({});
     policy.budget = budget;
+    policy.keepNesting = true;
     return HtmlSanitizer::Fragment(text, policy);
 }
 

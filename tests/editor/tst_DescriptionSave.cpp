@@ -1,6 +1,7 @@
 #include "FakeDescriptionForm.h"
 #include "FakeDescriptionWindows.h"
 #include "ModelFixture.h"
+#include "NestedShapes.h"
 #include "ScriptedPrompts.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
@@ -9,6 +10,7 @@
 #include "core/db/AdoConnection.h"
 #include "core/db/kvlDatabase.h"
 #include "core/KeyHelpers.h"
+#include "core/LeftOut.h"
 #include "core/services/ExplorerNode.h"
 #include "core/services/ExplorerNodes.h"
 #include "core/services/PropertyGrid.h"
@@ -23,6 +25,7 @@
 #include "platform/HtmlDocument.h"
 #include "platform/Settings.h"
 #include "publishing/HTMLTemplate.h"
+#include "publishing/LocalReferences.h"
 #include "publishing/PictureFolder.h"
 #include "publishing/Publication.h"
 
@@ -220,6 +223,9 @@ private slots:
     void choosingNotToStoreWritesNothing_data();
     void choosingNotToStoreWritesNothing();
     void asksAgainWhenTheSecondPassLeavesOutMore();
+    void keepsTheNestingAsMade_data();
+    void keepsTheNestingAsMade();
+    void nestingPastTheParserIsAsked();
     void refreshesTheWindowsOwnItem_data();
     void refreshesTheWindowsOwnItem();
     void failuresWriteNothing_data();
@@ -596,6 +602,48 @@ void tst_DescriptionSave::asksAgainWhenTheSecondPassLeavesOutMore()
     QCOMPARE(m_prompts.Messages()[1], m_prompts.Messages()[0]);
     QCOMPARE(Column("CONFIGURATION", "DESCRIPTION", "1").toString(), QString("<p>x</p>"));
     QCOMPARE(form.edit1.BodyInnerHTML(), QString("<p>x</p>"));
+}
+
+void tst_DescriptionSave::keepsTheNestingAsMade_data()
+{
+    NestedShapes::AddRows();
+}
+
+// Quotes, lists and tables are stored as deep as the user nested them, with nothing to ask, and
+// the pane and the window opened again show that nesting.
+void tst_DescriptionSave::keepsTheNestingAsMade()
+{
+    QFETCH(QString, open);
+    QFETCH(QString, close);
+    QFETCH(QString, tag);
+    QFETCH(int, levels);
+    FakeDescriptionForm& form =
+        Open(Title("Procedure", "30"), QString(), NestedShapes::Nested(open, close, levels), true);
+    QCOMPARE(DescriptionSave(form).SaveDescription(), 0L);
+    QCOMPARE(m_prompts.Messages(), QStringList());
+    const QString stored = Column("PROCEDURES", "DESCRIPTION", "30").toString();
+    QCOMPARE(NestedShapes::Depth(stored, tag), levels);
+    QVERIFY2(stored.contains("deepest"), qPrintable(stored));
+    QCOMPARE(NestedShapes::Depth(form.edit1.BodyInnerHTML(), tag), levels);
+    const HtmlSanitizer::Result reopened = LocalReferences::SanitizedDescription(stored, "30", 14);
+    QCOMPARE(reopened.html, stored);
+    QVERIFY(LeftOut::Of(reopened).IsEmpty());
+}
+
+// Nested past what the parser reads, a text is stored only as text, once the user agreed, and
+// the pane then shows that text.
+void tst_DescriptionSave::nestingPastTheParserIsAsked()
+{
+    const QString deep = NestedShapes::Nested("<blockquote>", "</blockquote>", HtmlDocument::kMaxNesting + 8);
+    FakeDescriptionForm& form = Open(Title("Configuration", "1"), "Eqpt1", deep, true);
+    m_prompts.Push(Prompts::Answer::Ok);
+    QCOMPARE(DescriptionSave(form).SaveDescription(), 0L);
+    QCOMPARE(m_prompts.Messages().size(), 1);
+    QVERIFY2(m_prompts.Messages()[0].contains("nested too deeply to be kept formatted"),
+             qPrintable(m_prompts.Messages()[0]));
+    const QString stored = Column("CONFIGURATION", "DESCRIPTION", "1").toString();
+    QVERIFY2(stored.startsWith("&lt;blockquote&gt;"), qPrintable(stored.left(80)));
+    QCOMPARE(form.edit1.BodyInnerHTML(), stored);
 }
 
 void tst_DescriptionSave::refreshesTheWindowsOwnItem_data()
