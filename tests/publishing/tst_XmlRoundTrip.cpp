@@ -2,6 +2,7 @@
 // but for its ids and the descriptions the import sanitizes; a file's history rows as the import
 // stores them.
 
+#include "NestedShapes.h"
 #include "PublicationFixture.h"
 #include "ScriptedPrompts.h"
 
@@ -10,6 +11,7 @@
 #include "model/PlanResults.h"
 #include "model/Procedure.h"
 #include "platform/HtmlSanitizer.h"
+#include "platform/HtmlSanitizerRules.h"
 #include "publishing/Publication.h"
 #include "publishing/XMLFile.h"
 #include "publishing/XmlImportCommand.h"
@@ -34,6 +36,8 @@ private slots:
     void picturesLeftOut();
     void deeplyNestedDescription_data();
     void deeplyNestedDescription();
+    void nestingKeptAsImported_data() { NestedShapes::AddRows(); }
+    void nestingKeptAsImported();
     void configurationDescription_data();
     void configurationDescription();
     void refusedStyleSheetLeftOut_data();
@@ -63,6 +67,8 @@ QByteArray Comparable(QByteArray bytes)
 // Every description of the database as the import stores it: sanitized.
 void SanitizeDescriptions()
 {
+    HtmlSanitizer::Policy imported;
+    imported.keepNesting = true;
     for (const auto& [table, column] : {std::pair{"CONFIGURATION", "DESCRIPTION"}, std::pair{"TESTPLAN", "DESCRIPTION"},
                                         std::pair{"SUBTEST", "DESCRIPTION"}, std::pair{"PROCEDURES", "DESCRIPTION"},
                                         std::pair{"PROCEDURES", "RESULT"}}) {
@@ -70,7 +76,7 @@ void SanitizeDescriptions()
         QList<std::pair<QVariant, QString>> rows;
         while (query.next()) {
             if (!query.value(1).isNull() && !query.value(1).toString().trimmed().isEmpty())
-                rows.append({query.value(0), HtmlSanitizer::Fragment(query.value(1).toString()).html});
+                rows.append({query.value(0), HtmlSanitizer::Fragment(query.value(1).toString(), imported).html});
         }
         for (const auto& [id, html] : rows)
             ModelFixture::Run(QString("UPDATE %1 SET %2 = ? WHERE ID = ?").arg(table, column), {html, id});
@@ -343,6 +349,49 @@ void tst_XmlRoundTrip::deeplyNestedDescription()
     publication.SetIdConfiguration(configuration);
     QCOMPARE(publication.EditTestPlan(plan, true), 0);
     QVERIFY(ReadFile(page).contains("Kvldeep"));
+}
+
+// Quotes, lists and tables nested past eight levels are imported as deep as the file nests them;
+// the office documents made of the plan still flatten them, as the office lays them out in time
+// only so.
+void tst_XmlRoundTrip::nestingKeptAsImported()
+{
+    QFETCH(QString, open);
+    QFETCH(QString, close);
+    QFETCH(QString, tag);
+    QFETCH(int, levels);
+    TestEnvironment env;
+    const QString exchange = env.Path("nested.xml");
+    ExportPlan(exchange, "UPDATE PROCEDURES SET DESCRIPTION = ? WHERE NAME = 'Echo a frame'",
+               NestedShapes::Nested(open, close, levels));
+    if (QTest::currentTestFailed())
+        return;
+    TestDatabase db("sqlite");
+    OpenEmpty(db);
+    XMLFile file;
+    file.SetFileName(exchange);
+    file.SetKeepName(true);
+    QCOMPARE(file.Import(), 0);
+    const QString stored =
+        ModelFixture::Scalar("SELECT DESCRIPTION FROM PROCEDURES WHERE NAME = 'Echo a frame'").toString();
+    QCOMPARE(NestedShapes::Depth(stored, tag), levels);
+
+    TestPlan plan;
+    QCOMPARE(plan.Find(file.ImportedTestPlanId()), 0);
+    const QString configuration =
+        ModelFixture::Scalar("SELECT ID_CONFIGURATION FROM TESTPLAN WHERE ID = ?", {plan.Id().toInt()}).toString();
+    plan.SetIdConfiguration(configuration);
+    Publication publication;
+    const QString office = env.Path("office.htm");
+    publication.SetWord(true);
+    publication.SetFileName(office);
+    publication.SetIdConfiguration(configuration);
+    QCOMPARE(publication.EditTestPlan(plan, true), 0);
+    const QString written = ReadFile(office);
+    QVERIFY2(written.contains("deepest"), qPrintable(written));
+    // The office lays nested lists out in time: they are written as nested.
+    const bool list = tag == "ul" || tag == "ol";
+    QCOMPARE(NestedShapes::Depth(written, tag), list ? levels : std::min(levels, HtmlSanitizerRules::kMaxIndents));
 }
 
 // A configuration the import creates takes the file's description, judged as every imported
