@@ -1,6 +1,7 @@
 #include "FakeEditorPanes.h"
 #include "MainWindowFixture.h"
 #include "ModelFixture.h"
+#include "NestedShapes.h"
 
 #include "core/ActiveEditor.h"
 #include "core/DecmdCommands.h"
@@ -124,6 +125,8 @@ private slots:
     void showsTheDescriptionAsJudged();
     void opening_tellsWhatTheViewLeavesOut_data();
     void opening_tellsWhatTheViewLeavesOut();
+    void opening_showsTheNestingStored_data() { NestedShapes::AddRows(); }
+    void opening_showsTheNestingStored();
     void saving_tellsWhatItLeavesOutFirst_data();
     void saving_tellsWhatItLeavesOutFirst();
     void saving_tellsBothPanesOnce();
@@ -497,6 +500,29 @@ void tst_frmDescription::opening_tellsWhatTheViewLeavesOut()
         QCOMPARE(now, QString("<p>Wirinh</p>"));
     if (QTest::currentDataTag() == QByteArray("a web page in a form"))
         QCOMPARE(now, QString("<p>Wirinh <a href=\"file:///srv/specs/req.pdf\">req</a></p>Go"));
+}
+
+// Quotes, lists and tables stored nested past eight levels open as deep as they are stored, with
+// nothing to tell, and a save after an edit keeps them so.
+void tst_frmDescription::opening_showsTheNestingStored()
+{
+    QFETCH(QString, open);
+    QFETCH(QString, close);
+    QFETCH(QString, tag);
+    QFETCH(int, levels);
+    Run("INSERT INTO SUBTEST (ID, NAME, DESCRIPTION) VALUES (40, 'Nested', ?)",
+        {NestedShapes::Nested(open, close, levels)});
+    frmDescription* form = Open("40");
+    QVERIFY(form);
+    QCOMPARE(m_fixture->Prompts.Messages(), QStringList());
+    QCOMPARE(NestedShapes::Depth(form->DHTMLEdit1()->BodyInnerHTML(), tag), levels);
+
+    Type(form->DHTMLEdit1(), "deepest", "deeper");
+    QCOMPARE(form->SaveDescription(), 0L);
+    QCOMPARE(m_fixture->Prompts.Messages(), QStringList());
+    const QString now = ModelFixture::Scalar("SELECT DESCRIPTION FROM SUBTEST WHERE ID = 40").toString();
+    QVERIFY2(now.contains("deeper"), qPrintable(now));
+    QCOMPARE(NestedShapes::Depth(now, tag), levels);
 }
 
 void tst_frmDescription::saving_tellsWhatItLeavesOutFirst_data()
