@@ -378,26 +378,40 @@ def read_from(folder, href):
     return "/".join(resolved) + rest
 
 
-def hyperlinked_portions(text):
-    """The text's portions that carry a link, in its tables too."""
-    parts = text.createEnumeration()
-    while parts.hasMoreElements():
-        part = parts.nextElement()
-        if part.supportsService("com.sun.star.text.TextTable"):
-            for cell in part.getCellNames():
-                yield from hyperlinked_portions(part.getCellByName(cell).getText())
-        elif part.supportsService("com.sun.star.text.Paragraph"):
-            portions = part.createEnumeration()
-            while portions.hasMoreElements():
-                portion = portions.nextElement()
-                if portion.HyperLinkURL:
-                    yield portion
+# Every quotation mark, straight or typographic: a field's reader may take any for the quote
+# that ends its argument.
+QUOTES = '"\u201c\u201d\u201e\u201f\u00ab\u00bb\uff02'
+# Those the office's Word reader ends an argument at (tried with each), written back by its Word
+# writer however they are escaped.
+WORD_FIELD_QUOTES = '"\u201c\u201d'
 
 
 def field_text(address):
     """An address as the office writes it into a link field, between quotes that nothing in it
     may end: a quote, a control, a backslash escaped as an address escapes them."""
-    return re.sub(r'["\\\x00-\x1f\x7f]', lambda found: "%%%02X" % ord(found.group(0)), address)
+    return re.sub('[\\\\\x00-\x1f\x7f%s]' % QUOTES,
+                  lambda found: urllib.parse.quote(found.group(0), safe=""), address)
+
+
+def has_credentials(href):
+    """A user name or password before the host ("http://user:pw@host/"): the office's import reads
+    such a link as no link at all."""
+    found = re.match(r"(?:[A-Za-z][A-Za-z0-9+.-]*:)?[/\\]{2}([^/\\?#]*)", href)
+    return bool(found) and "@" in found.group(1)
+
+
+def left_out(href, word):
+    """Whether a document of the format cannot link to the page's address: one holding a user's
+    credentials, one that is a query alone (the page's own address with another query, which the
+    office reads as a file of that name in Koravel's temp folder), and, in a Word document, a web
+    or mail address holding a quote the Word writer would end its field at."""
+    if has_credentials(href) or href.startswith("?"):
+        return True
+    # A relative address, a share and a drive's path are handed over as file addresses, whose
+    # escapes the writer keeps.
+    if not word or is_relative(href) or href[:1] in "/\\" or href.lower().startswith("file:"):
+        return False
+    return any(quote in urllib.parse.unquote(href) for quote in WORD_FIELD_QUOTES)
 
 
 def word_address(address, folder):
@@ -407,7 +421,8 @@ def word_address(address, folder):
     written, which the writer reads whole; None for an address the field cannot hold."""
     parsed = urllib.parse.urlsplit(address)
     if parsed.scheme.lower() != "file":
-        return None if "%22" in address.upper() else address
+        unescaped = urllib.parse.unquote(address)
+        return None if any(quote in unescaped for quote in WORD_FIELD_QUOTES) else address
     if not parsed.fragment or parsed.netloc or not folder:
         return address
     path = os.path.relpath(urllib.parse.unquote(parsed.path), folder)
@@ -416,13 +431,37 @@ def word_address(address, folder):
 
 def needs_care(href, word):
     """Whether the office would write the address into its field otherwise than the page has it."""
-    if field_text(href) != href:
+    if field_text(href) != href or left_out(href, word):
         return True
-    return word and ("%22" in href.upper() or (href.lower().startswith("file:") and "#" in href))
+    return word and href.lower().startswith("file:") and "#" in href
+
+
+def drop_link(portion):
+    """The link goes, its text stays."""
+    for name in ("HyperLinkURL", "HyperLinkTarget", "HyperLinkName"):
+        portion.setPropertyToDefault(name)
+
+
+def linked_text(text):
+    """The text's portions that carry a link or what is left of one (a target without an
+    address, where the import read the address as none), in its tables too."""
+    parts = text.createEnumeration()
+    while parts.hasMoreElements():
+        part = parts.nextElement()
+        if part.supportsService("com.sun.star.text.TextTable"):
+            for cell in part.getCellNames():
+                yield from linked_text(part.getCellByName(cell).getText())
+        elif part.supportsService("com.sun.star.text.Paragraph"):
+            portions = part.createEnumeration()
+            while portions.hasMoreElements():
+                portion = portions.nextElement()
+                if portion.HyperLinkURL or portion.HyperLinkTarget or portion.HyperLinkName:
+                    yield portion
 
 
 def write_links(document, page, links_from, written_to, word):
-    """Every link as the page has it, in a field the office writes safely.
+    """Every link as the page has it, in a field the office writes safely; the number of links
+    left out, their text kept, where the document cannot hold the page's address.
 
     The office's import reads a relative link from the page's folder in Koravel's temp folder,
     which is no place of the user's. An RTF document gets it as written, read from wherever the
@@ -431,16 +470,23 @@ def write_links(document, page, links_from, written_to, word):
     A target that is no frame name is left out: the office writes it into the field as it is."""
     addresses, targets = page_links(page)
     base = url(os.path.dirname(os.path.abspath(page)))
-    # By the address the office's import makes of each, a backslash read as a slash.
-    relative = {urllib.parse.unquote(read_from(base, href.replace("\\", "/"))): href
-                for href in addresses if is_relative(href)}
-    needed = relative or targets or any(needs_care(href, word) for href in addresses)
+    # By the address the office's import makes of each, backslashes read as slashes whether the
+    # import kept them or not.
+    def key(address):
+        return urllib.parse.unquote(address).replace("\\", "/")
+    relative = {key(read_from(base, href.replace("\\", "/"))): href for href in addresses if is_relative(href)}
+    queries = {urllib.parse.unquote(read_from(base, href)) for href in addresses if href.startswith("?")}
+    leaving = sum(1 for href in addresses if left_out(href, word))
+    needed = relative or targets or leaving or any(needs_care(href, word) for href in addresses)
     if not needed:
-        return
+        return 0
     folder = url(links_from).rstrip("/") + "/" if links_from else ""
-    for portion in hyperlinked_portions(document.getText()):
+    for portion in linked_text(document.getText()):
         link = portion.HyperLinkURL
-        written = relative.get(urllib.parse.unquote(link))
+        if not link or urllib.parse.unquote(link) in queries:
+            drop_link(portion)
+            continue
+        written = relative.get(key(link))
         address = link
         if written is not None:
             # A backslash read as a browser reads it on a page of files.
@@ -451,14 +497,13 @@ def write_links(document, page, links_from, written_to, word):
         if word:
             address = word_address(address, os.path.dirname(written_to))
         if address is None:
-            # The link goes, its text stays.
-            for name in ("HyperLinkURL", "HyperLinkTarget", "HyperLinkName"):
-                portion.setPropertyToDefault(name)
+            drop_link(portion)
             continue
         if address != link:
             portion.HyperLinkURL = address
         if not FRAME_NAME.match(portion.HyperLinkTarget or ""):
             portion.HyperLinkTarget = ""
+    return leaving
 
 
 def level_format(levels):
@@ -538,11 +583,15 @@ def convert(arguments):
     try:
         document = open_document(office, arguments.html, arguments.template, arguments.toc)
         try:
-            write_links(document, arguments.html, arguments.links_from, arguments.document, arguments.format == "doc")
+            links_left_out = write_links(document, arguments.html, arguments.links_from, arguments.document,
+                                         arguments.format == "doc")
             embed_pictures(office, document)
             if arguments.toc:
                 insert_table_of_contents(document)
             store(document, arguments.document, arguments.format == "doc")
+            if links_left_out:
+                # Read by Koravel, which tells the user.
+                sys.stderr.write("links left out: %d\n" % links_left_out)
         finally:
             discard(document)
     finally:

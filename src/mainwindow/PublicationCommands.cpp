@@ -134,7 +134,16 @@ void PublicationCommands::ExportWordDocument(const QString& extension)
             throw KvlError(0, publication.ErrorDescription());
         run.Progress(100);
         run.End();
-        Tell(QStringLiteral("The word generation is realized successfully."), Prompts::Icon::Information);
+        QString told = QStringLiteral("The word generation is realized successfully.");
+        const int linksLeftOut = publication.LinksLeftOut();
+        if (linksLeftOut == 1)
+            told += QStringLiteral("\n1 link was left out, its text kept: the document cannot hold its address.");
+        else if (linksLeftOut > 1)
+            told += QStringLiteral(
+                        "\n%1 links were left out, their text kept: the document cannot hold their "
+                        "addresses.")
+                        .arg(linksLeftOut);
+        Tell(told, Prompts::Icon::Information);
     } catch (const std::exception& error) {
         run.End();
         const auto* raised = dynamic_cast<const KvlError*>(&error);

@@ -325,6 +325,14 @@ QString LinkAddress(const QString& address, int* mailFieldsLeftOut)
         return address.isNull() ? QStringLiteral("") : address;
     QString path = address;
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!drive) {
+        // Read as NamesOnePlace reads it: three slashes lead a local path, two or more than three a
+        // share (QUrl would make the root of either).
+        qsizetype slashes = 0;
+        while (slashes < path.size() && path[slashes] == QLatin1Char('/'))
+            ++slashes;
+        path = (slashes == 3 ? QStringLiteral("/") : QStringLiteral("//")) + path.mid(slashes);
+    }
     const QUrl url = QUrl::fromLocalFile(drive ? QLatin1Char('/') + path : path);
     return url.isValid() ? url.toString(QUrl::FullyEncoded) : QString();
 }

@@ -160,6 +160,17 @@ OfficeDocument::Outcome ReadFailure(const QByteArray& errors, int exitCode)
     return {OfficeDocument::kFailed, reason};
 }
 
+// "links left out: <n>", which the script writes when it finished without them.
+int LinksLeftOut(const QByteArray& errors)
+{
+    static const QByteArray kLine = QByteArrayLiteral("links left out: ");
+    for (const QByteArray& line : errors.split('\n')) {
+        if (line.startsWith(kLine))
+            return std::max(line.mid(kLine.size()).trimmed().toInt(), 0);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int OfficeDocument::TimeOutMs(qint64 htmlBytes, qint64 templateBytes)
@@ -252,6 +263,8 @@ OfficeDocument::Outcome OfficeDocument::Write(const Request& request, const QStr
             outcome = ReadFailure(run.errors, run.exitCode);
         else
             outcome = Place(document, request.target);
+        if (outcome.Done())
+            outcome.linksLeftOut = LinksLeftOut(run.errors);
         outcome.officeMs = clock.elapsed();
         return outcome;
     }

@@ -27,6 +27,8 @@ public:
         long number = 0;  // 0 done, else the error number to log
         QString reason;
         qint64 officeMs = 0;  // how long the script and its office ran
+        // Links whose address the document cannot hold: left out, their text kept.
+        int linksLeftOut = 0;
         bool Done() const { return number == 0; }
     };
 

@@ -69,6 +69,8 @@ public:
     QString ErrorDescription() const { return m_lastError; }
     // How long the office ran in the last ConvertWord; the rest of its time is Koravel's own.
     qint64 OfficeMs() const { return m_officeMs; }
+    // Links the last ConvertWord left out, their text kept: the document cannot hold their address.
+    int LinksLeftOut() const { return m_linksLeftOut; }
     // The daily history of the plan IdTestPlan under IdConfiguration as one series (a
     // HistorySeries code) titled sTitle: a page with its bar chart in FileName (mblnHTML), or a
     // workbook with its column chart in the temp folder, opened with the desktop's program.
@@ -151,5 +153,6 @@ private:
     QString m_tableOfContentsText;
     QString m_lastError;
     qint64 m_officeMs = 0;
+    int m_linksLeftOut = 0;
     std::unique_ptr<Generation> m_generation;
 };

@@ -40,6 +40,7 @@ long Publication::ConvertWord(const QString& strExtension, const QString& strFil
 {
     m_lastError.clear();
     m_officeMs = 0;
+    m_linksLeftOut = 0;
     try {
         OfficeDocument::Request request;
         request.html = m_fileName;
@@ -53,6 +54,7 @@ long Publication::ConvertWord(const QString& strExtension, const QString& strFil
         request.target = strFileDoc;
         const OfficeDocument::Outcome outcome = OfficeDocument::Write(request, gTempPath);
         m_officeMs = outcome.officeMs;
+        m_linksLeftOut = outcome.linksLeftOut;
         if (!outcome.Done())
             throw KvlError(outcome.number, outcome.reason);
         gProgressBar().SetValue(90);

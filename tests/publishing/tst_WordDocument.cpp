@@ -710,19 +710,39 @@ void tst_WordDocument::links()
     const QString rtf = Target("links.rtf");
     const QString doc = Target("links.doc");
     QCOMPARE(publication->ConvertWord("rtf", rtf), 0);
+    const int rtfLeftOut = publication->LinksLeftOut();
     QCOMPARE(publication->ConvertWord("doc", doc), 0);
-    QStringList expected;
-    for (const LinkAddresses::Address& address : LinkAddresses::Kept())
-        expected << Whole(address.kept, m_out.path());
-    // In the table and after it.
-    expected += expected;
+    const int docLeftOut = publication->LinksLeftOut();
     const QHash<QString, QStringList> links = ReadLinks({rtf, doc});
     for (const QString& document : {rtf, doc}) {
+        const bool word = document == doc;
+        QStringList expected;
+        int leftOut = 0;
+        for (const LinkAddresses::Address& address : LinkAddresses::Kept()) {
+            if (address.linkedBy == LinkAddresses::Documents::Neither ||
+                (word && address.linkedBy == LinkAddresses::Documents::RtfOnly)) {
+                ++leftOut;
+                continue;
+            }
+            // A relative address's backslashes, as a browser reads them on a page of files.
+            QString kept = address.kept;
+            if (QUrl(kept).isRelative() && !kept.startsWith('#'))
+                kept.replace('\\', '/');
+            expected << Whole(kept, m_out.path());
+        }
+        // In the table and after it.
+        expected += expected;
         QStringList read = links.value(document);
         // The table of contents' own links to its headings.
         read.removeIf([](const QString& link) { return link.startsWith("#__RefHeading"); });
         QCOMPARE(read, expected);
+        // Each link left out is told of.
+        QCOMPARE(word ? docLeftOut : rtfLeftOut, 2 * leftOut);
     }
+    // Their text stays.
+    const QHash<QString, QString> texts = ReadBack({rtf, doc});
+    for (const QString& document : {rtf, doc})
+        QVERIFY(texts.value(document).contains("web page with a user and password"));
 }
 
 // A page whose links hold what the office would write into its link fields as it stands (a

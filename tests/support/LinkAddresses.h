@@ -7,22 +7,50 @@
 
 #include <QList>
 #include <QString>
+#include <QUrl>
 
 namespace LinkAddresses {
+
+// The word-processor documents that can link to a kept address; the others leave the link out,
+// its text kept, and count it.
+enum class Documents { Both, RtfOnly, Neither };
 
 struct Address
 {
     const char* kind;
     QString typed;
     QString kept;
+    Documents linkedBy = Documents::Both;
 };
+
+// Every quotation mark, as typed and as escaped, and what a link field of the Word writer takes for
+// the end of its address (straight and curly double quotes).
+struct Quote
+{
+    const char* name;
+    const char* escapedName;
+    QString mark;
+    bool endsWordField;
+};
+
+inline QList<Quote> Quotes()
+{
+    return {
+        {"web page, left double quote", "web page, left double quote escaped", QStringLiteral("\u201C"), true},
+        {"web page, right double quote", "web page, right double quote escaped", QStringLiteral("\u201D"), true},
+        {"web page, low double quote", "web page, low double quote escaped", QStringLiteral("\u201E"), false},
+        {"web page, reversed double quote", "web page, reversed double quote escaped", QStringLiteral("\u201F"), false},
+        {"web page, left guillemet", "web page, left guillemet escaped", QStringLiteral("\u00AB"), false},
+        {"web page, right guillemet", "web page, right guillemet escaped", QStringLiteral("\u00BB"), false},
+        {"web page, fullwidth quote", "web page, fullwidth quote escaped", QStringLiteral("\uFF02"), false}};
+}
 
 inline QList<Address> Kept()
 {
     const auto same = [](const char* kind, const char* address) {
         return Address{kind, QString::fromUtf8(address), QString::fromUtf8(address)};
     };
-    return {
+    QList<Address> addresses{
         same("web page", "http://example.com/a?b=1&c=2"),
         same("secure web page", "https://example.com/"),
         same("mail", "mailto:qa@example.com"),
@@ -49,7 +77,34 @@ inline QList<Address> Kept()
          "file://server/share/my%20plan%20%232%20100%25.xls"},
         {"drive", "C:\\specs\\req.doc", "file:///C:/specs/req.doc"},
         {"drive with slashes", "d:/specs/req.doc", "file:///d:/specs/req.doc"},
+        {"share, three backslashes", "\\\\\\server\\share\\plan.xls", "file:///server/share/plan.xls"},
+        {"share, four backslashes", "\\\\\\\\server\\share\\plan.xls", "file://server/share/plan.xls"},
+        same("relative, dot and backslash", ".\\name.doc"),
+        {"web page with a user and password", "http://user:pw@example.com/a", "http://user:pw@example.com/a",
+         Documents::Neither},
+        {"query alone", "?x=1", "?x=1", Documents::Neither},
+        // Pasted from a word processor: quotes around what a Word field would read as its switches.
+        {"web page, a quote and a tip", "http://x.invalid/a\u201D \\o \u201Ctip",
+         "http://x.invalid/a\u201D \\o \u201Ctip", Documents::RtfOnly},
+        {"web page, a quote and a second field", "http://x.invalid/\u201D HYPERLINK \u201Chttp://y.invalid/",
+         "http://x.invalid/\u201D HYPERLINK \u201Chttp://y.invalid/", Documents::RtfOnly},
+        {"web page, a backslash before its quotes", "http://x.invalid/a\\\u201D \\t \\\u201C_top",
+         "http://x.invalid/a\\\u201D \\t \\\u201C_top", Documents::RtfOnly},
+        {"mail, quotes in its subject", "mailto:qa@example.com?subject=\u201CPlan\u201D \\l \u201Cx\u201D",
+         "mailto:qa@example.com?subject=\u201CPlan\u201D \\l \u201Cx\u201D", Documents::RtfOnly},
+        same("relative, quotes in its name", "specs/\u201Creq\u201D \\l \u201Cx.doc"),
+        same("file, quotes in its name", "file:///srv/\u201Creq\u201D \\l \u201Cx.doc"),
     };
+    for (const Quote& quote : Quotes()) {
+        const Documents linkedBy = quote.endsWordField ? Documents::RtfOnly : Documents::Both;
+        const QString escaped = QString::fromLatin1(QUrl::toPercentEncoding(quote.mark));
+        for (const bool escape : {false, true}) {
+            const QString mark = escape ? escaped : quote.mark;
+            const QString address = "http://x.invalid/a" + mark + " \\l " + mark + "bm";
+            addresses.append({escape ? quote.escapedName : quote.name, address, address, linkedBy});
+        }
+    }
+    return addresses;
 }
 
 // As typed; none is kept.
