@@ -88,6 +88,8 @@ private slots:
     void word_data();
     void word();
     void officeDocuments();
+    void linksLeftOutTold_data();
+    void linksLeftOutTold();
 };
 
 void tst_PublicationCommands::selection_data()
@@ -404,6 +406,45 @@ void tst_PublicationCommands::officeDocuments()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"plan.doc", "plan.rtf"}));
     QVERIFY(Bytes(dir.filePath("plan.doc")).startsWith(kOle2));
     QVERIFY(Bytes(dir.filePath("plan.rtf")).startsWith("{\\rtf"));
+}
+
+void tst_PublicationCommands::linksLeftOutTold_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("links");
+    QTest::addColumn<QString>("told");
+    // A Word link field ends its address at a typographic quote; an RTF one does not.
+    const QString quoted = "<A href=\"http://x.invalid/a\u201D \\o \u201Ctip\">tip</A>";
+    const QString plain = "<A href=\"http://example.com/\">page</A>";
+    QTest::newRow("doc, links it holds") << "mnuExportWord" << plain << kWordSucceeded;
+    QTest::newRow("doc, one it cannot hold")
+        << "mnuExportWord" << plain + quoted
+        << kWordSucceeded + "\n1 link was left out, its text kept: the document cannot hold its address.";
+    QTest::newRow("doc, two it cannot hold")
+        << "mnuExportWord" << quoted + plain + quoted
+        << kWordSucceeded + "\n2 links were left out, their text kept: the document cannot hold their addresses.";
+    QTest::newRow("rtf holds them") << "mnuExportRTF" << quoted + plain + quoted << kWordSucceeded;
+}
+
+// The message of a finished export counts the links the document could not hold.
+void tst_PublicationCommands::linksLeftOutTold()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, links);
+    QFETCH(QString, told);
+    if (QStandardPaths::findExecutable("soffice").isEmpty())
+        QSKIP("LibreOffice is not installed: scripts/install-deps.sh installs it.");
+    if (qEnvironmentVariableIsEmpty("KORAVEL_OFFICE_TESTS"))
+        QSKIP("Runs under the libreoffice label: ctest -L libreoffice.");
+    CommandWindow window;
+    QVERIFY2(window.Open(), qPrintable(window.fixture.Error()));
+    ModelFixture::Run("UPDATE TESTPLAN SET DESCRIPTION = ?", {"<P>Links: " + links + "</P>"});
+    window.Select(kProcedure);
+    QTemporaryDir dir;
+    window.fixture.Prompts.Push(dir.filePath("plan"));
+    window.Run(command);
+    QCOMPARE(window.Messages(), QStringList{told});
+    QCOMPARE(window.Last().icon, Prompts::Icon::Information);
 }
 
 QTEST_MAIN(tst_PublicationCommands)
