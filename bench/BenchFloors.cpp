@@ -7,10 +7,14 @@
 #include "platform/KvlError.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <algorithm>
 
 namespace BenchFloors {
 
@@ -256,6 +260,17 @@ qint64 PlanLinks(const QString& planId)
 qint64 ItemRow(const QString& table, const QString& id)
 {
     return ReadAll(QStringLiteral("SELECT * FROM %1 WHERE ID = ?").arg(table), {id.toInt()});
+}
+
+void WriteFiles(const QString& folder, const QList<qint64>& sizes)
+{
+    const QByteArray bytes(sizes.isEmpty() ? 0 : *std::max_element(sizes.begin(), sizes.end()), 'x');
+    for (qsizetype i = 0; i < sizes.size(); ++i) {
+        QFile file(QDir(folder).filePath(QString::number(i) + QStringLiteral(".htm")));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+            file.write(bytes.constData(), sizes[i]) != sizes[i])
+            throw KvlError(QStringLiteral("%1 could not be written").arg(file.fileName()));
+    }
 }
 
 }  // namespace BenchFloors

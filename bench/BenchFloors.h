@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // What the engine itself needs for the rows a figure handles: one plain query reading them, every
@@ -51,5 +52,8 @@ struct PublicationRows
     qint64 results = 0;
 };
 PublicationRows PlanPublication(const QString& planId, const QString& configurationId);
+// The writes of a publication: a file of each size in `folder`, opened, written once and closed,
+// as a page is. Raises KvlError when one cannot be written.
+void WriteFiles(const QString& folder, const QList<qint64>& sizes);
 
 }  // namespace BenchFloors

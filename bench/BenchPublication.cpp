@@ -82,18 +82,6 @@ QList<qint64> FileSizes(const QString& folder)
     return sizes;
 }
 
-// The floor's writes: a file of each size, opened, written once and closed, as a page is.
-void WriteFiles(const QString& folder, const QList<qint64>& sizes)
-{
-    const QByteArray bytes(sizes.isEmpty() ? 0 : *std::max_element(sizes.begin(), sizes.end()), 'x');
-    for (qsizetype i = 0; i < sizes.size(); ++i) {
-        QFile file(QDir(folder).filePath(QString::number(i) + QStringLiteral(".htm")));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-            file.write(bytes.constData(), sizes[i]) != sizes[i])
-            throw KvlError(QStringLiteral("%1 could not be written").arg(file.fileName()));
-    }
-}
-
 qsizetype Count(const QString& page, const char* text)
 {
     return page.count(QLatin1String(text));
@@ -123,7 +111,7 @@ QList<BenchFigure> BenchRun::PublicationFigures()
         return BenchClock::MedianMs(m_runs, fresh,
                                     [&] {
                                         rows = BenchFloors::PlanPublication(m_bigPlanId, kConfiguration);
-                                        WriteFiles(folder->path(), sizes);
+                                        BenchFloors::WriteFiles(folder->path(), sizes);
                                     }) /
                1000;
     };

@@ -74,6 +74,8 @@ QList<BenchFigure> BenchRun::Figures()
         publication = PublicationFigures();
     if (Wanted(QStringLiteral("35")))
         publication << WordFigures();
+    if (Wanted(QStringLiteral("P37")))
+        publication << RefusedPublicationFigures();
     // Measured while the big plan has its 10,000 occurrences, before figures 4 and 5 change it.
     QList<BenchFigure> preview;
     if (Wanted(QStringLiteral("30")))

@@ -19,7 +19,17 @@ public:
     // the tree the others start from.
     BenchRun(const BenchShape& shape, const QString& bigPlanId, int runs, const QStringList& only = {});
 
+    // The database file the figures run on, for those that run a part in a process of its own.
+    void SetDatabase(const QString& engine, const QString& file)
+    {
+        m_engine = engine;
+        m_databaseFile = file;
+    }
+
     QList<BenchFigure> Figures();
+    // The child process of figure P37: publishes the plan as one document in `file` and prints its
+    // time in seconds and its peak memory in megabytes. 0 when it was published.
+    static int PublishInChild(const QString& planId, const QString& file);
     // What went wrong: a failed operation or a count that does not match.
     QStringList Failures() const { return m_failures; }
 
@@ -58,6 +68,8 @@ private:
     BenchFigure BackUpFigure();
     // The big plan published as one document and as a framed site.
     QList<BenchFigure> PublicationFigures();
+    // A plan of refused descriptions as one document: its time and its peak memory.
+    QList<BenchFigure> RefusedPublicationFigures();
     // The big plan exported as an RTF document by LibreOffice.
     QList<BenchFigure> WordFigures();
     // The section templates of the publication figures, which show every description.
@@ -78,6 +90,8 @@ private:
     QString m_bigPlanId;
     int m_runs;
     QStringList m_only;
+    QString m_engine;
+    QString m_databaseFile;
     double m_memoryBefore = 0;
     QStringList m_failures;
 };

@@ -163,6 +163,7 @@ bool RunEngine(const BenchShape& shape, const QString& engine, int runs, const Q
         return false;
     }
     BenchRun run(shape, BenchGenerator::BigPlanId(), runs, only);
+    run.SetDatabase(engine, file);
     report.Add(engine, run.Figures());
     for (const QString& failure : run.Failures())
         report.Fail(engine, failure);
@@ -193,6 +194,9 @@ int main(int argc, char* argv[])
                       QStringLiteral("Comma-separated figures to measure, e.g. 4,R19 (1, 2 and 7 always)."),
                       QStringLiteral("figures")});
     parser.addOption({QStringLiteral("generate"), QStringLiteral("Only write the database (used internally).")});
+    parser.addOption({QStringLiteral("publish"), QStringLiteral("Only publish a test plan (used internally)."),
+                      QStringLiteral("plan")});
+    parser.addOption({QStringLiteral("output"), QStringLiteral("The page --publish writes."), QStringLiteral("file")});
     parser.addOption({QStringLiteral("database"), QStringLiteral("The SQLite file to write."), QStringLiteral("file")});
     parser.process(app);
 
@@ -206,6 +210,15 @@ int main(int argc, char* argv[])
     TestEnvironment environment;
     if (parser.isSet(QStringLiteral("generate")))
         return Generate(shape, engines.value(0), parser.value(QStringLiteral("database")));
+    if (parser.isSet(QStringLiteral("publish"))) {
+        QString error;
+        if (!BenchDatabase::Open(engines.value(0), parser.value(QStringLiteral("database")), false, error)) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(engines.value(0)), qPrintable(error));
+            return 1;
+        }
+        return BenchRun::PublishInChild(parser.value(QStringLiteral("publish")),
+                                        parser.value(QStringLiteral("output")));
+    }
 
     const int runs = std::max(1, parser.value(QStringLiteral("runs")).toInt());
     const QStringList only = parser.value(QStringLiteral("figures")).split(QLatin1Char(','), Qt::SkipEmptyParts);
