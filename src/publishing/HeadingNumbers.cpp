@@ -48,7 +48,30 @@ NumberedHeadings NumerateHeaders(const QString& html)
     return NumerateHeaders(HtmlDocument(html));
 }
 
-NumberedHeadings NumerateHeaders(const HtmlDocument& document)
+void NumberedHeadings::InsertInto(QString& page) const
+{
+    qsizetype added = 0;
+    for (const auto& number : numbers)
+        added += number.second;
+    if (added == 0)
+        return;
+    qsizetype end = page.size();
+    page.resize(end + added);
+    QChar* data = page.data();
+    // From the last number back, each stretch of the page moves once.
+    qsizetype target = page.size();
+    for (qsizetype i = numbers.size() - 1; i >= 0; --i) {
+        const qsizetype at = numbers[i].first;
+        const qsizetype tail = end - at;
+        target -= tail;
+        std::copy_backward(data + at, data + end, data + target + tail);
+        target -= m_texts[i].size();
+        std::copy(m_texts[i].cbegin(), m_texts[i].cend(), data + target);
+        end = at;
+    }
+}
+
+NumberedHeadings NumerateHeaders(const HtmlDocument& document, bool withHtml)
 {
     const QString& html = document.Source();
     struct Heading
@@ -71,7 +94,8 @@ NumberedHeadings NumerateHeaders(const HtmlDocument& document)
     const QLatin1String open("<blockquote>");
     const QLatin1String close("</blockquote>");
     NumberedHeadings result;
-    result.html.reserve(html.size() + headings.size() * 8);
+    if (withHtml)
+        result.html.reserve(html.size() + headings.size() * 8);
     std::array<int, kDeepestLevel> counters{};
     int previousLevel = 1;
     qsizetype copied = 0;
@@ -93,11 +117,16 @@ NumberedHeadings NumerateHeaders(const HtmlDocument& document)
                                   QLatin1String("<BR>\r\n") + Repeated(close, n);
         previousLevel = n;
 
-        result.html.append(QStringView(html).mid(copied, heading.contentStart - copied));
-        result.html.append(number + QLatin1Char(' '));
-        result.numbers.append({heading.contentStart, number.size() + 1});
+        number += QLatin1Char(' ');
+        if (withHtml) {
+            result.html.append(QStringView(html).mid(copied, heading.contentStart - copied));
+            result.html.append(number);
+        }
+        result.numbers.append({heading.contentStart, number.size()});
+        result.m_texts.append(number);
         copied = heading.contentStart;
     }
-    result.html.append(QStringView(html).mid(copied));
+    if (withHtml)
+        result.html.append(QStringView(html).mid(copied));
     return result;
 }

@@ -14,6 +14,8 @@
 
 #include <QRegularExpression>
 
+#include <optional>
+
 namespace FP = FieldPlaceholders;
 
 namespace {
@@ -248,8 +250,14 @@ long Publication::NumerateHeaders()
     try {
         // One parse of the page serves the numbers and the placeholders of the table of contents:
         // a number goes in after a heading's start tag, where it changes no tag of the page.
-        const HtmlDocument parsed(generation.page);
-        NumberedHeadings numbered = ::NumerateHeaders(parsed);
+        // The parse goes before the numbers go in, so that the page is numbered in place rather
+        // than copied whole.
+        std::optional<HtmlDocument> parsed(std::in_place, generation.page);
+        NumberedHeadings numbered = ::NumerateHeaders(*parsed, false);
+        const QList<FP::PlaceholderSpan> spans = FP::FieldSpans(*parsed, QStringLiteral("TESTPLANTOC"));
+        parsed.reset();
+        QString& page = generation.page;
+        numbered.InsertInto(page);
         QString contents = numbered.tableOfContents;
         const TestPlan& plan = generation.Plan(m_idTestPlan);
         if (!plan.Id().isEmpty())
@@ -261,15 +269,12 @@ long Publication::NumerateHeaders()
         // Any placeholder of the table of contents, by the placeholder rule, from the last.
         const QString bookmark = QStringLiteral("<a name=\"TableofContent\" >&nbsp;<a>");
         const QString markup = FP::HtmlMarkup(m_word ? bookmark : contents);
-        const QList<FP::PlaceholderSpan> spans = FP::FieldSpans(parsed, QStringLiteral("TESTPLANTOC"));
-        QString& page = numbered.html;
         for (auto span = spans.crbegin(); span != spans.crend(); ++span) {
             const qsizetype at = numbered.Moved(span->start);
             if (QStringView(page).sliced(at, span->length) != markup)
                 m_tableOfContents = true;
             page.replace(at, span->length, markup);
         }
-        generation.page = std::move(page);
         return 0;
     } catch (const std::exception& error) {
         LogError(QStringLiteral("Error_NumerateHeaders: "), error);

@@ -105,7 +105,16 @@ QString Publication::Generation::Description(const QString& stored, const QStrin
     policy.leaveOutHidden = leaveOutHidden;
     policy.budget = &m_parses;
     QString shown = HtmlSanitizer::Fragment(html, policy).html;
-    m_descriptions.insert(key, {stored, shown});
+    // One judged again costs a parse at most, and a refused one only its hash.
+    const qsizetype chars = stored.size() + shown.size();
+    if (known != m_descriptions.constEnd())
+        m_keptDescriptionChars -= known->first.size() + known->second.size();
+    if (m_keptDescriptionChars + chars <= kKeptDescriptionChars) {
+        m_descriptions.insert(key, {stored, shown});
+        m_keptDescriptionChars += chars;
+    } else if (known != m_descriptions.constEnd()) {
+        m_descriptions.remove(key);
+    }
     return shown;
 }
 

@@ -88,8 +88,11 @@ private:
     // What the descriptions' parses may take together: those the rule refuses cost a publication
     // no more than their sizes allow, however many a shared database holds.
     SharedParseBudget m_parses{SharedParseBudget::Growing{}};
-    // "kind/id" -> the text read and what it showed.
+    // "kind/id" -> the text read and what it showed. Kept up to kKeptDescriptionChars in all: a
+    // plan of huge descriptions would otherwise hold each twice more beside the page.
     QHash<QString, std::pair<QString, QString>> m_descriptions;
+    static constexpr qsizetype kKeptDescriptionChars = 8 * 1024 * 1024;
+    qsizetype m_keptDescriptionChars = 0;
 };
 
 // Makes the generation of the outermost public call and drops it when that call ends.

@@ -125,6 +125,10 @@ private slots:
         const NumberedHeadings result = NumerateHeaders(html);
         QCOMPARE(result.html, numbered);
         QCOMPARE(result.tableOfContents, toc);
+        // The numbers put in place, as the document generator puts them, give the same page.
+        QString inPlace = html;
+        NumerateHeaders(HtmlDocument(html), false).InsertInto(inPlace);
+        QCOMPARE(inPlace, numbered);
     }
 
     // The table-of-contents placeholders found in the parse of the page as written and moved
@@ -169,6 +173,8 @@ private slots:
         const NumberedHeadings result = NumerateHeaders(html);
         QCOMPARE(result.html, expected);
         QVERIFY(result.tableOfContents.endsWith(" 3000 T<BR>\r\n</blockquote>"));
+        NumerateHeaders(HtmlDocument(html), false).InsertInto(html);
+        QCOMPARE(html, expected);
     }
 };
 
