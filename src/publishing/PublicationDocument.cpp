@@ -104,6 +104,10 @@ long Publication::EditTestPlan(TestPlan& objTestPlan, bool blnWithSubTest)
         if (generation.procedurePageBreak)
             DropTrailingPageBreak();
         generation.page += QStringLiteral("</BODY></HTML>") + kPageLine;
+        // The page holds every description now: a plan of huge ones would keep them all a second
+        // time while the page is parsed and written. A site goes on to show them on its pages.
+        if (scope.Owns())
+            generation.Release();
         if (NumerateHeaders() != 0)
             throw StepFailed(QStringLiteral("Numbering the headings"));
         WritePageFile(true);

@@ -103,6 +103,8 @@ public:
     ~GenerationScope();
     GenerationScope(const GenerationScope&) = delete;
     GenerationScope& operator=(const GenerationScope&) = delete;
+    // Whether the generation ends with this call, so that nothing after it reads from it.
+    bool Owns() const { return m_owner; }
 
 private:
     Publication& m_publication;

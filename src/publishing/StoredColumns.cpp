@@ -64,3 +64,12 @@ void DescriptionColumns::Prefetch(const SubTreeRows& rows)
     procedureDescriptions.Prefetch(procedures);
     expectedResults.Prefetch(procedures);
 }
+
+void DescriptionColumns::Release()
+{
+    planDescriptions.Release();
+    configurationDescriptions.Release();
+    subTestDescriptions.Release();
+    procedureDescriptions.Release();
+    expectedResults.Release();
+}

@@ -25,6 +25,8 @@ public:
     std::optional<QVariant> Value(const QString& id);
     // Each value looked up, its pictures resolved when a resolver is set.
     FieldPlaceholders::DescriptionLookup Lookup();
+    // Lets go of the values read; one asked for later is read again.
+    void Release() { m_values.clear(); }
     // Points the pictures of each description looked up at the files of the item's own pictures.
     using PictureResolver = std::function<void(QString& html, const QString& id)>;
     void SetPictures(PictureResolver resolve) { m_pictures = std::move(resolve); }
@@ -43,6 +45,8 @@ struct DescriptionColumns
 {
     // Reads the columns of every sub-test and procedure that `rows` holds. Raises KvlError.
     void Prefetch(const SubTreeRows& rows);
+    // Lets go of every value read, once the pages that show them are made.
+    void Release();
 
     StoredColumns planDescriptions{QStringLiteral("TESTPLAN"), QStringLiteral("DESCRIPTION")};
     StoredColumns configurationDescriptions{QStringLiteral("CONFIGURATION"), QStringLiteral("DESCRIPTION")};
