@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -126,22 +127,48 @@ QString WithReferences(const QString& html, const QByteArray& charset)
     return result;
 }
 
-QByteArray Encode(const QString& html, const QByteArray& charset, bool declared)
+// The page in a charset other than Unicode's, every character it lacks as a reference.
+QByteArray EncodeWithReferences(const QString& html, const QByteArray& charset)
+{
+    QStringEncoder encoder(charset.constData());
+    QByteArray bytes = encoder.encode(html);
+    if (encoder.hasError())
+        bytes = QStringEncoder(charset.constData()).encode(WithReferences(html, charset));
+    return bytes;
+}
+
+// How much of a page in a Unicode charset is encoded at a time: a page of hundreds of megabytes
+// is not held a second time as bytes.
+constexpr qsizetype kEncodedPiece = 1024 * 1024;
+
+// Writes the page's bytes; false when the file takes them not all. A Unicode charset encodes every
+// character, and one encoder carries a pair of surrogates split between two pieces; any other
+// charset is encoded whole, as it may have to start again with references.
+bool WriteEncoded(QIODevice& file, const QString& html, const QByteArray& charset, bool declared)
 {
     const std::optional<QStringConverter::Encoding> builtIn = QStringConverter::encodingForName(charset.constData());
-    const bool unicode = builtIn && *builtIn != QStringConverter::Latin1 && *builtIn != QStringConverter::System;
+    if (!builtIn || *builtIn == QStringConverter::Latin1 || *builtIn == QStringConverter::System) {
+        const QByteArray bytes = EncodeWithReferences(html, charset);
+        return file.write(bytes) == bytes.size();
+    }
     // Without a META line only a byte-order mark tells a browser the page is Unicode; pure ASCII
     // in UTF-8 reads the same in any charset and needs none.
-    const bool mark = !declared && unicode;
-    const bool utf8 = builtIn == QStringConverter::Utf8;
-    const auto flags = mark && !utf8 ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default;
+    const bool utf8 = *builtIn == QStringConverter::Utf8;
+    const auto flags = !declared && !utf8 ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default;
+    if (!declared && utf8 && std::any_of(html.cbegin(), html.cend(), [](QChar c) { return c.unicode() >= 0x80; })) {
+        if (file.write("\xEF\xBB\xBF", 3) != 3)
+            return false;
+    }
     QStringEncoder encoder(charset.constData(), flags);
-    QByteArray bytes = encoder.encode(html);
-    if (encoder.hasError() && !unicode)
-        bytes = QStringEncoder(charset.constData()).encode(WithReferences(html, charset));
-    if (mark && utf8 && bytes.size() != html.size())
-        bytes.prepend("\xEF\xBB\xBF");
-    return bytes;
+    // At least once: an empty page in UTF-16 or UTF-32 still gets its byte-order mark.
+    qsizetype at = 0;
+    do {
+        const QByteArray bytes = encoder.encode(QStringView(html).mid(at, kEncodedPiece));
+        if (file.write(bytes) != bytes.size())
+            return false;
+        at += kEncodedPiece;
+    } while (at < html.size());
+    return true;
 }
 
 [[noreturn]] void Fail(const QString& path, const QString& reason)
@@ -149,7 +176,7 @@ QByteArray Encode(const QString& html, const QByteArray& charset, bool declared)
     throw KvlError(75, QStringLiteral("Path/File access error: %1: %2").arg(path, reason));
 }
 
-void WriteBytes(const QString& path, const QByteArray& bytes, HtmlWriteMode mode)
+void WriteFile(const QString& path, HtmlWriteMode mode, const std::function<bool(QIODevice&)>& write)
 {
     // An existing page is overwritten even when it was left read-only.
     const QFileInfo existing(path);
@@ -157,14 +184,12 @@ void WriteBytes(const QString& path, const QByteArray& bytes, HtmlWriteMode mode
         QFile::setPermissions(path, existing.permissions() | QFileDevice::WriteOwner);
     if (mode == HtmlWriteMode::Replace) {
         QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
-            !file.commit())
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !write(file) || !file.commit())
             Fail(path, file.errorString());
         return;
     }
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) ||
-        file.write(bytes) != bytes.size())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) || !write(file))
         Fail(path, file.errorString());
     file.close();
     if (file.error() != QFileDevice::NoError)
@@ -190,5 +215,7 @@ void WriteHtmlFile(const QString& path, const QString& html, HtmlWriteMode mode,
                  QStringLiteral("Unknown character set \"%1\": %2 is written in UTF-8").arg(charset, path));
         charset = kUtf8;
     }
-    WriteBytes(path, Encode(Declaring(html, declarations, charset), charset.toLatin1(), !declarations.empty()), mode);
+    const QString page = Declaring(html, declarations, charset);
+    WriteFile(path, mode,
+              [&](QIODevice& file) { return WriteEncoded(file, page, charset.toLatin1(), !declarations.empty()); });
 }

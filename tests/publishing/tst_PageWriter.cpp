@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QtTest>
 
 #include <csignal>
@@ -139,6 +140,30 @@ void tst_PageWriter::charsets_data()
     QTest::newRow("unknown declared: every declaration rewritten")
         << QString() << three("x-klingon", "ISO-8859-1", "utf-8") + body
         << (three("UTF-8", "UTF-8", "utf-8") + body).toUtf8() << 1;
+    // A page of many pieces, encoded piece by piece, has the bytes of the page encoded whole: a
+    // pair of surrogates split between two pieces stays one character, and a mark goes by the
+    // whole page.
+    const auto pieces = [](const QString& head, qsizetype at, const QString& character) {
+        const QString start = head + QStringLiteral("<BODY>");
+        return start + QString(at - start.size(), QLatin1Char('a')) + character +
+               QString(1024 * 1024 + 10, QLatin1Char('b')) + QStringLiteral("</BODY>");
+    };
+    const qsizetype pieceEnd = 1024 * 1024;
+    const QString pair = QStringLiteral("\U0001F600");
+    const QString utf8Meta = QStringLiteral("<meta charset=\"UTF-8\">");
+    QTest::newRow("UTF-8 declared, a pair across pieces") << QString() << pieces(Head(utf8Meta), pieceEnd - 1, pair)
+                                                          << pieces(Head(utf8Meta), pieceEnd - 1, pair).toUtf8() << 0;
+    const QString lastPiece = pieces(Head(""), 2 * pieceEnd + 3, QStringLiteral("\u00e9"));
+    QTest::newRow("no META, UTF-8, beyond ASCII only in the last piece: marked")
+        << QString() << lastPiece << kBom + lastPiece.toUtf8() << 0;
+    const QString wide = pieces(Head(""), pieceEnd - 1, pair);
+    QTest::newRow("no META, UTF-16, a pair across pieces: marked")
+        << QString("UTF-16LE") << wide
+        << QByteArray(QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom).encode(wide)) << 0;
+    QTest::newRow("no META, UTF-32, a pair across pieces: marked")
+        << QString("UTF-32BE") << wide
+        << QByteArray(QStringEncoder(QStringConverter::Utf32BE, QStringConverter::Flag::WriteBom).encode(wide)) << 0;
+    QTest::newRow("no META, UTF-16, empty: marked") << QString("UTF-16LE") << QString() << QByteArray("\xFF\xFE") << 0;
     // A META line inside the body is content, not the page's declaration.
     const QString lateMeta = QStringLiteral("<BODY><meta charset=\"ISO-8859-1\">\u00e9</BODY>");
     QTest::newRow("META in the body ignored")
