@@ -30,9 +30,11 @@ const QString kConfiguration = QStringLiteral("1");
 constexpr int kProceduresPerSubTest = 100;
 
 // About 20 KB: one level past what the rule keeps, and a number that makes it a text of its own.
+// A character past ASCII, as most texts hold, makes a page whose parse maps bytes to characters.
 QString RefusedDescription(int n)
 {
-    return QStringLiteral("<div>").repeated(HtmlDocument::kMaxNesting + 4) + QStringLiteral("Step %1").arg(n);
+    return QStringLiteral("<div>").repeated(HtmlDocument::kMaxNesting + 4) +
+           QStringLiteral("Step %1 \u2013 done").arg(n);
 }
 
 int NextId(const QString& table)

@@ -12,34 +12,54 @@
 namespace {
 
 // gumbo reports UTF-8 byte offsets; the callers work in QString indexes. A page of ASCII alone,
-// as most generated pages are, needs no map: there the two are the same.
-std::vector<qsizetype> ByteToIndexMap(const QByteArray& utf8, qsizetype characters)
+// as most generated pages are, needs no map: there the two are the same. Otherwise the index is
+// kept at every kStep-th byte and counted on from there: an index for every byte would take eight
+// times the page.
+class ByteIndexes
 {
-    if (utf8.size() == characters)
-        return {};
-    std::vector<qsizetype> map(static_cast<size_t>(utf8.size()) + 1, 0);
-    qsizetype index = 0;
-    qsizetype byte = 0;
-    while (byte < utf8.size()) {
-        const auto lead = static_cast<unsigned char>(utf8[byte]);
-        qsizetype length = 1;
-        qsizetype units = 1;
-        if (lead >= 0xF0) {
-            length = 4;
-            units = 2;
-        } else if (lead >= 0xE0) {
-            length = 3;
-        } else if (lead >= 0xC0) {
-            length = 2;
+public:
+    ByteIndexes(const QByteArray& utf8, qsizetype characters) : m_utf8(utf8)
+    {
+        if (utf8.size() == characters)
+            return;
+        m_marks.reserve(static_cast<size_t>(utf8.size() / kStep) + 1);
+        qsizetype index = 0;
+        for (qsizetype byte = 0; byte < utf8.size(); ++byte) {
+            if (byte % kStep == 0)
+                m_marks.push_back(index);
+            index += Units(utf8[byte]);
         }
-        for (qsizetype k = 0; k < length && byte + k < utf8.size(); ++k)
-            map[static_cast<size_t>(byte + k)] = index;
-        byte += length;
-        index += units;
+        if (utf8.size() % kStep == 0)
+            m_marks.push_back(index);
     }
-    map[static_cast<size_t>(utf8.size())] = index;
-    return map;
-}
+
+    // The index of the character the byte is part of; the page's length for its end.
+    qsizetype At(qsizetype byte) const
+    {
+        if (m_marks.empty())
+            return byte;
+        while (byte > 0 && byte < m_utf8.size() && IsContinuation(m_utf8[byte]))
+            --byte;
+        qsizetype index = m_marks[static_cast<size_t>(byte / kStep)];
+        for (qsizetype b = byte - byte % kStep; b < byte; ++b)
+            index += Units(m_utf8[b]);
+        return index;
+    }
+
+private:
+    static constexpr qsizetype kStep = 64;
+    static bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+    // The QString characters a character starting at this byte takes: two past the basic plane.
+    static qsizetype Units(char c)
+    {
+        if (IsContinuation(c))
+            return 0;
+        return static_cast<unsigned char>(c) >= 0xF0 ? 2 : 1;
+    }
+
+    const QByteArray& m_utf8;
+    std::vector<qsizetype> m_marks;
+};
 
 // The known tags' names, made once and shared by every element that has one.
 const QString& TagName(GumboTag tag)
@@ -57,7 +77,7 @@ const QString& TagName(GumboTag tag)
 struct Walker
 {
     const QByteArray& utf8;
-    std::vector<qsizetype> map;
+    ByteIndexes indexes;
     QList<HtmlElement>& out;
 
     qsizetype Index(const char* data) const
@@ -65,7 +85,7 @@ struct Walker
         const qsizetype byte = data - utf8.constData();
         if (byte < 0 || byte > utf8.size())
             return -1;
-        return map.empty() ? byte : map[static_cast<size_t>(byte)];
+        return indexes.At(byte);
     }
     qsizetype Span(const char* data, size_t length) const { return Index(data + length) - Index(data); }
 
@@ -159,7 +179,75 @@ struct Walker
 
 HtmlDocument::HtmlDocument(const QString& html) : m_source(html)
 {
-    QByteArray utf8 = html.toUtf8();
+    Parse(html.toUtf8(), html.size());
+}
+
+HtmlDocument::HtmlDocument(const QString& html, const QList<TextRun>& runs) : m_source(html)
+{
+    // Only runs that are surely character data stand in for one character: no tag can start or
+    // end in them, and their first character, not a blank, keeps a line feed after a PRE where it
+    // was and makes text of them in any table or head.
+    QList<TextRun> kept;
+    qsizetype from = 0;
+    for (const TextRun& run : runs) {
+        if (run.start < from || run.length < 2 || run.start + run.length > html.size())
+            continue;
+        const QStringView text = QStringView(html).sliced(run.start, run.length);
+        const QChar first = text.front();
+        if (first.isSpace() || text.contains(QLatin1Char('<')) || text.contains(QLatin1Char('>')) ||
+            text.contains(QChar(0)) || text.contains(QLatin1Char('\r')))
+            continue;
+        kept.append(run);
+        from = run.start + run.length;
+    }
+    if (kept.isEmpty()) {
+        Parse(html.toUtf8(), html.size());
+        return;
+    }
+    QByteArray utf8;
+    qsizetype characters = html.size();
+    from = 0;
+    for (const TextRun& run : std::as_const(kept)) {
+        utf8 += QStringView(html).sliced(from, run.start - from).toUtf8();
+        utf8 += 'x';
+        characters -= run.length - 1;
+        from = run.start + run.length;
+    }
+    utf8 += QStringView(html).sliced(from).toUtf8();
+    Parse(std::move(utf8), characters);
+
+    // Each run's stand-in is one character where the run was: a position before it moves by the
+    // runs before, one after it by this run too.
+    std::vector<qsizetype> standIns;
+    std::vector<qsizetype> moved{0};
+    for (const TextRun& run : std::as_const(kept)) {
+        standIns.push_back(run.start - moved.back());
+        moved.push_back(moved.back() + run.length - 1);
+    }
+    const auto inPage = [&](qsizetype at) {
+        if (at < 0)
+            return at;
+        const auto after = std::lower_bound(standIns.cbegin(), standIns.cend(), at);
+        return at + moved[static_cast<size_t>(after - standIns.cbegin())];
+    };
+    const auto span = [&](qsizetype& start, qsizetype& length) {
+        if (start < 0)
+            return;
+        const qsizetype end = inPage(start + length);
+        start = inPage(start);
+        length = end - start;
+    };
+    for (HtmlElement& element : m_elements) {
+        span(element.start, element.startTagLength);
+        span(element.endTagStart, element.endTagLength);
+        element.end = inPage(element.end);
+        for (HtmlAttribute& attribute : element.attributes)
+            span(attribute.valueStart, attribute.valueLength);
+    }
+}
+
+void HtmlDocument::Parse(QByteArray utf8, qsizetype characters)
+{
     GumboOptions options = kGumboDefaultOptions;
     // The parse errors are never read: a page of many megabytes may hold hundreds of thousands,
     // each recorded in an allocation of its own.
@@ -176,7 +264,7 @@ HtmlDocument::HtmlDocument(const QString& html) : m_source(html)
     if (output) {
         // Roughly an element for every two tags written, so that the list seldom grows.
         m_elements.reserve(utf8.count('<') / 2 + 4);
-        Walker walker{utf8, ByteToIndexMap(utf8, html.size()), m_elements};
+        Walker walker{utf8, ByteIndexes(utf8, characters), m_elements};
         walker.Walk(output->root);
         m_depth = static_cast<int>(std::min<size_t>(walker.depth, INT_MAX));
     }

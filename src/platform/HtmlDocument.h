@@ -15,6 +15,17 @@ class HtmlDocument
 {
 public:
     explicit HtmlDocument(const QString& html);
+    // A stretch of the page known to be text between tags (as a refused description shows), with
+    // no markup in it and a first character that is no blank.
+    struct TextRun
+    {
+        qsizetype start = 0;
+        qsizetype length = 0;
+    };
+    // The same page parsed with each run read as one character, so that a page of huge texts
+    // parses in little memory: the elements are the same, and every position is of `html`. The
+    // runs come in page order; one that is not plainly text (a "<" or ">" in it) is read as is.
+    HtmlDocument(const QString& html, const QList<TextRun>& runs);
 
     const QString& Source() const { return m_source; }
     const QList<HtmlElement>& Elements() const { return m_elements; }
@@ -46,6 +57,8 @@ public:
     static bool MayHoldImages(const QString& html);
 
 private:
+    void Parse(QByteArray utf8, qsizetype characters);
+
     QString m_source;
     QList<HtmlElement> m_elements;
     qsizetype m_body = -1;

@@ -48,8 +48,27 @@ void Publication::WriteSection(QString& text)
             QRegularExpression::CaseInsensitiveOption);
         text.replace(inlineBreak, FP::kPageBreak);
     }
-    m_generation->page += text;
-    m_generation->page += kPageLine;
+    Generation& generation = *m_generation;
+    // A refused description goes in as a block of its own, escaped text in a DIV.
+    const QLatin1String open("<div>");
+    const QLatin1String close("</div>");
+    QList<HtmlDocument::TextRun> runs;
+    for (const QString& shown : std::as_const(generation.shownAsText)) {
+        for (qsizetype at = text.indexOf(shown); at >= 0; at = text.indexOf(shown, at + shown.size())) {
+            if (QStringView(text).first(at).endsWith(open) &&
+                QStringView(text).sliced(at + shown.size()).startsWith(close))
+                runs.append({generation.page.size() + at, shown.size()});
+        }
+    }
+    generation.shownAsText.clear();
+    std::sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
+    for (const HtmlDocument::TextRun& run : std::as_const(runs)) {
+        if (generation.pageTexts.isEmpty() ||
+            generation.pageTexts.back().start + generation.pageTexts.back().length <= run.start)
+            generation.pageTexts.append(run);
+    }
+    generation.page += text;
+    generation.page += kPageLine;
 }
 
 void Publication::DropTrailingPageBreak()
@@ -74,7 +93,7 @@ long Publication::EditTestPlan(TestPlan& objTestPlan, bool blnWithSubTest)
     Generation& generation = *m_generation;
     try {
         m_idTestPlan = objTestPlan.Id();
-        generation.page = generation.PageHead(objTestPlan.Title());
+        generation.StartPage(objTestPlan.Title());
         QString section = generation.Template(kTestPlanSection);
         FP::WriteTestPlanFields(section, objTestPlan, generation.planDescriptions.Lookup());
         const Configuration* configuration = generation.FindConfiguration(m_idConfiguration);
@@ -256,7 +275,8 @@ long Publication::NumerateHeaders()
         // a number goes in after a heading's start tag, where it changes no tag of the page.
         // The parse goes before the numbers go in, so that the page is numbered in place rather
         // than copied whole.
-        std::optional<HtmlDocument> parsed(std::in_place, generation.page);
+        std::optional<HtmlDocument> parsed(std::in_place, generation.page, generation.pageTexts);
+        generation.pageTexts.clear();
         NumberedHeadings numbered = ::NumerateHeaders(*parsed, false);
         const QList<FP::PlaceholderSpan> spans = FP::FieldSpans(*parsed, QStringLiteral("TESTPLANTOC"));
         parsed.reset();

@@ -104,7 +104,14 @@ QString Publication::Generation::Description(const QString& stored, const QStrin
         LocalReferences::PicturePolicy(LocalReferences::OwnedBy(m_descriptionFiles, id, kind));
     policy.leaveOutHidden = leaveOutHidden;
     policy.budget = &m_parses;
-    QString shown = HtmlSanitizer::Fragment(html, policy).html;
+    const HtmlSanitizer::Result judged = HtmlSanitizer::Fragment(html, policy);
+    QString shown = judged.html;
+    if (judged.refused && shown.size() >= kTextRunChars) {
+        shownAsText.append(shown);
+        // Only the section being filled places them: those of another output are let go.
+        if (shownAsText.size() > kShownAsTextKept)
+            shownAsText.removeFirst();
+    }
     // One judged again costs a parse at most, and a refused one only its hash.
     const qsizetype chars = stored.size() + shown.size();
     if (known != m_descriptions.constEnd())

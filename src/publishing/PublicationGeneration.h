@@ -7,6 +7,7 @@
 #include "model/SubTreeRows.h"
 #include "model/TestPlan.h"
 #include "publishing/HTMLTemplate.h"
+#include "platform/HtmlDocument.h"
 #include "platform/HtmlSanitizer.h"
 #include "platform/SharedParseBudget.h"
 #include "publishing/LocalReferences.h"
@@ -33,6 +34,12 @@ struct Publication::Generation : DescriptionColumns
     // the pages, whose style sheet and charset do not change while they are written. Raises
     // KvlError.
     QString PageHead(const QString& title);
+    // Starts `page` with the head.
+    void StartPage(const QString& title)
+    {
+        page = PageHead(title);
+        pageTexts.clear();
+    }
     // The test plan or configuration of an id, found once; an id without a row gives an empty
     // object, whose fields fill nothing but dates and blanks, as the item found by a failed
     // search would.
@@ -52,6 +59,13 @@ struct Publication::Generation : DescriptionColumns
     bool leaveOutHidden = false;
     // The page being built.
     QString page;
+    // Where the page holds a refused description, shown as text: its parse reads each as one
+    // character, so that a plan of huge refused texts is numbered in little memory.
+    QList<HtmlDocument::TextRun> pageTexts;
+    // The refused descriptions of the section being filled, as shown; WriteSection finds them.
+    QStringList shownAsText;
+    static constexpr qsizetype kTextRunChars = 1024;
+    static constexpr qsizetype kShownAsTextKept = 16;
     // The navigation page of a site.
     QString explorer;
     QString folder;

@@ -20,7 +20,7 @@ long Publication::EditSubTest(SubTest& objSubTest)
     GenerationScope scope(*this, label);
     Generation& generation = *m_generation;
     try {
-        generation.page = generation.PageHead(objSubTest.Title());
+        generation.StartPage(objSubTest.Title());
         objSubTest.SetLevel(1);
         objSubTest.SetTitleOrder(QString());
         if (WriteSubTests(objSubTest) != 0)

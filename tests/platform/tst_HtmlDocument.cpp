@@ -263,6 +263,93 @@ private slots:
         QCOMPARE(document.ElementsByTag(QStringLiteral("img")).size(), 1);
         QCOMPARE(document.ElementsByTag(QStringLiteral("p")).first().end, html.size());
     }
+
+    // Characters of one to four bytes at every offset of the parser's byte steps: each element is
+    // found at its tag as written.
+    void positionsPastAscii()
+    {
+        const QStringList characters{QStringLiteral("a"), QStringLiteral("\u00e9"), QStringLiteral("\u2013"),
+                                     QStringLiteral("\U0001F600")};
+        QString html;
+        QStringList tags;
+        for (int i = 0; i < 400; ++i) {
+            html += characters[i % 4].repeated(i % 7 + 1);
+            const QString tag = QStringLiteral("<b title=\"%1\">").arg(characters[(i + 1) % 4].repeated(i % 3));
+            html += tag + characters[(i + 2) % 4] + QStringLiteral("</b>");
+            tags << tag;
+        }
+        const HtmlDocument document(html);
+        const QList<HtmlElement> bold = document.ElementsByTag(QStringLiteral("b"));
+        QCOMPARE(bold.size(), tags.size());
+        for (qsizetype i = 0; i < bold.size(); ++i) {
+            QCOMPARE(document.StartTag(bold[i]), tags[i]);
+            QCOMPARE(document.OuterHtml(bold[i]), tags[i] + characters[(i + 2) % 4] + QStringLiteral("</b>"));
+            QCOMPARE(bold[i].end, bold[i].endTagStart + 4);
+        }
+        QCOMPARE(document.Body().end, html.size());
+    }
+
+    // A page parsed with its known texts read as one character each is the page parsed whole:
+    // the same elements, at the same places, with the same attributes; a run that is not plainly
+    // text is read as it stands.
+    void textRunsParseAsThePage_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QStringList>("runs");
+
+        const QString text = QStringLiteral("&lt;div&gt;&lt;p class=\"a\"&gt; \u00e9t\u00e9 \U0001F600 -- ] ");
+        QTest::newRow("descriptions")
+            << QStringLiteral("<h1>T</h1><div>%1</div><p>x</p><div>%1</div><h2 id=b>U</h2>").arg(text)
+            << QStringList{text, text};
+        QTest::newRow("in a table, moved out")
+            << QStringLiteral("<table><tr><td>a</td></tr><div>%1</div><tr><th>h</th></tr></table><h3>V</h3>").arg(text)
+            << QStringList{text};
+        QTest::newRow("after a pre") << QStringLiteral("<pre><div>%1</div></pre><h1>W</h1>").arg(text)
+                                     << QStringList{text};
+        QTest::newRow("in a heading") << QStringLiteral("<h1><div>%1</div></h1><h2>X</h2>").arg(text)
+                                      << QStringList{text};
+        QTest::newRow("in the head")
+            << QStringLiteral("<html><head><title>t</title>%1<meta charset=utf-8></head><h1>Y</h1>").arg(text)
+            << QStringList{text};
+        QTest::newRow("open to the end") << QStringLiteral("<ul><li><div>%1").arg(text) << QStringList{text};
+        QTest::newRow("not text: a tag in it")
+            << QStringLiteral("<div>a<b>b</b>c</div><h1>Z</h1>") << QStringList{QStringLiteral("a<b>b</b>c")};
+        QTest::newRow("not text: a blank first")
+            << QStringLiteral("<pre>\nabc</pre><h1>Z</h1>") << QStringList{QStringLiteral("\nabc")};
+    }
+
+    void textRunsParseAsThePage()
+    {
+        QFETCH(QString, html);
+        QFETCH(QStringList, runs);
+        QList<HtmlDocument::TextRun> at;
+        qsizetype from = 0;
+        for (const QString& run : std::as_const(runs)) {
+            from = html.indexOf(run, from);
+            QVERIFY(from >= 0);
+            at.append({from, run.size()});
+            from += run.size();
+        }
+        const HtmlDocument whole(html);
+        const HtmlDocument read(html, at);
+        QCOMPARE(read.Elements().size(), whole.Elements().size());
+        for (qsizetype i = 0; i < whole.Elements().size(); ++i) {
+            const HtmlElement& a = whole.Elements()[i];
+            const HtmlElement& b = read.Elements()[i];
+            QCOMPARE(b.tag, a.tag);
+            QCOMPARE(b.start, a.start);
+            QCOMPARE(b.startTagLength, a.startTagLength);
+            QCOMPARE(b.endTagStart, a.endTagStart);
+            QCOMPARE(b.endTagLength, a.endTagLength);
+            QCOMPARE(b.end, a.end);
+            QCOMPARE(b.attributes.size(), a.attributes.size());
+            for (qsizetype k = 0; k < a.attributes.size(); ++k) {
+                QCOMPARE(b.attributes[k].value, a.attributes[k].value);
+                QCOMPARE(b.attributes[k].valueStart, a.attributes[k].valueStart);
+            }
+            QCOMPARE(read.InnerHtml(b), whole.InnerHtml(a));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_HtmlDocument)

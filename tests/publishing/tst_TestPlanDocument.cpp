@@ -7,6 +7,7 @@
 #include "model/Result.h"
 #include "model/SubTest.h"
 #include "platform/CssSanitizer.h"
+#include "platform/HtmlDocument.h"
 #include "platform/Globals.h"
 #include "publishing/FrameSetFile.h"
 #include "publishing/PictureFolder.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
@@ -76,6 +78,8 @@ private slots:
     void placeholdersInEveryDescription();
     void oversizeStyleSheetLeftOutOfTheSite_data() { TestDatabase::AddBackendRows(); }
     void oversizeStyleSheetLeftOutOfTheSite();
+    void refusedTextsNumberedAsWritten_data() { TestDatabase::AddBackendRows(); }
+    void refusedTextsNumberedAsWritten();
 };
 
 void tst_TestPlanDocument::document_data()
@@ -584,3 +588,61 @@ void tst_TestPlanDocument::oversizeStyleSheetLeftOutOfTheSite()
 
 QTEST_GUILESS_MAIN(tst_TestPlanDocument)
 #include "tst_TestPlanDocument.moc"
+
+// Descriptions nested too deep to show are shown as their text, escaped; the page is numbered
+// with them in place: each heading takes its number at its start, each text stays whole, and one
+// inside a heading is listed whole in the contents.
+void tst_TestPlanDocument::refusedTextsNumberedAsWritten()
+{
+    OPEN_PLAN();
+    QCOMPARE(HTMLTemplate().Save(14, "<H3>" + Placeholder("PROCEDURENAME") + Placeholder("PROCEDUREDESCRIPTION") +
+                                         "</H3>" + Placeholder("PROCEDUREEXPECTEDRESULT")),
+             0);
+    const QString nested = QString("<div>").repeated(HtmlDocument::kMaxNesting + 2);
+    const auto text = [](qlonglong id) {
+        return "\u00c9tape " + QString::number(id) + " \"cit\u00e9e\" -- ] \U0001F600";
+    };
+    QList<QVariant> ids;
+    for (QSqlQuery query = gConnection().Query("SELECT ID FROM PROCEDURES ORDER BY ID"); query.next();)
+        ids << query.value(0);
+    QVERIFY(ids.size() > 2);
+    for (const QVariant& id : ids)
+        ModelFixture::Run("UPDATE PROCEDURES SET DESCRIPTION = ?, RESULT = ? WHERE ID = ?",
+                          {nested + text(id.toLongLong()), nested + text(id.toLongLong()), id});
+
+    const QString path = env.Path("plan.htm");
+    Publication publication;
+    publication.SetFileName(path);
+    publication.SetIdConfiguration(ConfigurationIdFromKey(planKey));
+    QCOMPARE(publication.EditTestPlan(plan, true), 0);
+    QCOMPARE(env.BugLogEntries(), 0);
+    const QString page = QString::fromUtf8(ReadFile(path));
+
+    // Shown twice at each place of the procedure, and once in the contents, which list the
+    // heading it is in.
+    const QString escaped = QString("&lt;div&gt;").repeated(HtmlDocument::kMaxNesting + 2);
+    for (const QVariant& id : ids) {
+        const qsizetype shown = page.count("<div>" + escaped + text(id.toLongLong()) + "</div>");
+        QVERIFY2(shown > 0 && shown % 3 == 0, qPrintable(QString::number(shown)));
+    }
+    const HtmlDocument document(page);
+    std::array<int, 10> counters{};
+    int headings = 0;
+    for (const HtmlElement& element : document.Elements()) {
+        static const QRegularExpression name("^h([1-9]|10)$");
+        const QRegularExpressionMatch level = name.match(element.tag);
+        if (!level.hasMatch())
+            continue;
+        const int n = level.captured(1).toInt();
+        ++counters[n - 1];
+        std::fill(counters.begin() + n, counters.end(), 0);
+        QStringList number;
+        for (int i = 0; i < n; ++i)
+            number << QString::number(counters[i]);
+        const QString inner = document.InnerHtml(element);
+        QVERIFY2(inner.startsWith(number.join('.') + ' '), qPrintable(inner.left(80)));
+        QVERIFY(page.contains(" " + number.join('.') + " " + inner.mid(number.join('.').size() + 1) + "<BR>"));
+        ++headings;
+    }
+    QVERIFY(headings > ids.size());
+}
