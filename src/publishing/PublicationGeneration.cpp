@@ -112,15 +112,16 @@ QString Publication::Generation::Description(const QString& stored, const QStrin
         if (shownAsText.size() > kShownAsTextKept)
             shownAsText.removeFirst();
     }
-    // One judged again costs a parse at most, and a refused one only its hash.
+    // One judged again costs a parse at most. One refused for itself costs only its hash: kept,
+    // it would be held twice more beside the page.
     const qsizetype chars = stored.size() + shown.size();
-    if (known != m_descriptions.constEnd())
+    if (known != m_descriptions.constEnd()) {
         m_keptDescriptionChars -= known->first.size() + known->second.size();
-    if (m_keptDescriptionChars + chars <= kKeptDescriptionChars) {
+        m_descriptions.remove(key);
+    }
+    if (!judged.refusedForItself && m_keptDescriptionChars + chars <= kKeptDescriptionChars) {
         m_descriptions.insert(key, {stored, shown});
         m_keptDescriptionChars += chars;
-    } else if (known != m_descriptions.constEnd()) {
-        m_descriptions.remove(key);
     }
     return shown;
 }

@@ -105,7 +105,7 @@ private:
     // "kind/id" -> the text read and what it showed. Kept up to kKeptDescriptionChars in all: a
     // plan of huge descriptions would otherwise hold each twice more beside the page.
     QHash<QString, std::pair<QString, QString>> m_descriptions;
-    static constexpr qsizetype kKeptDescriptionChars = 8 * 1024 * 1024;
+    static constexpr qsizetype kKeptDescriptionChars = 32 * 1024 * 1024;
     qsizetype m_keptDescriptionChars = 0;
 };
 
