@@ -442,9 +442,16 @@ def drop_link(portion):
         portion.setPropertyToDefault(name)
 
 
+def carries_link(portion):
+    """Whether the portion is a link, or what is left of one: a target or an empty address, where
+    the import read the address as none. Written out, an empty address names the document itself."""
+    if portion.HyperLinkURL or portion.HyperLinkTarget or portion.HyperLinkName:
+        return True
+    return portion.getPropertyState("HyperLinkURL").value == "DIRECT_VALUE"
+
+
 def linked_text(text):
-    """The text's portions that carry a link or what is left of one (a target without an
-    address, where the import read the address as none), in its tables too."""
+    """The text's portions that carry a link or what is left of one, in its tables too."""
     parts = text.createEnumeration()
     while parts.hasMoreElements():
         part = parts.nextElement()
@@ -455,7 +462,7 @@ def linked_text(text):
             portions = part.createEnumeration()
             while portions.hasMoreElements():
                 portion = portions.nextElement()
-                if portion.HyperLinkURL or portion.HyperLinkTarget or portion.HyperLinkName:
+                if carries_link(portion):
                     yield portion
 
 

@@ -153,6 +153,7 @@ private slots:
     void foreignPicturesStayOut();
     void pastedMarkup_data();
     void pastedMarkup();
+    void links_data();
     void links();
     void linkFields();
     void shownAsThePage();
@@ -700,15 +701,25 @@ void tst_WordDocument::failures()
 // the office reads it back, and no other link does: a relative one is read from the document's
 // folder, not from the work page's, and a file's address stays whole, not made relative to where
 // the office wrote it.
+void tst_WordDocument::links_data()
+{
+    QTest::addColumn<bool>("newWindow");
+    QTest::newRow("opened in a new window") << true;
+    QTest::newRow("pasted, without a target") << false;
+}
+
 void tst_WordDocument::links()
 {
-    const QString paragraphs = LinkAddresses::Paragraph() + LinkAddresses::Paragraph(LinkAddresses::Refused());
+    QFETCH(bool, newWindow);
+    const QString paragraphs = LinkAddresses::Paragraph(LinkAddresses::Kept(), newWindow) +
+                               LinkAddresses::Paragraph(LinkAddresses::Refused(), newWindow);
     ModelFixture::Run("UPDATE TESTPLAN SET DESCRIPTION = ?",
                       {"<TABLE><TR><TD>" + paragraphs + "</TD></TR></TABLE>" + paragraphs});
     const auto publication = PlanPage();
     QVERIFY(publication);
-    const QString rtf = Target("links.rtf");
-    const QString doc = Target("links.doc");
+    const QString name = newWindow ? "links-window" : "links-pasted";
+    const QString rtf = Target(name + ".rtf");
+    const QString doc = Target(name + ".doc");
     QCOMPARE(publication->ConvertWord("rtf", rtf), 0);
     const int rtfLeftOut = publication->LinksLeftOut();
     QCOMPARE(publication->ConvertWord("doc", doc), 0);

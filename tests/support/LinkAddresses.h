@@ -150,13 +150,15 @@ inline QList<Address> Refused()
     };
 }
 
-// A paragraph linking to each address as typed, its text the kind's name.
-inline QString Paragraph(const QList<Address>& addresses = Kept())
+// A paragraph linking to each address as typed, its text the kind's name: opened in a new window,
+// as the editor's Hyperlink command makes a link, or without a target, as a link comes pasted.
+inline QString Paragraph(const QList<Address>& addresses = Kept(), bool newWindow = true)
 {
     QString html = QStringLiteral("<P>Links:");
     for (const Address& address : addresses)
-        html += " <A href=\"" + address.typed.toHtmlEscaped() + "\" target=\"_blank\">" +
-                QString::fromUtf8(address.kind) + "</A>";
+        html += " <A href=\"" + address.typed.toHtmlEscaped() + "\"" +
+                (newWindow ? QStringLiteral(" target=\"_blank\"") : QString()) + ">" + QString::fromUtf8(address.kind) +
+                "</A>";
     return html + "</P>";
 }
 
