@@ -2,6 +2,7 @@
 
 #include "core/services/PropertyGrid.h"
 #include "core/ui/CellButtonEditor.h"
+#include "core/ui/CellListEditor.h"
 #include "core/ui/TextLimit.h"
 #include "mainwindow/PropertyGridModel.h"
 
@@ -37,14 +38,14 @@ public:
             return editor;
         }
         if (!kind.isEmpty()) {
-            auto* combo = new QComboBox(parent);
-            combo->addItems(kind.split(QLatin1Char('|')));
+            auto* list = new CellListEditor(parent);
+            list->addItems(kind.split(QLatin1Char('|')));
             // A choice is the edit: it is stored at once.
-            QObject::connect(combo, &QComboBox::activated, m_view, [this, combo] {
-                emit const_cast<PropertyDelegate*>(this)->commitData(combo);
-                emit const_cast<PropertyDelegate*>(this)->closeEditor(combo, QAbstractItemDelegate::SubmitModelCache);
+            QObject::connect(list, &CellListEditor::Chosen, m_view, [this, list] {
+                emit const_cast<PropertyDelegate*>(this)->commitData(list);
+                emit const_cast<PropertyDelegate*>(this)->closeEditor(list, QAbstractItemDelegate::SubmitModelCache);
             });
-            return combo;
+            return list;
         }
         auto* line = new QLineEdit(parent);
         line->setFrame(false);
@@ -161,7 +162,7 @@ bool PropertyGridView::edit(const QModelIndex& index, EditTrigger trigger, QEven
         return QTableView::edit(index, trigger, event);
     if (BeforeEdit && BeforeEdit(index.row(), index.column()))
         return false;
-    // Known before the editor opens: a pick list may take the key that opened it as its choice.
+    // Known before the editor opens, which takes the key that opened it.
     m_editing = index;
     m_committed.reset();
     if (QTableView::edit(index, trigger, event))
@@ -190,8 +191,8 @@ void PropertyGridView::commitData(QWidget* editor)
         return;
     }
     // Storing rewrites the rows, which takes every editor away: the text waits for the editor to
-    // be closed.
-    if (EditorAcceptable())
+    // be closed. A list only browsed, then left, stores nothing.
+    if (EditorAcceptable() && !CellListEditor::Unchosen(editor))
         m_committed = CellButtonEditor::TextOf(editor);
 }
 

@@ -406,9 +406,10 @@ void tst_UserWalk::newDatabaseToAPublishedPlan()
             QTest::keyClick(window->grdResult(), Qt::Key_F2);
             auto* list = qobject_cast<QComboBox*>(window->grdResult()->Editor());
             QVERIFY(list);
-            // A new result reads Failed; the first of the list is Passed.
+            // A new result reads Failed; the first of the list is Passed, chosen with Return.
             QCOMPARE(list->currentText(), QString("Failed"));
             QTest::keyClick(list, Qt::Key_Home);
+            QTest::keyClick(list, Qt::Key_Return);
             QTRY_VERIFY(!window->grdResult()->Editor());
         }));
     QCOMPARE(Scalar("SELECT STATUS FROM RESULT WHERE ID_PROCEDURE = ?", {procedure.id.toInt()}).toInt(), 0);

@@ -203,6 +203,8 @@ private slots:
     void keyedEditStoresOnce();
     void editKeyOpensTheCell_data() { EditableRows(); }
     void editKeyOpensTheCell();
+    void statusListKeys_data();
+    void statusListKeys();
     void cellButtons_data();
     void cellButtons();
     void inputStoresTheTypedTitle();
@@ -675,8 +677,8 @@ void tst_frmProperties::EditableRows()
     row("procedure workload", kBoot, "Workload", procedure, "7", "7");
     row("procedure comment", kBoot, "Comment", result, "3.3 V", "3.3 V");
     row("procedure iteration", kBoot, "Iteration", result, "7", "7");
-    // A pick list takes the first letter of a choice; Passed is stored as 0.
-    row("procedure status", kBoot, "Status", result, "P", "0");
+    // A pick list goes to the choice its letters begin; Passed is stored as 0.
+    row("procedure status", kBoot, "Status", result, "Passed", "0");
 }
 
 namespace {
@@ -779,23 +781,23 @@ void tst_frmProperties::keyedEditStoresOnce()
         afterEdit(row, col);
     };
     const int rows = Grid().Rows();
+    const QVariant before = StoredValue(query, caption);
 
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                       view->visualRect(model->index(RowOf(caption), PropertyGrid::kCaptionCol)).center());
     QCOMPARE(view->currentIndex(), pane.ValueIndex(caption));
     QVERIFY(view->hasFocus());
-    // Typing on the selected value opens its editor with the first key; a pick list takes its pick
-    // at once, a text takes Return.
+    // Typing on the selected value opens its editor with the first key; a pick list goes to the
+    // choice the letters begin, and either takes Return.
     QTest::keyClick(Focused(), Qt::Key_A, Qt::ControlModifier);
     QVERIFY(!view->Editor());
     Type(typed);
-    if (caption != "Status") {
-        QWidget* editor = view->Editor();
-        QVERIFY(editor);
-        QVERIFY(Within(Focused(), editor));
-        QCOMPARE(CellButtonEditor::TextOf(editor), typed);
-        QTest::keyClick(Focused(), Qt::Key_Return);
-    }
+    QWidget* editor = view->Editor();
+    QVERIFY(editor);
+    QVERIFY(Within(Focused(), editor));
+    QCOMPARE(CellButtonEditor::TextOf(editor), typed);
+    QCOMPARE(StoredValue(query, caption), before);
+    QTest::keyClick(Focused(), Qt::Key_Return);
     QCoreApplication::processEvents();
     QVERIFY(!view->Editor());
     QCOMPARE(StoredValue(query, caption).toString(), stored);
@@ -829,8 +831,6 @@ void tst_frmProperties::editKeyOpensTheCell()
     QFETCH(QString, query);
     QFETCH(QString, typed);
     QFETCH(QString, stored);
-    if (caption == "Status")
-        QSKIP("a pick list has no text to type");
     EditWarnings warnings;
     PaneFixture pane;
     QVERIFY2(pane.OpenActive(key), qPrintable(pane.window.Error()));
@@ -847,7 +847,9 @@ void tst_frmProperties::editKeyOpensTheCell()
     QCOMPARE(Grid().Rows(), rows);
     QTest::keyClick(Focused(), Qt::Key_F2);
     QCOMPARE(view->Editor(), editor);
-    QTest::keyClick(Focused(), Qt::Key_A, Qt::ControlModifier);
+    // A text is typed over; a pick list goes to the choice the letters begin.
+    if (CellButtonEditor::LineOf(editor))
+        QTest::keyClick(Focused(), Qt::Key_A, Qt::ControlModifier);
     Type(typed);
     QCOMPARE(CellButtonEditor::TextOf(editor), typed);
     QTest::keyClick(Focused(), Qt::Key_Return);
@@ -856,6 +858,70 @@ void tst_frmProperties::editKeyOpensTheCell()
     QCOMPARE(StoredValue(query, caption).toString(), stored);
     QCOMPARE(Grid().Rows(), rows);
     QCOMPARE(model->index(RowOf(caption), PropertyGrid::kValueCol).data().toString(), Value(caption));
+    QVERIFY2(EditWarnings::Caught().isEmpty(), qPrintable(EditWarnings::Caught().join('\n')));
+}
+
+void tst_frmProperties::statusListKeys_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("stored");  // the status stored; empty for none
+    QTest::newRow("browsed, Return") << QStringList{"Down", "Down", "Up", "Return"} << "Warning";
+    QTest::newRow("browsed, Escape") << QStringList{"Down", "Escape"} << "";
+    QTest::newRow("browsed, another cell") << QStringList{"Down", "Down", "another cell"} << "";
+    QTest::newRow("open list, Return") << QStringList{"Alt+Down", "Down", "Down", "Return"} << "Failed";
+    QTest::newRow("open list, click") << QStringList{"Alt+Down", "click Canceled"} << "Canceled";
+    QTest::newRow("open list, Escape twice") << QStringList{"Alt+Down", "Down", "Escape", "Escape"} << "";
+}
+
+// F2 opens the status list, whose keys browse; Return or a click in the open list chooses, which
+// is stored once; Escape or leaving takes back what was browsed.
+void tst_frmProperties::statusListKeys()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, stored);
+    EditWarnings warnings;
+    PaneFixture pane;
+    QVERIFY2(pane.OpenActive(kBoot), qPrintable(pane.window.Error()));
+    // The result shown Passed: its row is made when the procedure is first shown.
+    const QString status = "SELECT STATUS FROM RESULT WHERE ID_PROCEDURE = 31";
+    const QString iterations = "SELECT ITERATION FROM RESULT WHERE ID_PROCEDURE = 31";
+    Run("UPDATE RESULT SET STATUS = ? WHERE ID_PROCEDURE = 31", {int(kPassed)});
+    const int iteration = Scalar(iterations).toInt();
+    pane.Click(kTwice);
+    pane.Click(kBoot);
+    PropertyGridView* view = pane.View();
+    const QModelIndex caption = pane.Pane()->Model()->index(RowOf("Status"), PropertyGrid::kCaptionCol);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(caption).center());
+    QTest::keyClick(Focused(), Qt::Key_F2);
+    auto* list = qobject_cast<QComboBox*>(view->Editor());
+    QVERIFY(list);
+    QCOMPARE(list->currentText(), QString("Passed"));
+    for (const QString& step : steps) {
+        if (step == "another cell") {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                              view->visualRect(pane.ValueIndex("Creation date")).center());
+        } else if (step.startsWith("click ")) {
+            QTRY_VERIFY(list->view()->isVisible());
+            const QRect item = list->view()->visualRect(list->model()->index(list->findText(step.mid(6)), 0));
+            QTest::mouseMove(list->view()->viewport(), item.center());
+            QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {}, item.center());
+        } else {
+            QWidget* popup = QApplication::activePopupWidget();
+            const QKeyCombination key = QKeySequence(step)[0];
+            QTest::keyClick(popup ? popup->focusWidget() : Focused(), key.key(), key.keyboardModifiers());
+        }
+        // Only the last step closes the list; until then nothing is stored.
+        if (&step != &steps.last()) {
+            QCOMPARE(view->Editor(), list);
+            QCOMPARE(Scalar(status).toInt(), int(kPassed));
+        }
+    }
+    QTRY_VERIFY(!view->Editor());
+    const QString shown = stored.isEmpty() ? QString("Passed") : stored;
+    QCOMPARE(StatusName(Scalar(status).toInt()), shown);
+    QCOMPARE(Scalar(iterations).toInt(), stored.isEmpty() ? iteration : iteration + 1);
+    QCOMPARE(Value("Status"), shown);
+    QCOMPARE(pane.ValueIndex("Status").data().toString(), shown);
     QVERIFY2(EditWarnings::Caught().isEmpty(), qPrintable(EditWarnings::Caught().join('\n')));
 }
 

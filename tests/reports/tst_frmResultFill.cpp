@@ -9,6 +9,7 @@
 #include "TestEnvironment.h"
 #include "WhileModal.h"
 
+#include "core/KeyHelpers.h"
 #include "core/services/ProgressBar.h"
 #include "core/services/ReportWindows.h"
 #include "core/services/SelectedNode.h"
@@ -99,6 +100,23 @@ struct Window
     ModelFixture::AddSchema();     \
     QVERIFY(w.Open())
 
+// The stored code of a status name.
+int StatusCode(const QString& name)
+{
+    for (int status = kPassed; status <= kUndefined; ++status)
+        if (StatusName(status) == name)
+            return status;
+    return -1;
+}
+
+// Where the user's key goes: the open list's popup, else the widget with the focus.
+QWidget* KeyTarget()
+{
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup->focusWidget() ? popup->focusWidget() : popup;
+    return QApplication::focusWidget();
+}
+
 // Whether an image holds anything besides the colour of its corner.
 bool Drawn(const QImage& image)
 {
@@ -146,6 +164,10 @@ private slots:
     void arrowsTellTheStatesApart();
     void statusPickedIsStored_data() { TestDatabase::AddBackendRows(); }
     void statusPickedIsStored();
+    void statusListKeys_data();
+    void statusListKeys();
+    void escapeKeepsTheWindowOpen_data();
+    void escapeKeepsTheWindowOpen();
     void statusLeftWithoutChoice_data();
     void statusLeftWithoutChoice();
     void typedNumbers_data();
@@ -382,13 +404,117 @@ void tst_frmResultFill::statusPickedIsStored()
         items << list->itemText(item);
     QCOMPARE(items, ResultFill::StatusList());
     QCOMPARE(list->currentText(), QString("Passed"));
-    // The next item of the list is the choice: written at once.
+    // The next item of the list, then Return: the choice is written at once.
     QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
     QTRY_VERIFY(!w.View()->Editor());
     QCOMPARE(w.Stored("STATUS", measure).toInt(), 3);
     QCOMPARE(w.Stored("ITERATION", measure).toInt(), iteration + 1);
     QCOMPARE(w.Cell(measure, ResultFill::colStatus), QString("Warning"));
     QCOMPARE(w.Model()->IndexOf(measure, ResultFill::colStatus).data().toString(), QString("Warning"));
+}
+
+void tst_frmResultFill::statusListKeys_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("stored");  // the status written; empty for none
+    const QList<std::tuple<const char*, QStringList, QString>> cases{
+        {"browsed, Return", {"Down", "Down", "Up", "Return"}, "Warning"},
+        {"browsed, Escape", {"Down", "Escape"}, ""},
+        {"browsed, another cell", {"Down", "Down", "another cell"}, ""},
+        {"open list, Return", {"Alt+Down", "Down", "Down", "Return"}, "Failed"},
+        {"open list, click", {"Alt+Down", "click Canceled"}, "Canceled"},
+        {"open list, Escape twice", {"Alt+Down", "Down", "Escape", "Escape"}, ""},
+    };
+    for (const QString& backend : TestDatabase::Backends())
+        for (const auto& [name, steps, stored] : cases)
+            QTest::newRow(qPrintable(backend + "-" + name)) << backend << steps << stored;
+}
+
+// The keys browse the status list, Return or a click in the open list chooses, which is written
+// once; Escape takes back what was browsed and leaves the window open.
+void tst_frmResultFill::statusListKeys()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, stored);
+    OPEN_WINDOW(w);
+    w.ExpandAll();
+    const int measure = w.Row("Measure the 3.3 V rail");
+    const int iteration = w.Stored("ITERATION", measure).toInt();
+    QVERIFY(w.View()->SetCurrentCell(measure, ResultFill::colStatus));
+    QTest::keyClick(w.View(), Qt::Key_F2);
+    auto* list = qobject_cast<QComboBox*>(w.View()->Editor());
+    QVERIFY(list);
+    QCOMPARE(list->currentText(), QString("Passed"));
+    for (const QString& step : steps) {
+        if (step == "another cell") {
+            w.Click(measure, ResultFill::colProcedure);
+        } else if (step.startsWith("click ")) {
+            QTRY_VERIFY(list->view()->isVisible());
+            const QRect item = list->view()->visualRect(list->model()->index(list->findText(step.mid(6)), 0));
+            QTest::mouseMove(list->view()->viewport(), item.center());
+            QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {}, item.center());
+        } else {
+            const QKeyCombination key = QKeySequence(step)[0];
+            QTest::keyClick(KeyTarget(), key.key(), key.keyboardModifiers());
+        }
+        // Only the last step closes the list; until then nothing is written.
+        if (&step != &steps.last()) {
+            QCOMPARE(w.View()->Editor(), list);
+            QCOMPARE(w.Stored("STATUS", measure).toInt(), int(kPassed));
+        }
+    }
+    QTRY_VERIFY(!w.View()->Editor());
+    QVERIFY(w.window->isVisible());
+    const QString shown = stored.isEmpty() ? QString("Passed") : stored;
+    QCOMPARE(w.Stored("STATUS", measure).toInt(), StatusCode(shown));
+    QCOMPARE(w.Stored("ITERATION", measure).toInt(), stored.isEmpty() ? iteration : iteration + 1);
+    QCOMPARE(w.Cell(measure, ResultFill::colStatus), shown);
+    QCOMPARE(w.Model()->IndexOf(measure, ResultFill::colStatus).data().toString(), shown);
+}
+
+void tst_frmResultFill::escapeKeepsTheWindowOpen_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("field");
+    for (const QString& backend : TestDatabase::Backends()) {
+        QTest::newRow(qPrintable(backend + "-status")) << backend << int(ResultFill::colStatus) << "STATUS";
+        QTest::newRow(qPrintable(backend + "-iteration")) << backend << int(ResultFill::colIteration) << "ITERATION";
+        QTest::newRow(qPrintable(backend + "-comment")) << backend << int(ResultFill::colComment) << "COMMENT";
+    }
+}
+
+// Escape in a cell editor takes back what was keyed in it and nothing else; with no editor open
+// it closes the window.
+void tst_frmResultFill::escapeKeepsTheWindowOpen()
+{
+    QFETCH(int, column);
+    QFETCH(QString, field);
+    OPEN_WINDOW(w);
+    w.ExpandAll();
+    const int measure = w.Row("Measure the 3.3 V rail");
+    const QVariant before = w.Stored(field, measure);
+    const QString shown = w.Cell(measure, column);
+    QVERIFY(w.View()->SetCurrentCell(measure, column));
+    QTest::keyClick(w.View(), Qt::Key_F2);
+    QVERIFY(w.View()->Editor());
+    if (w.Line()) {
+        w.Line()->selectAll();
+        QTest::keyClicks(KeyTarget(), "9");
+    } else {
+        QTest::keyClick(KeyTarget(), Qt::Key_Down);
+    }
+    QTest::keyClick(KeyTarget(), Qt::Key_Escape);
+    QVERIFY(!w.View()->Editor());
+    QVERIFY(w.window->isVisible());
+    QCOMPARE(w.Stored(field, measure), before);
+    QCOMPARE(w.Cell(measure, column), shown);
+    QVERIFY(w.View()->hasFocus());
+    QTest::keyClick(KeyTarget(), Qt::Key_Escape);
+    QVERIFY(!w.window->isVisible());
+    QCOMPARE(w.Stored(field, measure), before);
 }
 
 void tst_frmResultFill::statusLeftWithoutChoice_data()

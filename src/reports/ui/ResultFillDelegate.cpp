@@ -1,6 +1,7 @@
 #include "reports/ui/ResultFillDelegate.h"
 
 #include "core/ui/CellButtonEditor.h"
+#include "core/ui/CellListEditor.h"
 #include "core/ui/TextLimit.h"
 #include "publishing/ReportGridModel.h"
 #include "reports/ResultFill.h"
@@ -11,13 +12,6 @@
 #include <QMouseEvent>
 #include <QLineEdit>
 #include <QToolButton>
-
-namespace {
-
-// Set on the status list once the user chose in it.
-const char* const kChosen = "kvlChosen";
-
-}  // namespace
 
 ResultFillDelegate::ResultFillDelegate(ResultFill& fill, const ReportGridModel& model, QObject* parent)
     : OutlineRowDelegate(parent), m_fill(fill), m_model(model)
@@ -33,16 +27,16 @@ QWidget* ResultFillDelegate::createEditor(QWidget* parent, const QStyleOptionVie
     auto* self = const_cast<ResultFillDelegate*>(this);
     switch (column) {
         case ResultFill::colStatus: {
-            auto* combo = new QComboBox(parent);
-            combo->addItems(ResultFill::StatusList());
+            auto* list = new CellListEditor(parent);
+            list->addItems(ResultFill::StatusList());
             // A choice is the edit, the same status chosen again too: it is written at once. The
-            // list leaving without one (the focus going, a command, closing) writes nothing.
-            connect(combo, &QComboBox::activated, self, [self, combo] {
-                combo->setProperty(kChosen, true);
-                emit self->commitData(combo);
-                emit self->closeEditor(combo, QAbstractItemDelegate::SubmitModelCache);
+            // list leaving without one (the focus going, a command, closing, Escape) writes
+            // nothing, whatever the keys browsed to.
+            connect(list, &CellListEditor::Chosen, self, [self, list] {
+                emit self->commitData(list);
+                emit self->closeEditor(list, QAbstractItemDelegate::SubmitModelCache);
             });
-            return combo;
+            return list;
         }
         case ResultFill::colComment: {
             auto* editor = new CellButtonEditor(parent);
@@ -70,7 +64,7 @@ void ResultFillDelegate::setEditorData(QWidget* editor, const QModelIndex& index
 
 void ResultFillDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const
 {
-    if (qobject_cast<QComboBox*>(editor) && !editor->property(kChosen).toBool())
+    if (CellListEditor::Unchosen(editor))
         return;
     const int row = m_model.GridRow(index);
     const QString text = CellButtonEditor::TextOf(editor);
