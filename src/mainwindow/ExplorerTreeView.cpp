@@ -146,4 +146,24 @@ void ExplorerTreeView::mousePressEvent(QMouseEvent* event)
     m_pressMovedCurrent = currentIndex() != before;
     if (MouseDown)
         MouseDown(event);
+    SelectCurrentOnly();
+}
+
+void ExplorerTreeView::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTreeView::mouseReleaseEvent(event);
+    SelectCurrentOnly();
+}
+
+void ExplorerTreeView::SelectCurrentOnly()
+{
+    // A press the program refused redraws the tree under the pointer: the view would then select
+    // whichever row the press or its release reaches, beside the current one the commands act on.
+    QItemSelectionModel* selection = selectionModel();
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) {
+        selection->clearSelection();
+    } else if (selection->selectedIndexes() != QModelIndexList{current}) {
+        selection->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
 }

@@ -40,6 +40,7 @@ protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -48,6 +49,7 @@ protected:
 
 private:
     void SetDragOver(bool over);
+    void SelectCurrentOnly();
 
     QPersistentModelIndex m_dropHighlight;
     bool m_dragOver = false;

@@ -143,17 +143,10 @@ QString LinkUnder(int kind, const QString& tag, bool isNew, ExplorerNode* target
 
 ItemCommands::ItemCommands(Host host) : m_host(std::move(host)) {}
 
-bool ItemCommands::Stands(const ExplorerNode& node)
+bool ItemCommands::StandsElseRedrawn(const ExplorerNode& node)
 {
-    const QString key = node.Key();
-    if (node.Image() == kImageRoot || !StalePlace::Refused(key))
+    if (node.Image() == kImageRoot || !StalePlace::RefusedAndRedrawn(node.Key()))
         return true;
-    NodeKey shown = NodeKey::Parse(key);
-    while (shown.Count() > 0 && !gExplorerNodes().Exist(shown.ToString()))
-        shown = shown.Parent();
-    const QString current = shown.Count() > 0 ? shown.ToString() : NodeKey::kRoot;
-    if (!m_host.SelectNode(current))
-        SetSelectedNode({});
     m_host.ClearDropHighlight();
     return false;
 }
@@ -184,7 +177,8 @@ void ItemCommands::Add(const QString& message, const QString& label, int kind,
     // Whatever state the menu was last left in, a user who may not change data adds nothing.
     if (!CanModify())
         return;
-    if (const ExplorerNode* parent = gSelectedNode(); parent && kind != kImageConfiguration && !Stands(*parent))
+    if (const ExplorerNode* parent = gSelectedNode();
+        parent && kind != kImageConfiguration && !StandsElseRedrawn(*parent))
         return;
     QString newId;
     try {
@@ -263,7 +257,7 @@ void ItemCommands::Move(bool up)
             neighbour = std::any_of(siblings.begin(), at, sameKind);
         else if (at != siblings.end())
             neighbour = std::any_of(at + 1, siblings.end(), sameKind);
-        if (!neighbour || !Stands(*node)) {
+        if (!neighbour || !StandsElseRedrawn(*node)) {
             Hourglass::Reset();
             return;
         }
@@ -320,13 +314,13 @@ void ItemCommands::mnuItemDelete_Click()
             mnuClearDatabase_Click();
             return;
         }
-        if (!Stands(*node)) {
+        if (!StandsElseRedrawn(*node)) {
             Hourglass::Reset();
             return;
         }
         // Another user may change the place while the question is open. A node found stale is
         // redrawn away and not used again.
-        const auto standsStill = [this, node] { return Stands(*node); };
+        const auto standsStill = [this, node] { return StandsElseRedrawn(*node); };
         // The node that takes the removed one's place: the next sibling, else the last remaining
         // child, else the parent. Keys below the parent may change with the removal, rows do not.
         ExplorerNode* parent = node->Parent();
@@ -442,7 +436,7 @@ void ItemCommands::mnuItemPaste_Click()
             prompts().Critical(QStringLiteral("Can't paste the item on selected target."));
             return;
         }
-        if (!Stands(*node))
+        if (!StandsElseRedrawn(*node))
             return;
         const QString key = Committed([&](QString& id) { return LinkUnder(kind, fields.tag, false, node, id); }, newId);
         // A configuration's copy joins the root, which stays current.
@@ -494,7 +488,7 @@ void ItemCommands::Drop(const QString& text, ExplorerNode* target)
         if (kind < kImageConfiguration || kind > kImageProcedure || ItemTransfer::Refused(kind, target->Image()))
             throw KvlError(kInvalidArgument,
                            QStringLiteral("An item of kind %1 cannot be dropped on this node.").arg(fields.kind));
-        if (!Stands(*target)) {
+        if (!StandsElseRedrawn(*target)) {
             // The redrawn tree's current node is the one shown now.
             made = true;
             return;

@@ -50,8 +50,9 @@ public:
 
     // False when another user has moved, unlinked or deleted the place the node shows since the
     // tree was read: the user is told, the tree is redrawn around the place and its nearest node
-    // still shown becomes current. Commands then write nothing.
-    bool Stands(const ExplorerNode& node);
+    // still shown becomes the current item everywhere. Commands then write nothing. The node may
+    // be gone once it answers.
+    bool StandsElseRedrawn(const ExplorerNode& node);
 
 private:
     // Runs `add` (create and link the item, returning the new node's key and the new id) as one

@@ -120,9 +120,9 @@ bool PropertyGridView::IsEditKey(const QKeyEvent* event)
 bool PropertyGridView::event(QEvent* event)
 {
     // The grid's own edit key opens the value cell's editor, as in any grid, rather than the
-    // menus' command on the same key.
-    if (event->type() == QEvent::ShortcutOverride && IsEditKey(static_cast<QKeyEvent*>(event)) &&
-        currentIndex().isValid() && currentIndex().column() == PropertyGrid::kValueCol) {
+    // menus' command on the same key, whose Refresh would fold the tree up; with no value cell
+    // current, as after the rows of another item came in, it opens nothing.
+    if (event->type() == QEvent::ShortcutOverride && IsEditKey(static_cast<QKeyEvent*>(event))) {
         event->accept();
         return true;
     }

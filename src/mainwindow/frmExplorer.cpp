@@ -306,7 +306,7 @@ void frmExplorer::tvTestPlan_NodeClick(ExplorerNode* node)
     try {
         // A procedure shown is a result row read or made: at a place another user has moved,
         // the row would be another's or a phantom. The tree is redrawn there instead.
-        if (node->Image() == kImageProcedure && m_main->Items() && !m_main->Items()->Stands(*node)) {
+        if (node->Image() == kImageProcedure && m_main->Items() && !m_main->Items()->StandsElseRedrawn(*node)) {
             ++m_refusals;
             return;
         }
@@ -345,12 +345,16 @@ void frmExplorer::tvTestPlan_MouseDown(Qt::MouseButton button, const QPoint& pos
         ExplorerNode* node = m_model->NodeAt(index);
         // A press makes the node under the pointer current, its expand arrow included; a press
         // beside every node leaves none current, in the view as in the program.
+        const int refusals = m_refusals;
         if (!node)
             m_tree->selectionModel()->clear();
         else if (m_tree->currentIndex() != index)
             m_tree->setCurrentIndex(index);
         else if (!viewMovedCurrent)
             tvTestPlan_NodeClick(node);
+        // Refused, the node is gone and the redrawn place current.
+        if (m_refusals != refusals)
+            return;
         SetSelectedNode(node ? node->Key() : QString());
         m_tree->SetDropHighlight(index);
         if (!node || button != Qt::RightButton)

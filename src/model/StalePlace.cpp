@@ -4,7 +4,11 @@
 #include "core/NodeKey.h"
 #include "core/services/ExplorerNode.h"
 #include "core/services/ExplorerNodes.h"
+#include "core/services/PropertyGrid.h"
+#include "core/services/SelectedNode.h"
+#include "core/services/WindowServices.h"
 #include "model/OccurrenceCheck.h"
+#include "model/SelectedProperties.h"
 #include "model/SubTest.h"
 #include "platform/BugLog.h"
 #include "platform/Prompts.h"
@@ -13,9 +17,24 @@ namespace {
 
 const QString kLabel = QStringLiteral("Error_StalePlace : ");
 
+// The redraw may have moved the tree's current row anywhere, or nowhere: the redrawn place is
+// what every command acts on next, and what the window shows current.
+void MakeCurrent(const QString& key)
+{
+    SetSelectedNode(key);
+    windowServices().Select(key);
+    if (key.isEmpty()) {
+        PropertyGrid& grid = gPropertyGrid();
+        grid.SetRows(0);
+        grid.Refresh();
+    } else {
+        Refresh_Properties();
+    }
+}
+
 }  // namespace
 
-bool StalePlace::Refused(const QString& key)
+bool StalePlace::RefusedAndRedrawn(const QString& key)
 {
     try {
         if (OccurrenceCheck::Exists(key))
@@ -32,7 +51,9 @@ bool StalePlace::Refused(const QString& key)
 QString StalePlace::Tell(const QString& key)
 {
     prompts().Information(OccurrenceCheck::ChangedMessage());
-    return RedrawAround(key);
+    const QString shown = RedrawAround(key);
+    MakeCurrent(shown);
+    return shown;
 }
 
 QString StalePlace::RedrawAround(const QString& key)

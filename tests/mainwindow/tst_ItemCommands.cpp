@@ -7,19 +7,25 @@
 #include "core/NodeKey.h"
 #include "core/services/ExplorerNode.h"
 #include "core/services/ExplorerNodes.h"
+#include "core/services/PropertyGrid.h"
 #include "core/services/SelectedNode.h"
 #include "mainwindow/ExplorerTreeModel.h"
 #include "mainwindow/ExplorerTreeView.h"
 #include "mainwindow/ItemCommands.h"
 #include "mainwindow/ItemTransfer.h"
+#include "mainwindow/PropertyGridModel.h"
+#include "mainwindow/PropertyGridView.h"
 #include "mainwindow/frmExplorer.h"
+#include "mainwindow/frmProperties.h"
 #include "model/History.h"
 #include "model/OccurrenceCheck.h"
+#include "model/SelectedProperties.h"
 #include "platform/Globals.h"
 #include "platform/Hourglass.h"
 #include "platform/KvlError.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QMimeData>
 #include <QSqlRecord>
 #include <QtTest>
@@ -82,6 +88,99 @@ const QString kResetMovedUp =
     "UPDATE RESULT SET KEY_NODE = REPLACE(KEY_NODE, '21|32|2$', '21|32|1$');"
     "UPDATE RESULT SET KEY_NODE = REPLACE(KEY_NODE, '21|31|x$', '21|31|2$')";
 
+// What another instance commits when it unlinks Twice's place `order` under Shared.
+QString TwiceUnlinked(int order)
+{
+    const QString n = QString::number(order);
+    return "DELETE FROM RESULT WHERE KEY_NODE LIKE '%20|21|" + n + "%';" +
+           "DELETE FROM SUBTEST_LINKS WHERE ID_SUBTEST_CHILD = 21 AND ORDER_SUBTEST = " + n;
+}
+
+// A result for every occurrence of plan A.
+void PlayPlanA()
+{
+    for (const QString& key : {kPower, kTwice + "~21|31|1$", kTwice + "~21|32|2$", kShared + "~20|21|2~21|31|1$",
+                               kShared + "~20|21|2~21|32|2$", kReset})
+        Run("INSERT INTO RESULT (ID_PROCEDURE, KEY_NODE, STATUS, ID_TESTPLAN, ITERATION, DATE_CREATION, DATE_UPDATE) "
+            "VALUES (?, ?, 0, 10, 1, '2024-03-05', '2024-03-05')",
+            {key.section('~', -1).section('|', 1, 1).toInt(), K(key)});
+}
+
+// The window shown and active, where keys go, its tree opened.
+bool Shown(Window& window)
+{
+    frmMdi& main = window.fixture.Window();
+    main.resize(1000, 700);
+    main.show();
+    QApplication::setActiveWindow(&main);
+    if (!QTest::qWaitForWindowActive(&main))
+        return false;
+    window.Explorer()->tvTestPlan()->expandAll();
+    return true;
+}
+
+QPoint RowCentre(Window& window, const QString& key)
+{
+    return window.Explorer()->tvTestPlan()->visualRect(window.Explorer()->Model()->IndexOf(window.Node(key))).center();
+}
+
+QStringList PropertyRows()
+{
+    QStringList rows;
+    const PropertyGrid& grid = gPropertyGrid();
+    for (int row = 0; row < grid.Rows(); ++row)
+        rows << grid.TextMatrix(row, PropertyGrid::kCaptionCol) + "=" + grid.TextMatrix(row, PropertyGrid::kValueCol);
+    return rows;
+}
+
+// Empty when the tree's current and only selected row, the current node, status panels 3 and 4
+// and the property rows all name the node of `key`; otherwise what names something else.
+QString NotOneItem(Window& window, const QString& key)
+{
+    const ExplorerNode* node = gExplorerNodes().Find(K(key));
+    if (!node)
+        return "no node " + key;
+    ExplorerTreeView* tree = window.Explorer()->tvTestPlan();
+    const QModelIndex row = window.Explorer()->Model()->IndexOf(node);
+    QStringList wrong;
+    if (gSelectedNode() != node)
+        wrong << "current node " + window.Current();
+    if (tree->currentIndex() != row)
+        wrong << "tree's current row " + tree->currentIndex().data().toString();
+    QStringList selected;
+    for (const QModelIndex& index : tree->selectionModel()->selectedIndexes())
+        selected << index.data().toString();
+    if (selected != QStringList{node->Text()})
+        wrong << "selected rows " + selected.join(", ");
+    if (window.Panels() != SearchTestPlanName(node->Key()) + " | " + node->Text())
+        wrong << "status panels " + window.Panels();
+    const QStringList shown = PropertyRows();
+    Refresh_Properties();
+    if (PropertyRows() != shown)
+        wrong << "property rows " + shown.join(", ");
+    return wrong.join("; ");
+}
+
+// Del in the tree asks about the current node by name; answered No, nothing goes.
+void DeleteAsksAboutCurrent(Window& window)
+{
+    const ExplorerNode* node = gSelectedNode();
+    QVERIFY(node);
+    const QString text = node->Text();
+    const auto links = [] {
+        return Scalar("SELECT COUNT(*) FROM SUBTEST_LINKS").toInt() +
+               Scalar("SELECT COUNT(*) FROM PROCEDURE_LINKS").toInt();
+    };
+    const int before = links();
+    window.fixture.Prompts.ClearHistory();
+    window.fixture.Prompts.Push(Prompts::Answer::No);
+    QTest::keyClick(window.Explorer()->tvTestPlan(), Qt::Key_Delete);
+    QCOMPARE(window.Messages().size(), 1);
+    QVERIFY2(window.Messages().first().startsWith(QString("Remove \"%1\" from here?").arg(text)),
+             qPrintable(window.Messages().first()));
+    QCOMPARE(links(), before);
+}
+
 // "one separator only" and the like, as a drag or a paste meets them.
 QString Text(const QString& kind, const QString& tag, const QString& key = {})
 {
@@ -123,7 +222,10 @@ private slots:
     void dragEventsOnTheViewport();
     void staleNodes_data();
     void staleNodes();
-    void staleProcedureClicked();
+    void refusedClick_data();
+    void refusedClick();
+    void refusedCommand_data();
+    void refusedCommand();
 };
 
 void tst_ItemCommands::transferText()
@@ -674,9 +776,7 @@ void tst_ItemCommands::staleNodes_data()
     QTest::newRow("move down") << moveUp << QStringList{boot} << "down" << changed << boot;
     // Twice's second place under Shared unlinked: Power pasted there is linked nowhere.
     QTest::newRow("paste on an unlinked sub-test")
-        << "DELETE FROM RESULT WHERE KEY_NODE LIKE '%20|21|2%';DELETE FROM SUBTEST_LINKS WHERE ID_SUBTEST_CHILD = 21 "
-           "AND ORDER_SUBTEST = 2"
-        << QStringList{kShared + "~20|21|2"} << "paste" << changed << kShared + "~20|21|2";
+        << TwiceUnlinked(2) << QStringList{kShared + "~20|21|2"} << "paste" << changed << kShared + "~20|21|2";
 }
 
 // Two instances on one database: the first one's tree still shows what the second has moved or
@@ -690,12 +790,7 @@ void tst_ItemCommands::staleNodes()
     QFETCH(QString, gone);
     Window window;
     QVERIFY2(window.Open(), qPrintable(window.fixture.Error()));
-    // Every occurrence of plan A played.
-    for (const QString& key : {kPower, kTwice + "~21|31|1$", kTwice + "~21|32|2$", kShared + "~20|21|2~21|31|1$",
-                               kShared + "~20|21|2~21|32|2$", kReset})
-        Run("INSERT INTO RESULT (ID_PROCEDURE, KEY_NODE, STATUS, ID_TESTPLAN, ITERATION, DATE_CREATION, DATE_UPDATE) "
-            "VALUES (?, ?, 0, 10, 1, '2024-03-05', '2024-03-05')",
-            {key.section('~', -1).section('|', 1, 1).toInt(), K(key)});
+    PlayPlanA();
     for (const QString& key : selected)
         QVERIFY(window.Node(key));
     window.Select(kPower);
@@ -768,32 +863,117 @@ void tst_ItemCommands::staleNodes()
     QVERIFY(!Hourglass::IsSet());
 }
 
-// A press on a procedure another instance moved: once told, the user is left on the redrawn
-// place, not on whichever node the redraw put under the pointer.
-void tst_ItemCommands::staleProcedureClicked()
+void tst_ItemCommands::refusedClick_data()
 {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("currentBefore");  // the pressed row was current before the change
+    QTest::addColumn<QString>("current");
+    QTest::newRow("another node under the pointer") << kResetMovedUp << false << kTwice;
+    QTest::newRow("its row current already") << kResetMovedUp << true << kTwice;
+    QTest::newRow("its sub-test unlinked") << TwiceUnlinked(1) << false << kShared;
+}
+
+// A click on a procedure another instance moved: once told, the user is left on the redrawn
+// place, in the tree, the status bar and the property grid alike, not on whichever node the
+// redraw put under the pointer, and the next command acts on that place.
+void tst_ItemCommands::refusedClick()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, currentBefore);
+    QFETCH(QString, current);
     Window window;
-    QVERIFY2(window.Open(), qPrintable(window.fixture.Error()));
-    window.fixture.Window().resize(1000, 700);
-    window.fixture.Window().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window.fixture.Window()));
-    window.Select(kTwice);
+    QVERIFY2(window.Open(PlayPlanA), qPrintable(window.fixture.Error()));
+    QVERIFY(Shown(window));
     ExplorerTreeView* tree = window.Explorer()->tvTestPlan();
-    tree->expandAll();
     const QString boot = kTwice + "~21|31|1$";
-    const QPoint onBoot = tree->visualRect(window.Explorer()->Model()->IndexOf(window.Node(boot))).center();
+    window.Select(currentBefore ? boot : kPower);
+    Refresh_Properties();
+    const QPoint onBoot = RowCentre(window, boot);
     OtherInstance other(window.fixture.Database());
     QVERIFY(other.IsOpen());
-    QCOMPARE(other.Run(K(kResetMovedUp)), QString());
+    QCOMPARE(other.Run(K(change)), QString());
     const int results = Scalar("SELECT COUNT(*) FROM RESULT").toInt();
 
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, onBoot);
     QCoreApplication::processEvents();
     QCOMPARE(window.Messages(), QStringList{OccurrenceCheck::ChangedMessage()});
-    QCOMPARE(window.Current(), kTwice);
-    QCOMPARE(window.Explorer()->Model()->NodeAt(tree->currentIndex()), gSelectedNode());
-    QVERIFY(gExplorerNodes().Exist(K(kTwice + "~21|32|1$")));
+    QVERIFY(!gExplorerNodes().Exist(K(boot)));
+    QCOMPARE(NotOneItem(window, current), QString());
     QCOMPARE(Scalar("SELECT COUNT(*) FROM RESULT").toInt(), results);
+    DeleteAsksAboutCurrent(window);
+    QCOMPARE(window.LogEntries(), 0);
+}
+
+void tst_ItemCommands::refusedCommand_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("current");
+    const QString boot = kTwice + "~21|31|1$";
+    QTest::newRow("Del") << "delete" << kResetMovedUp << boot << kTwice;
+    QTest::newRow("add a procedure") << "add" << TwiceUnlinked(2) << kShared + "~20|21|2" << kShared;
+    QTest::newRow("status picked in the grid") << "status" << kResetMovedUp << boot << kTwice;
+    QTest::newRow("status picked, its sub-test unlinked") << "status" << TwiceUnlinked(1) << boot << kShared;
+}
+
+// A command refused on a node another instance moved or unlinked leaves one item current: the
+// redrawn place, which the tree, the status bar and the property grid all show. F2 in the grid
+// then stays the grid's key.
+void tst_ItemCommands::refusedCommand()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, change);
+    QFETCH(QString, selected);
+    QFETCH(QString, current);
+    Window window;
+    QVERIFY2(window.Open(PlayPlanA), qPrintable(window.fixture.Error()));
+    QVERIFY(Shown(window));
+    ExplorerTreeView* tree = window.Explorer()->tvTestPlan();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, RowCentre(window, selected));
+    QCOMPARE(NotOneItem(window, selected), QString());
+    OtherInstance other(window.fixture.Database());
+    QVERIFY(other.IsOpen());
+    QCOMPARE(other.Run(K(change)), QString());
+    const auto stored = [] {
+        QStringList values;
+        for (const char* sql : {"SELECT COUNT(*) FROM PROCEDURE_LINKS", "SELECT COUNT(*) FROM PROCEDURES",
+                                "SELECT SUM(STATUS) FROM RESULT", "SELECT SUM(ITERATION) FROM RESULT"})
+            values << Scalar(sql).toString();
+        return values;
+    };
+    const QStringList before = stored();
+
+    PropertyGridView* grid = window.fixture.Window().Properties()->grdProperties();
+    if (command == "delete") {
+        QTest::keyClick(tree, Qt::Key_Delete);
+    } else if (command == "add") {
+        window.fixture.Window().mnuAddProcedure_Click();
+    } else {
+        const QModelIndex status =
+            grid->model()->index(PropertyRows().indexOf(QRegularExpression("^Status=.*")), PropertyGrid::kValueCol);
+        grid->setFocus();
+        grid->setCurrentIndex(status);
+        grid->StartEdit(status);
+        auto* combo = qobject_cast<QComboBox*>(grid->Editor());
+        QVERIFY(combo);
+        combo->setCurrentIndex(combo->findText("Failed"));
+        emit combo->activated(combo->currentIndex());
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(window.Messages(), QStringList{OccurrenceCheck::ChangedMessage()});
+    QCOMPARE(stored(), before);
+    QCOMPARE(NotOneItem(window, current), QString());
+    if (command == "status") {
+        // F2 in the grid opens a cell, or does nothing: the menus' Refresh would fold the tree up.
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_F2);
+        if (grid->Editor())
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(tree->isExpanded(window.Explorer()->Model()->IndexOf(window.Node(current))));
+        QCOMPARE(NotOneItem(window, current), QString());
+    }
+    DeleteAsksAboutCurrent(window);
     QCOMPARE(window.LogEntries(), 0);
 }
 
