@@ -3,6 +3,7 @@
 #include "core/KeyHelpers.h"
 #include "core/NodeKey.h"
 #include "core/db/AdoConnection.h"
+#include "core/db/WriteOutcome.h"
 #include "core/db/kvlDatabase.h"
 #include "core/services/ExplorerNode.h"
 #include "core/services/ExplorerNodes.h"
@@ -12,6 +13,7 @@
 #include "model/Configuration.h"
 #include "model/DbValues.h"
 #include "model/OccurrenceResults.h"
+#include "model/OccurrenceCheck.h"
 #include "model/Procedure.h"
 #include "model/SelectedProperties.h"
 #include "model/StalePlace.h"
@@ -54,7 +56,8 @@ void FindNamed(Item& item, const QString& kind, const QString& id)
 
 void Fail(const QString& message, const QString& label, const std::exception& error)
 {
-    prompts().Critical(message);
+    // Another instance's write outlasted the wait: the user hears why, and may try again.
+    prompts().Critical(DatabaseBusy::Is(error) ? message + QStringLiteral("\n\n") + DatabaseBusy::Message() : message);
     if (!dynamic_cast<const StepFailed*>(&error))
         LogError(label, error);
 }
@@ -159,16 +162,33 @@ void ItemCommands::Finish(const QString& key, bool keepHighlight)
         m_host.ClearDropHighlight();
 }
 
-QString ItemCommands::Committed(const std::function<QString(QString& newId)>& link, QString& newId)
+bool ItemCommands::WroteWhereStands(const QString& key, const std::function<void()>& write)
+{
+    {
+        DbTransaction transaction(gConnection());
+        if (OccurrenceCheck::Exists(key)) {
+            write();
+            if (!transaction.Commit())
+                throw KvlError(gConnection().LastErrorNumber(), gConnection().LastErrorText());
+            return true;
+        }
+    }
+    StalePlace::TellAndRedraw(key);
+    m_host.ClearDropHighlight();
+    return false;
+}
+
+QString ItemCommands::Committed(const QString& placeKey, const std::function<QString(QString& newId)>& link,
+                                QString& newId)
 {
     // Creating and linking the item is one change: a failed link leaves no item behind.
-    DbTransaction transaction(gConnection());
-    const QString key = link(newId);
-    if (!m_host.NodeByKey(key))
-        throw KvlError(ExplorerNodes::kElementNotFound, QStringLiteral("Element not found: ") + key);
-    if (!transaction.Commit())
-        throw KvlError(gConnection().LastErrorNumber(), gConnection().LastErrorText());
-    return key;
+    QString key;
+    const bool stood = WroteWhereStands(placeKey, [&] {
+        key = link(newId);
+        if (!m_host.NodeByKey(key))
+            throw KvlError(ExplorerNodes::kElementNotFound, QStringLiteral("Element not found: ") + key);
+    });
+    return stood ? key : QString();
 }
 
 void ItemCommands::Add(const QString& message, const QString& label, int kind,
@@ -177,12 +197,13 @@ void ItemCommands::Add(const QString& message, const QString& label, int kind,
     // Whatever state the menu was last left in, a user who may not change data adds nothing.
     if (!CanModify())
         return;
-    if (const ExplorerNode* parent = gSelectedNode();
-        parent && kind != kImageConfiguration && !StandsElseRedrawn(*parent))
-        return;
+    const ExplorerNode* parent = gSelectedNode();
+    const QString placeKey = parent && kind != kImageConfiguration ? parent->Key() : QString(NodeKey::kRoot);
     QString newId;
     try {
-        const QString key = Committed(add, newId);
+        const QString key = Committed(placeKey, add, newId);
+        if (key.isEmpty())
+            return;
         Finish(key, true);
         if (kind == kImageConfiguration)
             m_host.SetPanel(3, QString());
@@ -262,20 +283,26 @@ void ItemCommands::Move(bool up)
             return;
         }
         QString key;
-        if (IsSubTest(image)) {
-            SubTest subTest;
-            subTest.SetKey(node->Key());
-            FindNamed(subTest, QStringLiteral("sub-test"), KeyId(node->Tag()));
-            CheckStep(subTest.Move(node, up), "Move");
-            key = subTest.Key();
-        } else if (image == kImageProcedure) {
-            Procedure procedure;
-            procedure.SetKey(node->Key());
-            FindNamed(procedure, QStringLiteral("procedure"), KeyIdShort(node->Tag()));
-            CheckStep(procedure.Move(node, up), "Move");
-            key = procedure.Key();
-        } else {
-            throw KvlError(kInvalidArgument, QStringLiteral("Only sub-tests and procedures are moved."));
+        const bool stood = WroteWhereStands(node->Key(), [&] {
+            if (IsSubTest(image)) {
+                SubTest subTest;
+                subTest.SetKey(node->Key());
+                FindNamed(subTest, QStringLiteral("sub-test"), KeyId(node->Tag()));
+                CheckStep(subTest.Move(node, up), "Move");
+                key = subTest.Key();
+            } else if (image == kImageProcedure) {
+                Procedure procedure;
+                procedure.SetKey(node->Key());
+                FindNamed(procedure, QStringLiteral("procedure"), KeyIdShort(node->Tag()));
+                CheckStep(procedure.Move(node, up), "Move");
+                key = procedure.Key();
+            } else {
+                throw KvlError(kInvalidArgument, QStringLiteral("Only sub-tests and procedures are moved."));
+            }
+        });
+        if (!stood) {
+            Hourglass::Reset();
+            return;
         }
         Finish(key, false);
         Hourglass::Reset();
@@ -318,9 +345,12 @@ void ItemCommands::mnuItemDelete_Click()
             Hourglass::Reset();
             return;
         }
-        // Another user may change the place while the question is open. A node found stale is
-        // redrawn away and not used again.
-        const auto standsStill = [this, node] { return StandsElseRedrawn(*node); };
+        // Another user may change the place while the question is open: the removal checks it
+        // again in its own transaction. A node found stale is redrawn away and not used again.
+        const QString key = node->Key();
+        const auto removedWhereStands = [&](const std::function<int()>& remove) {
+            return WroteWhereStands(key, [&] { CheckStep(remove(), "UnLink"); });
+        };
         // The node that takes the removed one's place: the next sibling, else the last remaining
         // child, else the parent. Keys below the parent may change with the removal, rows do not.
         ExplorerNode* parent = node->Parent();
@@ -329,17 +359,14 @@ void ItemCommands::mnuItemDelete_Click()
         bool deleted = false;
         if (image == kImageConfiguration) {
             if (ask(QStringLiteral("The test configuration deletion may provoke irreversible test plan destruction.\n"
-                                   "Do you really want to delete the test configuration ?")) &&
-                standsStill()) {
+                                   "Do you really want to delete the test configuration ?"))) {
                 Configuration configuration;
-                CheckStep(configuration.Delete(node), "Delete");
-                deleted = true;
+                deleted = removedWhereStands([&] { return configuration.Delete(node); });
             }
         } else if (image == kImageTestPlan) {
-            if (ask(QStringLiteral("Do you really want to delete the test plan ?")) && standsStill()) {
+            if (ask(QStringLiteral("Do you really want to delete the test plan ?"))) {
                 TestPlan plan;
-                CheckStep(plan.UnLink(node, false), "UnLink");
-                deleted = true;
+                deleted = removedWhereStands([&] { return plan.UnLink(node, false); });
             }
         } else if (IsSubTest(image)) {
             SubTest subTest;
@@ -350,10 +377,8 @@ void ItemCommands::mnuItemDelete_Click()
             CheckStep(subTest.LoadSubTestParents(false), "LoadSubTestParents");
             const int links = subTest.TestPlans().Count() + subTest.SubTestParents().Count();
             if ((links > 1 ? !keepsResults()
-                           : ask(QStringLiteral("Do you really want to delete definitively the sub test ?"))) &&
-                standsStill()) {
-                CheckStep(subTest.UnLink(node), "UnLink");
-                deleted = true;
+                           : ask(QStringLiteral("Do you really want to delete definitively the sub test ?")))) {
+                deleted = removedWhereStands([&] { return subTest.UnLink(node); });
             }
         } else if (image == kImageProcedure) {
             Procedure procedure;
@@ -362,10 +387,8 @@ void ItemCommands::mnuItemDelete_Click()
             CheckStep(procedure.LoadSubTests(false), "LoadSubTests");
             if ((procedure.SubTests().Count() > 1
                      ? !keepsResults()
-                     : ask(QStringLiteral("Do you really want to delete definitively the procedure ?"))) &&
-                standsStill()) {
-                CheckStep(procedure.UnLink(node), "UnLink");
-                deleted = true;
+                     : ask(QStringLiteral("Do you really want to delete definitively the procedure ?")))) {
+                deleted = removedWhereStands([&] { return procedure.UnLink(node); });
             }
         } else {
             throw KvlError(kInvalidArgument, QStringLiteral("This node cannot be deleted."));
@@ -436,11 +459,10 @@ void ItemCommands::mnuItemPaste_Click()
             prompts().Critical(QStringLiteral("Can't paste the item on selected target."));
             return;
         }
-        if (!StandsElseRedrawn(*node))
-            return;
-        const QString key = Committed([&](QString& id) { return LinkUnder(kind, fields.tag, false, node, id); }, newId);
+        const QString key = Committed(
+            node->Key(), [&](QString& id) { return LinkUnder(kind, fields.tag, false, node, id); }, newId);
         // A configuration's copy joins the root, which stays current.
-        if (target != kImageRoot)
+        if (!key.isEmpty() && target != kImageRoot)
             Finish(key, false);
     } catch (const std::exception& error) {
         RemoveNodesOf(newId, kind);
@@ -488,15 +510,12 @@ void ItemCommands::Drop(const QString& text, ExplorerNode* target)
         if (kind < kImageConfiguration || kind > kImageProcedure || ItemTransfer::Refused(kind, target->Image()))
             throw KvlError(kInvalidArgument,
                            QStringLiteral("An item of kind %1 cannot be dropped on this node.").arg(fields.kind));
-        if (!StandsElseRedrawn(*target)) {
-            // The redrawn tree's current node is the one shown now.
-            made = true;
-            return;
-        }
-        const QString key =
-            Committed([&](QString& id) { return LinkUnder(kind, fields.tag, fields.IsNew(), target, id); }, newId);
+        const QString key = Committed(
+            target->Key(), [&](QString& id) { return LinkUnder(kind, fields.tag, fields.IsNew(), target, id); }, newId);
+        // Also when the place no longer stood: the redrawn tree's current node is the one shown now.
         made = true;
-        Finish(key, false);
+        if (!key.isEmpty())
+            Finish(key, false);
     } catch (const std::exception& error) {
         RemoveNodesOf(newId, kind);
         Fail(QStringLiteral("An error occurred in item creation."), QStringLiteral("Error_tvTestPlan_OLEDragDrop : "),

@@ -59,9 +59,15 @@ private:
     // transaction; the new node is then selected. On failure the database and the tree stay as
     // they were, and the user hears `message`.
     void Add(const QString& message, const QString& label, int kind, const std::function<QString(QString& newId)>& add);
-    // Runs `link` (which creates or links an item and answers the new node's key, naming an item
-    // it created in `newId`) in one transaction that commits only once the node is in the tree.
-    QString Committed(const std::function<QString(QString& newId)>& link, QString& newId);
+    // Runs `write` as one transaction that first checks, under the database's write lock, that the
+    // place `key` names still stands. False, with nothing written, when another user has changed
+    // it: once the lock is let go the user is told and the tree redrawn (StandsElseRedrawn's
+    // answer). Raises what `write` raises, and DatabaseBusy.
+    bool WroteWhereStands(const QString& key, const std::function<void()>& write);
+    // Runs `link` (which creates or links an item under the place `placeKey` and answers the new
+    // node's key, naming an item it created in `newId`) as WroteWhereStands does, committing only
+    // once the node is in the tree. "" when the place no longer stood.
+    QString Committed(const QString& placeKey, const std::function<QString(QString& newId)>& link, QString& newId);
     void Move(bool up);
     void Finish(const QString& key, bool keepHighlight);
 

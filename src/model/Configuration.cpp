@@ -45,7 +45,7 @@ int Configuration::Find(const QString& id)
     return FindRow(id);
 }
 
-int Configuration::Update(const std::optional<UnchangedColumn>& unchanged)
+WriteOutcome Configuration::Update(const std::optional<UnchangedColumn>& unchanged)
 {
     return UpdateRow({{QStringLiteral("EQUIPMENT1"), m_equipment1},
                       {QStringLiteral("EQUIPMENT2"), m_equipment2},

@@ -37,7 +37,7 @@ public:
 
     int Find(const QString& id);
     // With `unchanged`, writes only while that column still holds the value the row showed.
-    int Update(const std::optional<UnchangedColumn>& unchanged = std::nullopt);
+    WriteOutcome Update(const std::optional<UnchangedColumn>& unchanged = std::nullopt);
     // A new row named after the prefix and its id, and its node under "Root".
     int Create();
     // A copy of the row held (equipment and title; no description, links or pictures) under a new

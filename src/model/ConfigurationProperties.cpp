@@ -46,7 +46,7 @@ bool Configuration::BeforeEditProperty(int intRow)
 
 void Configuration::AfterEditProperty(int Row, int Col)
 {
-    const PropertyGrid& grid = gPropertyGrid();
+    PropertyGrid& grid = gPropertyGrid();
     const QString text = grid.TextMatrix(Row, Col);
     const int caption = PR::At(ConfigurationRows(), Row).caption;
     const Configuration stored = *this;
@@ -63,6 +63,8 @@ void Configuration::AfterEditProperty(int Row, int Col)
     } else {
         column = PR::SetMainText(*this, caption, text);
     }
-    PR::Save(*this, stored, caption, kImageConfiguration, PR::Unchanged(grid, Row, column));
+    const WriteOutcome answer =
+        PR::SaveAndTell(*this, stored, caption, kImageConfiguration, PR::Unchanged(grid, Row, column));
     Properties();
+    PR::KeepTypedIfBusy(grid, Row, Col, text, answer);
 }

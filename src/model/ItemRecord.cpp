@@ -96,10 +96,10 @@ void ItemRecord::ReadRow(const QSqlQuery& row, bool withAuthor)
     }
 }
 
-int ItemRecord::UpdateRow(const Columns& extra, const std::optional<UnchangedColumn>& unchanged)
+WriteOutcome ItemRecord::UpdateRow(const Columns& extra, const std::optional<UnchangedColumn>& unchanged)
 {
     if (m_id.isEmpty())
-        return 0;
+        return kWriteDone;
     try {
         const QDate today = QDate::currentDate();
         const bool withAuthor = gUserManagement;
@@ -115,10 +115,13 @@ int ItemRecord::UpdateRow(const Columns& extra, const std::optional<UnchangedCol
         QString statement =
             QStringLiteral("UPDATE %1 SET %2 WHERE ID = ?").arg(m_table.name, assignments.join(QStringLiteral(", ")));
         if (unchanged) {
-            statement += QStringLiteral(" AND ") + unchanged->Condition();
-            values << unchanged->Bound();
+            statement += QStringLiteral(" AND ") + unchanged->Condition(m_table.name);
+            values << unchanged->Bound(m_table.name);
         }
         AdoConnection& connection = gConnection();
+        // The write lock first: the compare and the write see one state, and another instance's
+        // write is waited for.
+        DbTransaction transaction(connection);
         const qint64 changed = connection.Change(statement, values);
         if (changed == 0 && unchanged &&
             connection
@@ -130,12 +133,14 @@ int ItemRecord::UpdateRow(const Columns& extra, const std::optional<UnchangedCol
         if (changed == 0)
             throw KvlError(kRowNotFound, QStringLiteral("Row cannot be located for updating. Some values may "
                                                         "have been changed since it was last read."));
+        if (!transaction.Commit())
+            throw KvlError(3251, QStringLiteral("The item could not be committed."));
         m_dateUpdate = today;
         m_idAuthor = withAuthor ? gUserId : QStringLiteral("0");
-        return 0;
+        return kWriteDone;
     } catch (const std::exception& error) {
         LogError(Label(QStringLiteral("Update")), error);
-        return 1;
+        return DatabaseBusy::Is(error) ? kDatabaseBusy : kWriteFailed;
     }
 }
 

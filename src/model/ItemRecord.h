@@ -60,10 +60,11 @@ protected:
 
     // Find: 0 found (also for an empty id, which sends nothing), 1 missing row or failure.
     int FindRow(const QString& id);
-    // Update: writes name, title, today's date, the author and `extra`; 0 done (also for an
-    // empty id), 1 failure or a row that no longer exists, kChangedByOther when `unchanged` no
-    // longer holds (nothing written, nothing logged).
-    int UpdateRow(const Columns& extra, const std::optional<UnchangedColumn>& unchanged = std::nullopt);
+    // Update: writes name, title, today's date, the author and `extra`; done also for an empty
+    // id; failed for a row that no longer exists; kChangedByOther when `unchanged` no longer
+    // holds (nothing written, nothing logged); kDatabaseBusy when another instance's write
+    // outlasted the wait.
+    WriteOutcome UpdateRow(const Columns& extra, const std::optional<UnchangedColumn>& unchanged = std::nullopt);
     // Create: a new row named after the prefix and the new id, dated today; 0 done, 1 failure.
     int CreateRow(const Columns& extra);
     // Inserts a row under a new id inside one transaction; `columns` receives the new id and

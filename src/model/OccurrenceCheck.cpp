@@ -3,6 +3,7 @@
 #include "core/db/AdoConnection.h"
 #include "core/db/DbHelpers.h"
 #include "core/NodeKey.h"
+#include "model/OccurrenceKey.h"
 #include "model/ResultKeyRewriter.h"
 #include "model/TagLink.h"
 
@@ -51,6 +52,9 @@ bool OccurrenceCheck::Exists(const QString& key)
         return false;
     // A procedure hangs below a sub-test, which hangs below a plan.
     if (parsed.IsProcedure() && parsed.Count() < 4)
+        return false;
+    // Below the tenth sub-test level the tree shows nothing and the day's history counts nothing.
+    if (parsed.Count() - 2 - (parsed.IsProcedure() ? 1 : 0) > OccurrenceKey::kMaxSubTestDepth)
         return false;
 
     QString statement = QStringLiteral("SELECT COUNT(*) FROM CONFIGURATION WHERE ID = ?");

@@ -7,6 +7,7 @@
 #include "core/NodeKey.h"
 #include "model/DbValues.h"
 #include "model/History.h"
+#include "model/LivingPlaces.h"
 #include "platform/Globals.h"
 #include "platform/KvlError.h"
 
@@ -14,6 +15,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <optional>
 
 namespace {
 
@@ -27,10 +29,13 @@ QVariantList PlanPlace(const QString& testPlanId, const QString& configurationId
 
 // Inserts the rows of new results for the keys that `stored` does not hold, each key once; returns
 // how many. Raises on a key without a procedure id or not under the plan and configuration, which
-// would be written outside the results this history counts.
+// would be written outside the results this history counts. A key whose place no longer stands (a
+// window's outline read before another user moved or unlinked it) gets no row.
 int InsertNewRows(const QString& testPlanId, const QString& configurationId, const QStringList& keys,
                   const QSet<QString>& stored)
 {
+    // Read only once a key lacks its row: a plan opened again has them all.
+    std::optional<QSet<QString>> living;
     const QString place = NodeKey::kConfigurationPrefix + QString::number(IdValue(configurationId)) +
                           NodeKey::kSeparator + QString::number(IdValue(testPlanId)) + NodeKey::kSeparator;
     const bool withTester = gUserManagement;
@@ -45,7 +50,12 @@ int InsertNewRows(const QString& testPlanId, const QString& configurationId, con
                            QStringLiteral("The result key '%1' does not belong to the test plan.").arg(key));
         if (stored.contains(key) || added.contains(key))
             continue;
-        insert.Add(Result::NewRowValues(key, withTester));
+        QVariantList values = Result::NewRowValues(key, withTester);
+        if (!living)
+            living = LivingPlaces::ProcedureKeys(testPlanId, configurationId);
+        if (!living->contains(key))
+            continue;
+        insert.Add(values);
         added.insert(key);
     }
     insert.Flush();

@@ -23,7 +23,7 @@ public:
     // Inserts, in one transaction with one recompute of today's history, the rows Result::Create
     // writes for the keys that have none; returns how many (no history write for none). Raises
     // KvlError, nothing written, also for a key without a procedure id or outside the plan and
-    // configuration.
+    // configuration. A key whose place no longer stands gets no row.
     static int CreateMissing(const QString& testPlanId, const QString& configurationId, const QStringList& keys);
     // Fill all: every result of the plan under the configuration set to Passed and its iteration
     // raised (an empty one counting as 0), today's history recomputed, in one transaction. Raises.

@@ -71,10 +71,10 @@ int Procedure::Find(const QString& id)
     return FindRow(id);
 }
 
-int Procedure::Update(const std::optional<UnchangedColumn>& unchanged)
+WriteOutcome Procedure::Update(const std::optional<UnchangedColumn>& unchanged)
 {
-    const int answer = UpdateRow({{QStringLiteral("WORKLOAD"), static_cast<double>(m_workLoad)}}, unchanged);
-    if (answer == 0)
+    const WriteOutcome answer = UpdateRow({{QStringLiteral("WORKLOAD"), static_cast<double>(m_workLoad)}}, unchanged);
+    if (answer == kWriteDone)
         m_storedWorkLoad = m_workLoad;
     return answer;
 }

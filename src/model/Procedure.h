@@ -51,7 +51,7 @@ public:
 
     int Find(const QString& id);
     // With `unchanged`, writes only while that column still holds the value the row showed.
-    int Update(const std::optional<UnchangedColumn>& unchanged = std::nullopt);
+    WriteOutcome Update(const std::optional<UnchangedColumn>& unchanged = std::nullopt);
     // A new row named after the prefix and its id, with a work load of 1, which the object then
     // holds too: its rows show what is stored.
     int Create();

@@ -4,6 +4,7 @@
 #include "core/services/PropertyGrid.h"
 #include "model/PropertyRows.h"
 #include "model/Result.h"
+#include "model/StalePlace.h"
 #include "platform/BugLog.h"
 
 namespace PR = PropertyRows;
@@ -81,9 +82,10 @@ bool Procedure::BeforeEditProperty(int intRow)
 void Procedure::AfterEditProperty(int Row, int Col)
 {
     try {
-        const PropertyGrid& grid = gPropertyGrid();
+        PropertyGrid& grid = gPropertyGrid();
         const QString text = grid.TextMatrix(Row, Col);
         const int caption = PR::At(ProcedureRows(), Row).caption;
+        WriteOutcome answer = kWriteDone;
         if (caption == C::kName || caption == C::kTitle || caption == C::kWorkload) {
             const Procedure stored = *this;
             QString column = PR::SetMainText(*this, caption, text);
@@ -91,7 +93,7 @@ void Procedure::AfterEditProperty(int Row, int Col)
                 SetWorkLoad(PR::WorkLoadFromText(text));
                 column = QStringLiteral("WORKLOAD");
             }
-            PR::Save(*this, stored, caption, kImageProcedure, PR::Unchanged(grid, Row, column));
+            answer = PR::SaveAndTell(*this, stored, caption, kImageProcedure, PR::Unchanged(grid, Row, column));
         } else if (IsResultRow(caption)) {
             const std::shared_ptr<::Result> result = Result();
             const ::Result stored = *result;
@@ -107,13 +109,18 @@ void Procedure::AfterEditProperty(int Row, int Col)
                 result->SetIteration(PR::IterationFromText(text));
                 column = QStringLiteral("ITERATION");
             }
-            const int answer = result->Update(PR::Unchanged(grid, Row, column));
-            if (answer != 0)
+            answer = result->Update(PR::Unchanged(grid, Row, column));
+            if (answer != kWriteDone)
                 *result = stored;
-            if (answer == kChangedByOther)
-                PR::TellChangedByOther();
+            if (answer == kPlaceChanged) {
+                // The tree is redrawn there: these rows belong to a place that no longer stands.
+                StalePlace::TellAndRedraw(result->Key());
+                return;
+            }
+            PR::TellNotStored(answer);
         }
         Properties();
+        PR::KeepTypedIfBusy(grid, Row, Col, text, answer);
     } catch (const std::exception& error) {
         LogError(QStringLiteral("Error_AfterEditProperty Procedure : "), error);
     }

@@ -121,11 +121,34 @@ std::optional<UnchangedColumn> Unchanged(const PropertyGrid& grid, int row, cons
     return UnchangedColumn{column, grid.ShownValue(row)};
 }
 
-void TellChangedByOther()
+void TellNotStored(WriteOutcome answer)
 {
-    prompts().Message(QStringLiteral("Another user changed this value since it was shown here; nothing was written, "
-                                     "so that their value stays stored. The rows now show the stored values."),
-                      Prompts::ProgramTitle(), Prompts::Icon::Exclamation, Prompts::Buttons::Ok);
+    QString text;
+    switch (answer) {
+        case kChangedByOther:
+            text = QStringLiteral(
+                "Another user changed this value since it was shown here; nothing was written, so "
+                "that their value stays stored. The rows now show the stored values.");
+            break;
+        case kDatabaseBusy:
+            text =
+                DatabaseBusy::Message() + QStringLiteral(" Your edit stays in its row: confirm it again to store it.");
+            break;
+        case kWriteFailed:
+            text = QStringLiteral(
+                "The value could not be stored; nothing was written. The rows show the stored values, "
+                "and the error is in the log.");
+            break;
+        default:
+            return;
+    }
+    prompts().Message(text, Prompts::ProgramTitle(), Prompts::Icon::Exclamation, Prompts::Buttons::Ok);
+}
+
+void KeepTypedIfBusy(PropertyGrid& grid, int row, int col, const QString& text, WriteOutcome answer)
+{
+    if (answer == kDatabaseBusy && row >= 0 && row < grid.Rows())
+        grid.SetTextMatrix(row, col, text);
 }
 
 int TextWidth(int caption)

@@ -84,21 +84,28 @@ QString SetMainText(ItemRecord& item, int caption, const QString& text);
 
 // The edit of `row` compares `column` with the value the row showed; none without a column.
 std::optional<UnchangedColumn> Unchanged(const PropertyGrid& grid, int row, const QString& column);
-// Tells the user that an edit was not stored because another user changed the value first.
-void TellChangedByOther();
+// Tells the user why an edit was not stored (nothing for one that was): another user changed
+// the value first, the database stayed busy, or the write failed. A result whose place another
+// user moved is told, and the tree redrawn there, by StalePlace.
+void TellNotStored(WriteOutcome answer);
+// Once the rows show the stored values again: an edit the busy database could not take stays
+// typed in its row, so that confirming it again tries again, compared with what the row showed.
+void KeepTypedIfBusy(PropertyGrid& grid, int row, int col, const QString& text, WriteOutcome answer);
 
-// Saves an edited item. The tree shows a new name only once it is stored; after a failed save
-// the item goes back to what was stored, so the rows show that again.
+// Saves an edited item and tells the user when it was not stored. The tree shows a new name only
+// once it is stored; after a failed save the item goes back to what was stored, so the rows show
+// that again.
 template <class Item>
-void Save(Item& item, const Item& stored, int caption, int itemType, const std::optional<UnchangedColumn>& unchanged)
+WriteOutcome SaveAndTell(Item& item, const Item& stored, int caption, int itemType,
+                         const std::optional<UnchangedColumn>& unchanged)
 {
-    const int answer = item.Update(unchanged);
-    if (answer != 0)
+    const WriteOutcome answer = item.Update(unchanged);
+    if (answer != kWriteDone)
         item = stored;
-    if (answer == kChangedByOther)
-        TellChangedByOther();
-    else if (answer == 0 && caption == PropertyCaptions::kName)
+    if (answer == kWriteDone && caption == PropertyCaptions::kName)
         RenameItem(itemType, item.Id(), item.Name());
+    TellNotStored(answer);
+    return answer;
 }
 
 QString DocumentText(bool present);

@@ -8,7 +8,6 @@
 #include "model/DbValues.h"
 #include "model/History.h"
 #include "model/OccurrenceCheck.h"
-#include "model/StalePlace.h"
 #include "platform/BugLog.h"
 #include "platform/Globals.h"
 #include "platform/KvlError.h"
@@ -192,8 +191,8 @@ void Result::WriteRow(const std::optional<UnchangedColumn>& unchanged)
     QString statement =
         QStringLiteral("UPDATE RESULT SET %1 WHERE KEY_NODE = ?").arg(assignments.join(QStringLiteral(", ")));
     if (unchanged) {
-        statement += QStringLiteral(" AND ") + unchanged->Condition();
-        values << unchanged->Bound();
+        statement += QStringLiteral(" AND ") + unchanged->Condition(QStringLiteral("RESULT"));
+        values << unchanged->Bound(QStringLiteral("RESULT"));
     }
     AdoConnection& connection = gConnection();
     const QSqlQuery query = connection.Query(statement, values);
@@ -206,33 +205,33 @@ void Result::WriteRow(const std::optional<UnchangedColumn>& unchanged)
                                                     "changed since it was last read."));
 }
 
-int Result::Update(const std::optional<UnchangedColumn>& unchanged)
+WriteOutcome Result::Update(const std::optional<UnchangedColumn>& unchanged)
 {
     try {
-        DbTransaction transaction(gConnection());
-        // The object takes the written values only once they are committed.
-        Result written = *this;
         // Without a key no row can be written; the history alone would report a result stored.
         if (m_key.isEmpty())
             throw InvalidKey();
+        // The write lock before the check: an unlink by another instance either ended before it
+        // or waits until this result is stored.
+        DbTransaction transaction(gConnection());
+        // The object takes the written values only once they are committed.
+        Result written = *this;
         // A place another user moved or unlinked since it was read takes no result, even where a
-        // row still bears its key; the user hears of it once the transaction has ended.
-        if (OccurrenceCheck::Exists(m_key)) {
-            written.WriteRow(unchanged);
-            UpdateHistory(written.m_idTestPlan, ConfigurationIdFromKey(m_key));
-            if (!transaction.Commit())
-                throw KvlError(3251, QStringLiteral("The result could not be committed."));
-            *this = written;
-            return 0;
-        }
+        // row still bears its key.
+        if (!OccurrenceCheck::Exists(m_key))
+            return kPlaceChanged;
+        written.WriteRow(unchanged);
+        UpdateHistory(written.m_idTestPlan, ConfigurationIdFromKey(m_key));
+        if (!transaction.Commit())
+            throw KvlError(3251, QStringLiteral("The result could not be committed."));
+        *this = written;
+        return kWriteDone;
     } catch (const ChangedByOther&) {
         return kChangedByOther;
     } catch (const std::exception& error) {
         LogError(kUpdateLabel, error);
-        return 1;
+        return DatabaseBusy::Is(error) ? kDatabaseBusy : kWriteFailed;
     }
-    StalePlace::Tell(m_key);
-    return 1;
 }
 
 int Result::Create()

@@ -37,10 +37,12 @@ public:
     QString IdProcedure() const { return m_idProcedure; }
     QString IdTester() const { return m_idTester; }
 
-    // Writes the object into the row of Key: 0 done, 1 failure or no row for the key. With
-    // `unchanged`, writes only while that column still holds the value the row showed, else
-    // answers kChangedByOther and writes nothing.
-    int Update(const std::optional<UnchangedColumn>& unchanged = std::nullopt);
+    // Writes the object into the row of Key: done, or failed (no row for the key included).
+    // With `unchanged`, writes only while that column still holds the value the row showed, else
+    // answers kChangedByOther and writes nothing. A place another user moved or unlinked takes
+    // nothing: the answer is kPlaceChanged, told by the caller. kDatabaseBusy when another
+    // instance's write outlasted the wait.
+    WriteOutcome Update(const std::optional<UnchangedColumn>& unchanged = std::nullopt);
     // Inserts the row of Key with the status failed: 0 done, 1 failure (a second row for one key
     // included).
     int Create();

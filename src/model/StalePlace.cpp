@@ -44,11 +44,11 @@ bool StalePlace::RefusedAndRedrawn(const QString& key)
         LogError(kLabel, error);
         return true;
     }
-    Tell(key);
+    TellAndRedraw(key);
     return true;
 }
 
-QString StalePlace::Tell(const QString& key)
+QString StalePlace::TellAndRedraw(const QString& key)
 {
     prompts().Information(OccurrenceCheck::ChangedMessage());
     const QString shown = RedrawAround(key);

@@ -28,7 +28,7 @@ int SubTest::Find(const QString& id)
     return 0;
 }
 
-int SubTest::Update(const std::optional<UnchangedColumn>& unchanged)
+WriteOutcome SubTest::Update(const std::optional<UnchangedColumn>& unchanged)
 {
     return UpdateRow({}, unchanged);
 }

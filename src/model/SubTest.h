@@ -58,7 +58,7 @@ public:
 
     int Find(const QString& id);
     // With `unchanged`, writes only while that column still holds the value the row showed.
-    int Update(const std::optional<UnchangedColumn>& unchanged = std::nullopt);
+    WriteOutcome Update(const std::optional<UnchangedColumn>& unchanged = std::nullopt);
     // A new row named after the prefix and its id; the caller links it under its parent.
     int Create();
     // Opens the description window, or brings the open one forward: 0 done, 1 failed. Every

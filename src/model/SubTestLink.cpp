@@ -28,10 +28,19 @@ int SubTest::Link(ExplorerNode* nodParent, const QString& strOrder)
         const QString parentId = underTestPlan ? nodParent->Tag() : KeyId(nodParent->Tag());
         if (!underTestPlan && (parentImage < kImageSubTestFirst || parentImage > kImageSubTestLast))
             throw KvlError(5, QStringLiteral("A sub-test can only be linked under a test plan or a sub-test."));
-        LinkGuard::CheckSubTestLink(Id(), parentId, underTestPlan,
-                                    underTestPlan ? 0 : parentImage - kImageSubTestFirst + 1);
-        const LinkPlacement::Placed placed = LinkPlacement::Place(
-            underTestPlan ? LinkOrders::kTestPlanLinks : LinkOrders::kSubTestLinks, parentId, Id(), strOrder);
+        LinkPlacement::Placed placed;
+        {
+            // The guard reads the links under the database's write lock, held until the link is
+            // committed: two users linking at once cannot store a cycle or a chain too deep
+            // between them.
+            DbTransaction transaction(gConnection());
+            LinkGuard::CheckSubTestLink(Id(), parentId, underTestPlan,
+                                        underTestPlan ? 0 : parentImage - kImageSubTestFirst + 1);
+            placed = LinkPlacement::Place(underTestPlan ? LinkOrders::kTestPlanLinks : LinkOrders::kSubTestLinks,
+                                          parentId, Id(), strOrder);
+            if (!transaction.Commit())
+                throw KvlError(3251, QStringLiteral("The link could not be committed."));
+        }
         m_order = placed.order;
         m_key = OccurrenceKey::SubTest(nodParent->Key(), parentId, Id(), placed.order);
         LinkPlacement::ShowInExplorer(Label(QStringLiteral("Link")),

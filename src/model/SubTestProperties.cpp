@@ -83,11 +83,13 @@ bool SubTest::BeforeEditProperty(int intRow)
 
 void SubTest::AfterEditProperty(int Row, int Col)
 {
-    const PropertyGrid& grid = gPropertyGrid();
+    PropertyGrid& grid = gPropertyGrid();
     const QString text = grid.TextMatrix(Row, Col);
     const int caption = PR::At(SubTestRows(), Row).caption;
     const SubTest stored = *this;
     const QString column = PR::SetMainText(*this, caption, text);
-    PR::Save(*this, stored, caption, SelectedSubTestImage(), PR::Unchanged(grid, Row, column));
+    const WriteOutcome answer =
+        PR::SaveAndTell(*this, stored, caption, SelectedSubTestImage(), PR::Unchanged(grid, Row, column));
     Properties();
+    PR::KeepTypedIfBusy(grid, Row, Col, text, answer);
 }

@@ -58,7 +58,7 @@ void TestPlan::StoreWordTemplate(const QByteArray& bytes)
     m_wordTemplate = !bytes.isEmpty();
 }
 
-int TestPlan::Update(const std::optional<UnchangedColumn>& unchanged)
+WriteOutcome TestPlan::Update(const std::optional<UnchangedColumn>& unchanged)
 {
     return UpdateRow({}, unchanged);
 }

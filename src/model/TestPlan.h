@@ -40,7 +40,7 @@ public:
 
     int Find(const QString& id);
     // With `unchanged`, writes only while that column still holds the value the row showed.
-    int Update(const std::optional<UnchangedColumn>& unchanged = std::nullopt);
+    WriteOutcome Update(const std::optional<UnchangedColumn>& unchanged = std::nullopt);
     // A new row under `idConfiguration`; the caller links it to the configuration's node.
     int Create(const QString& idConfiguration);
     // Opens the description window, or brings the open one forward: 0 done, 1 failed.

@@ -44,11 +44,13 @@ bool TestPlan::BeforeEditProperty(int intRow)
 
 void TestPlan::AfterEditProperty(int Row, int Col)
 {
-    const PropertyGrid& grid = gPropertyGrid();
+    PropertyGrid& grid = gPropertyGrid();
     const QString text = grid.TextMatrix(Row, Col);
     const int caption = PR::At(TestPlanRows(), Row).caption;
     const TestPlan stored = *this;
     const QString column = PR::SetMainText(*this, caption, text);
-    PR::Save(*this, stored, caption, kImageTestPlan, PR::Unchanged(grid, Row, column));
+    const WriteOutcome answer =
+        PR::SaveAndTell(*this, stored, caption, kImageTestPlan, PR::Unchanged(grid, Row, column));
     Properties();
+    PR::KeepTypedIfBusy(grid, Row, Col, text, answer);
 }

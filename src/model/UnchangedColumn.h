@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/db/WriteOutcome.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -11,16 +13,14 @@
 struct UnchangedColumn
 {
     QString column;
-    // A text compares Null as '', anything else Null as 0: the items read Null so.
+    // A text column compares Null as '', a number column Null as 0: the items read Null so.
     QVariant value;
 
-    // To be joined to the update's WHERE with AND; binds Bound().
-    QString Condition() const;
-    QVariant Bound() const;
+    // To be joined to the update's WHERE with AND; binds Bound(). The column's type is the one
+    // `table` declares, whatever the value shown was held as.
+    QString Condition(const QString& table) const;
+    QVariant Bound(const QString& table) const;
 };
-
-// What a guarded update answers when another user changed the value: nothing was written.
-constexpr int kChangedByOther = 2;
 
 // Raised inside a guarded update whose row is still there but holds another value.
 class ChangedByOther : public std::runtime_error

@@ -123,6 +123,7 @@ int ResultFill::LoadResultGrid()
 {
     m_grid.Clear();
     m_keys.clear();
+    m_unstored.clear();
     m_userNames.clear();
     int status = 0;
     try {

@@ -85,8 +85,10 @@ public:
     // A work load as the WorkLoad column shows it: the user's locale, without group separators.
     static QString WorkLoadText(float workLoad);
 
-    // grdResult_AfterEdit: puts `text` in the cell and writes it; 0 done, 1 failed or refused. A
-    // failed write leaves the row showing its stored values.
+    // grdResult_AfterEdit: puts `text` in the cell and writes it, while the stored value is still
+    // the one the cell showed; 0 done, 1 not stored, and the user told why: another user changed
+    // the value (the row shows the stored values), moved or unlinked the procedure (the window is
+    // read again), or kept the database busy (the typed text stays in its cell, to confirm again).
     int grdResult_AfterEdit(int row, int column, const QString& text);
     // grdResult_CellButtonClick: the comment dialog of a Comment cell, holding `typed` when the
     // cell's editor was left with it (the stored comment otherwise); 0 done, 1 failed.
@@ -118,7 +120,17 @@ private:
     QString TesterText(const Result& result);
     // The procedure of a row found again by its id, its key set; nullptr when it is gone.
     std::unique_ptr<Procedure> FindProcedure(int row) const;
-    // The cell write rule inside the caller's transaction; raises KvlError.
+    // The text a cell shows for the stored values.
+    static QString StoredText(const Procedure& procedure, const Result& result, int column);
+    // Inside the write's transaction: raises unless the row's place still stands and its stored
+    // values read as the cells showed them (`shown`, by column).
+    void CheckShown(int row, const QHash<int, QString>& shown);
+    // What the cell showed before the user's edit.
+    QString ShownBefore(int row, int column) const;
+    // Writes `cells` of a row in one transaction once CheckShown holds, and tells the user when
+    // they were not stored; 0 done, 1 not.
+    int WriteAndTell(int row, const QHash<int, QString>& shown, const QList<QPair<int, QString>>& cells);
+    // The cell write rule inside the caller's transaction; raises.
     void WriteCell(int row, int column, const QString& text);
     // Shows the stored values of a procedure row again, in every row of its procedure for the
     // work load.
@@ -135,4 +147,6 @@ private:
     // Every procedure occurrence of the plan, the filtered ones too.
     QStringList m_keys;
     QHash<QString, QString> m_userNames;
+    // Cells holding an edit the busy database could not take, with what they showed before it.
+    QHash<QPair<int, int>, QString> m_unstored;
 };

@@ -4,9 +4,11 @@
 #include "core/KeyHelpers.h"
 #include "core/NodeKey.h"
 #include "core/db/AdoConnection.h"
+#include "model/OccurrenceCheck.h"
 #include "model/PlanResults.h"
 #include "model/Procedure.h"
 #include "model/Result.h"
+#include "model/UnchangedColumn.h"
 #include "platform/BugLog.h"
 #include "platform/Globals.h"
 #include "platform/Hourglass.h"
@@ -27,9 +29,47 @@ struct HourglassScope
     ~HourglassScope() { Hourglass::Reset(); }
 };
 
+constexpr long kRefusedNumber = 13;
+
 KvlError Refused(const QString& what)
 {
-    return KvlError(13, QStringLiteral("Type mismatch: \"%1\"").arg(what));
+    return KvlError(kRefusedNumber, QStringLiteral("Type mismatch: \"%1\"").arg(what));
+}
+
+// Raised inside a write whose place another user moved or unlinked since the window read it.
+struct PlaceGone
+{
+};
+
+// Raises what a write came to, unless it was stored.
+void RaiseUnlessDone(WriteOutcome answer)
+{
+    switch (answer) {
+        case kWriteDone:
+            return;
+        case kChangedByOther:
+            throw ChangedByOther();
+        case kPlaceChanged:
+            throw PlaceGone();
+        case kDatabaseBusy:
+            throw DatabaseBusy();
+        case kWriteFailed:
+            break;
+    }
+    throw KvlError(KvlError::kGeneric, QStringLiteral("The result could not be stored."));
+}
+
+void Tell(const QString& text)
+{
+    prompts().Message(text, Prompts::ProgramTitle(), Prompts::Icon::Exclamation, Prompts::Buttons::Ok);
+}
+
+// A command over the whole plan wrote nothing.
+void TellPlanNotStored(const std::exception& error)
+{
+    Tell(DatabaseBusy::Is(error)
+             ? DatabaseBusy::Message()
+             : QStringLiteral("The results could not be stored; nothing was written. The error is in the log."));
 }
 
 // The procedure of an occurrence key is named by its last segment; the first ones name the plan
@@ -51,18 +91,49 @@ std::unique_ptr<Procedure> ResultFill::FindProcedure(int row) const
     return procedure;
 }
 
+QString ResultFill::StoredText(const Procedure& procedure, const Result& result, int column)
+{
+    switch (column) {
+        case colStatus:
+            return StatusText(result.Status());
+        case colWorkLoad:
+            return WorkLoadText(procedure.WorkLoad());
+        case colIteration:
+            return QString::number(result.Iteration());
+        case colComment:
+            return result.Comment();
+        default:
+            return {};
+    }
+}
+
+void ResultFill::CheckShown(int row, const QHash<int, QString>& shown)
+{
+    // Inside the write's transaction, which holds the database's write lock: what is read here
+    // stays so until the commit.
+    if (!OccurrenceCheck::Exists(m_grid.Cell(row, colKey)))
+        throw PlaceGone();
+    const std::unique_ptr<Procedure> procedure = FindProcedure(row);
+    if (!procedure)
+        throw PlaceGone();
+    const std::shared_ptr<Result> result = procedure->Result();
+    for (auto cell = shown.cbegin(); cell != shown.cend(); ++cell) {
+        if (StoredText(*procedure, *result, cell.key()) != cell.value())
+            throw ChangedByOther();
+    }
+}
+
 void ResultFill::WriteCell(int row, int column, const QString& text)
 {
     const std::unique_ptr<Procedure> procedure = FindProcedure(row);
     if (!procedure)
-        throw KvlError(0, QString());
+        throw PlaceGone();
     if (column == colWorkLoad) {
         const std::optional<double> workLoad = ReadWorkLoad(text);
         if (!workLoad)
             throw Refused(text);
         procedure->SetWorkLoad(static_cast<float>(std::fabs(*workLoad)));
-        if (procedure->Update() != 0)
-            throw KvlError(KvlError::kGeneric, QStringLiteral("The work load could not be stored."));
+        RaiseUnlessDone(procedure->Update());
         SetWorkLoadOfProcedure(procedure->Id(), WorkLoadText(procedure->WorkLoad()));
         return;
     }
@@ -95,12 +166,67 @@ void ResultFill::WriteCell(int row, int column, const QString& text)
         default:
             return;
     }
-    if (result->Update() != 0)
-        throw KvlError(KvlError::kGeneric, QStringLiteral("The result could not be stored."));
+    RaiseUnlessDone(result->Update());
     if (column == colIteration)
         m_grid.SetCell(row, colIteration, QString::number(result->Iteration()));
     if (gUserManagement)
         m_grid.SetCell(row, colTester, result->Tester());
+}
+
+QString ResultFill::ShownBefore(int row, int column) const
+{
+    // A cell the busy database could not take still holds what the user typed; it is compared
+    // with what was shown before that.
+    const auto kept = m_unstored.constFind(qMakePair(row, column));
+    return kept != m_unstored.cend() ? *kept : m_grid.Cell(row, column);
+}
+
+int ResultFill::WriteAndTell(int row, const QHash<int, QString>& shown, const QList<QPair<int, QString>>& cells)
+{
+    try {
+        // Both end before a message shows: the pointer, and the write lock with the rollback.
+        HourglassScope hourglass;
+        DbTransaction transaction(gConnection());
+        CheckShown(row, shown);
+        for (const auto& [column, text] : cells) {
+            m_grid.SetCell(row, column, text);
+            WriteCell(row, column, text);
+        }
+        if (!transaction.Commit())
+            throw KvlError(3251, QStringLiteral("The result could not be committed."));
+        for (const auto& [column, text] : cells)
+            m_unstored.remove(qMakePair(row, column));
+        return 0;
+    } catch (const PlaceGone&) {
+        Tell(
+            QStringLiteral("Another user moved or unlinked this procedure in the test plan: nothing was written. The "
+                           "window now shows the test plan as it is stored."));
+        LoadResultGrid();
+    } catch (const ChangedByOther&) {
+        Tell(
+            QStringLiteral("Another user changed this result since it was shown here; nothing was written, so that "
+                           "their values stay stored. The row now shows the stored values."));
+        ShowStored(row);
+    } catch (const DatabaseBusy& busy) {
+        LogError(kAfterEditLabel, busy);
+        Tell(DatabaseBusy::Message() + QStringLiteral(" Your edit stays in its cell: confirm it again to store it."));
+        // The typed values stay; the row shows the rest as stored.
+        ShowStored(row);
+        for (const auto& [column, text] : cells) {
+            m_unstored.insert(qMakePair(row, column), shown.value(column));
+            m_grid.SetCell(row, column, text);
+        }
+    } catch (const std::exception& error) {
+        LogError(kAfterEditLabel, error);
+        // A text the cell refuses is never written; the window's validation has told the user.
+        const auto* raised = dynamic_cast<const KvlError*>(&error);
+        if (!raised || raised->Number() != kRefusedNumber)
+            Tell(
+                QStringLiteral("The result could not be stored; nothing was written. The row shows the stored values, "
+                               "and the error is in the log."));
+        ShowStored(row);
+    }
+    return 1;
 }
 
 void ResultFill::SetWorkLoadOfProcedure(const QString& procedureId, const QString& text)
@@ -137,19 +263,11 @@ int ResultFill::grdResult_AfterEdit(int row, int column, const QString& text)
 {
     if (!IsProcedureRow(row) || column < colProcedure || column > colComment)
         return 1;
-    HourglassScope hourglass;
-    m_grid.SetCell(row, column, text);
-    int status = 0;
-    try {
-        DbTransaction transaction(gConnection());
-        WriteCell(row, column, text);
-        if (!transaction.Commit())
-            throw KvlError(3251, QStringLiteral("The result could not be committed."));
-    } catch (const std::exception& error) {
-        LogError(kAfterEditLabel, error);
-        ShowStored(row);
-        status = 1;
+    if (!IsEditable(row, column)) {
+        m_grid.SetCell(row, column, text);
+        return 0;
     }
+    const int status = WriteAndTell(row, {{column, ShownBefore(row, column)}}, {{column, text}});
     // A work load shows in every row of its procedure.
     if (column == colWorkLoad)
         EmitAllRowsChanged();
@@ -210,21 +328,14 @@ int ResultFill::FillDownResult(int row, int column)
     const int target = FillDownTarget(row);
     if (target < 0)
         return -1;
-    HourglassScope hourglass;
     // A status change raises the target's iteration first; the copied iteration then sets it.
-    const QList<int> columns{colStatus, colWorkLoad, colIteration, colComment};
-    try {
-        DbTransaction transaction(gConnection());
-        for (int copied : columns) {
-            m_grid.SetCell(target, copied, m_grid.Cell(row, copied));
-            WriteCell(target, copied, m_grid.Cell(row, copied));
-        }
-        if (!transaction.Commit())
-            throw KvlError(3251, QStringLiteral("The result could not be committed."));
-    } catch (const std::exception& error) {
-        LogError(kAfterEditLabel, error);
-        ShowStored(target);
+    QHash<int, QString> shown;
+    QList<QPair<int, QString>> cells;
+    for (int copied : {colStatus, colWorkLoad, colIteration, colComment}) {
+        shown.insert(copied, ShownBefore(target, copied));
+        cells.append({copied, m_grid.Cell(row, copied)});
     }
+    WriteAndTell(target, shown, cells);
     EmitAllRowsChanged();
     return target;
 }
@@ -240,6 +351,7 @@ int ResultFill::FillAll()
         PlanResults::SetAllPassed(TestPlanIdFromKey(planKey), ConfigurationIdFromKey(planKey));
     } catch (const std::exception& error) {
         LogError(kToolbarLabel, error);
+        TellPlanNotStored(error);
         return 1;
     }
     return LoadResultGrid();
@@ -258,6 +370,7 @@ int ResultFill::ClearAll()
         PlanResults::ClearAll(TestPlanIdFromKey(planKey), ConfigurationIdFromKey(planKey), m_keys);
     } catch (const std::exception& error) {
         LogError(kToolbarLabel, error);
+        TellPlanNotStored(error);
         return 1;
     }
     return LoadResultGrid();

@@ -210,14 +210,14 @@ void tst_Result::findAndWriteEdges()
     QCOMPARE(ResultRows(), 0);
 
     // A row whose key names no place (here its last segment holds no procedure id) is left as it
-    // is, and the user hears why.
+    // is, and the caller hears why, to tell the user.
     const QString s = NodeKey::kSeparator;
     const QString odd = "Eqpt1" + s + "5" + s + "5|8|1" + s + "8$";
     Run("INSERT INTO RESULT (KEY_NODE, ID_PROCEDURE, ID_TESTPLAN, STATUS) VALUES (?, 21, 5, 1)", {odd});
     Result oddResult;
     QCOMPARE(oddResult.Find(odd), 0);
     oddResult.SetStatus(3);
-    QCOMPARE(oddResult.Update(), 1);
+    QCOMPARE(oddResult.Update(), kPlaceChanged);
     QCOMPARE(Scalar("SELECT STATUS FROM RESULT WHERE KEY_NODE = ?", {odd}).toInt(), 1);
 
     // The tester is written and read only while user management is on.

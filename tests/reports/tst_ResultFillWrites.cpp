@@ -1,10 +1,12 @@
 #include "DayWindow.h"
+#include "OtherInstance.h"
 #include "ResultFillFixture.h"
 #include "ScriptedPrompts.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 
 #include "core/KeyHelpers.h"
+#include "core/db/WriteOutcome.h"
 #include "model/Configuration.h"
 #include "model/DbValues.h"
 #include "model/TestPlan.h"
@@ -212,6 +214,10 @@ private slots:
     void fillDownResult();
     void bulkCommands_data();
     void bulkCommands();
+    void otherUsersWrites_data();
+    void otherUsersWrites();
+    void clearAllOfAnOutdatedOutline_data() { TestDatabase::AddBackendRows(); }
+    void clearAllOfAnOutdatedOutline();
 
 private:
     QLocale m_locale;
@@ -384,13 +390,21 @@ void tst_ResultFillWrites::failedWrites()
     }
     Inject(fault);
     const QStringList before = Snapshot();
+    ScriptedPrompts prompts;
 
-    // Nothing half written; the row shows what is stored.
+    // Nothing half written; the row shows what is stored, and the user hears why unless the text
+    // was one the cell refuses.
     QCOMPARE(fill.grdResult_AfterEdit(measure, column, text), 1);
     QCOMPARE(Snapshot(), before);
-    QVERIFY(plan.env.BugLog().contains(procedureGone ? "Error_AfterEdit Result : 0\r\n" : "Error_AfterEdit Result : "));
-    if (procedureGone)
+    if (procedureGone) {
+        // Another user's change of the plan, not a failure: the window is read again.
+        QCOMPARE(prompts.Messages().size(), 1);
+        QVERIFY(prompts.Messages().first().startsWith("Another user moved or unlinked this procedure"));
+        QCOMPARE(RowOf(fill, "Measure the 3.3 V rail"), -1);
         return;
+    }
+    QVERIFY(plan.env.BugLog().contains("Error_AfterEdit Result : "));
+    QCOMPARE(prompts.Messages().size(), fault == NoFault ? 0 : 1);
     const ReportGrid& grid = fill.Grid();
     QCOMPARE(grid.Cell(measure, ResultFill::colStatus), QString("Passed"));
     QCOMPARE(grid.Cell(measure, ResultFill::colIteration), QString("1"));
@@ -659,8 +673,12 @@ void tst_ResultFillWrites::bulkCommands()
     QSignalSpy reset(&fill, &ResultFill::GridReset);
 
     QCOMPARE(clear ? fill.ClearAll() : fill.FillAll(), fault == NoFault ? 0 : 1);
-    QCOMPARE(prompts.Messages(), QStringList{clear ? "Do you want to clear all the test plan results ?"
-                                                   : "Do you want to set Passed the test plan results ?"});
+    QStringList told{clear ? "Do you want to clear all the test plan results ?"
+                           : "Do you want to set Passed the test plan results ?"};
+    // A command that wrote nothing says so.
+    if (fault != NoFault)
+        told << "The results could not be stored; nothing was written. The error is in the log.";
+    QCOMPARE(prompts.Messages(), told);
     QCOMPARE(prompts.History().first().caption, Prompts::ProgramTitle());
     QCOMPARE(prompts.History().first().icon, Prompts::Icon::Question);
     QCOMPARE(prompts.History().first().buttons, Prompts::Buttons::YesNo);
@@ -722,6 +740,119 @@ void tst_ResultFillWrites::bulkCommands()
     QCOMPARE(fill.Grid().Cell(measureRow, ResultFill::colIteration), QString(clear ? "0" : "4"));
     QCOMPARE(fill.Grid().Cell(measureRow, ResultFill::colComment), QString(clear ? "" : "3.31 V"));
     QCOMPARE(plan.env.BugLogEntries(), 0);
+}
+
+void tst_ResultFillWrites::otherUsersWrites_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QString>("theirs");  // what another instance writes while the window shows the row
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("told");  // the start of what the user is told
+    for (const QString& backend : TestDatabase::Backends()) {
+        const auto row = [&](const char* name) -> QTestData& {
+            return QTest::newRow(qPrintable(backend + " " + name));
+        };
+        const QString played = "UPDATE RESULT SET STATUS = 0, ITERATION = 2, COMMENT = 'Theirs' WHERE KEY_NODE = ?";
+        row("comment over theirs") << backend << played << int(ResultFill::colComment) << "Mine"
+                                   << "Another user changed this result";
+        row("status over theirs") << backend << played << int(ResultFill::colStatus) << "Canceled"
+                                  << "Another user changed this result";
+        row("work load over theirs") << backend << "UPDATE PROCEDURES SET WORKLOAD = 8 WHERE ID = ?"
+                                     << int(ResultFill::colWorkLoad) << "2"
+                                     << "Another user changed this result";
+        row("unlinked meanwhile") << backend << "DELETE FROM PROCEDURE_LINKS WHERE ID_PROCEDURE = ?"
+                                  << int(ResultFill::colComment) << "Mine"
+                                  << "Another user moved or unlinked this procedure";
+        row("busy") << backend << "" << int(ResultFill::colComment) << "Mine"
+                    << "The database is busy";
+    }
+}
+
+// The window still shows what it read when another instance writes the same rows: its edit is
+// stored only over what it showed, and never under a place that has gone; the user hears which.
+void tst_ResultFillWrites::otherUsersWrites()
+{
+    QFETCH(QString, backend);
+    QFETCH(QString, theirs);
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, told);
+    PlanDatabase plan(backend);
+    RESULT_FILL_OPEN_PLAN(plan);
+    ResultFill fill(plan.planKey);
+    QCOMPARE(fill.LoadResultGrid(), 0);
+    const int echo = RowOf(fill, "Echo a frame");
+    const QString key = fill.Grid().Cell(echo, ResultFill::colKey);
+    const QString shown = fill.Grid().Cell(echo, column);
+    ScriptedPrompts prompts;
+    const bool busy = theirs.isEmpty();
+    std::unique_ptr<HeldWrite> held;
+    if (busy) {
+        gConnection().SetLockWait(300);
+        held =
+            std::make_unique<HeldWrite>(plan.db, "UPDATE CONFIGURATION SET TITLE = 'Theirs'", std::chrono::seconds(2));
+        QCOMPARE(held->Holding(), QString());
+    } else {
+        OtherInstance other(plan.db);
+        const QString sql =
+            QString(theirs).replace("?", theirs.contains("KEY_NODE") ? "'" + key + "'" : ProcedureId(key).toString());
+        QCOMPARE(other.Run(sql), QString());
+    }
+    const QStringList before = Snapshot();
+
+    QCOMPARE(fill.grdResult_AfterEdit(echo, column, typed), 1);
+    if (held) {
+        QVERIFY(held->Join());
+        gConnection().SetLockWait(AdoConnection::kDefaultLockWait);
+    }
+    QCOMPARE(Snapshot(), before);
+    QCOMPARE(prompts.Messages().size(), 1);
+    QVERIFY2(prompts.Messages().first().startsWith(told), qPrintable(prompts.Messages().first()));
+    if (theirs.contains("DELETE")) {
+        // The window is read again without the place, and no result waits under its key.
+        QCOMPARE(RowOf(fill, "Echo a frame"), -1);
+        QCOMPARE(Scalar("SELECT COUNT(*) FROM RESULT WHERE KEY_NODE = ? AND COMMENT = ?", {key, typed}).toInt(), 0);
+        return;
+    }
+    if (busy) {
+        // The edit stays where it was typed; confirmed again once the other is done, it is stored.
+        QCOMPARE(fill.Grid().Cell(echo, column), typed);
+        QCOMPARE(fill.grdResult_AfterEdit(echo, column, typed), 0);
+        QCOMPARE(Stored("COMMENT", key).toString(), typed);
+        return;
+    }
+    // The row shows their values; an edit made over those is stored.
+    QVERIFY(fill.Grid().Cell(echo, column) != shown);
+    QCOMPARE(fill.grdResult_AfterEdit(echo, column, typed), 0);
+    QCOMPARE(fill.Grid().Cell(echo, column), typed);
+}
+
+// Clear all in a window that still shows a place another user unlinked makes rows only for the
+// places that stand.
+void tst_ResultFillWrites::clearAllOfAnOutdatedOutline()
+{
+    QFETCH(QString, backend);
+    PlanDatabase plan(backend);
+    RESULT_FILL_OPEN_PLAN(plan);
+    ResultFill fill(plan.planKey);
+    QCOMPARE(fill.LoadResultGrid(), 0);
+    const QString echo = fill.Grid().Cell(RowOf(fill, "Echo a frame"), ResultFill::colKey);
+    const QString pattern = KeyPattern(ConfigurationIdFromKey(plan.planKey));
+    OtherInstance other(plan.db);
+    QCOMPARE(other.Run("DELETE FROM RESULT WHERE KEY_NODE = '" + echo +
+                       "';DELETE FROM PROCEDURE_LINKS WHERE "
+                       "ID_PROCEDURE = " +
+                       ProcedureId(echo).toString()),
+             QString());
+    ScriptedPrompts prompts;
+    prompts.Push(Prompts::Answer::Yes);
+
+    QCOMPARE(fill.ClearAll(), 0);
+    QCOMPARE(Scalar("SELECT COUNT(*) FROM RESULT WHERE KEY_NODE = ?", {echo}).toInt(), 0);
+    QCOMPARE(Scalar("SELECT COUNT(*) FROM RESULT WHERE KEY_NODE LIKE ?", {pattern}).toInt(),
+             ProcedureKeys(fill).size());
+    QCOMPARE(RowOf(fill, "Echo a frame"), -1);
 }
 
 QTEST_GUILESS_MAIN(tst_ResultFillWrites)

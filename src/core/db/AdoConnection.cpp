@@ -1,8 +1,10 @@
 #include "core/db/AdoConnection.h"
 
+#include "core/db/WriteOutcome.h"
 #include "core/db/kvlDatabase.h"
 #include "platform/BugLog.h"
 #include "platform/DatabaseFiles.h"
+#include "platform/Hourglass.h"
 #include "platform/KvlError.h"
 
 #include <QFileInfo>
@@ -184,6 +186,9 @@ bool AdoConnection::DataOpen()
         return OpenFailed(openError);
 
     try {
+        const QString wait = m_dialect.LockWait(m_lockWait);
+        if (!wait.isEmpty())
+            Query(wait);
         if (m_dialect.IsSQLite()) {
             // Reading the catalogue fails at once on a file that is not a database.
             Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
@@ -279,9 +284,19 @@ QSqlQuery AdoConnection::Query(const QString& statement, const QVariantList& val
     return query;
 }
 
-void AdoConnection::Raise(const QSqlQuery& query)
+void AdoConnection::Raise(const QSqlQuery& query) const
 {
+    if (m_dialect.IsBusy(query.lastError()))
+        throw DatabaseBusy();
     throw KvlError(ErrorNumber(query.lastError()), ErrorText(query.lastError()));
+}
+
+void AdoConnection::SetLockWait(int milliseconds)
+{
+    m_lockWait = milliseconds;
+    const QString wait = m_dialect.LockWait(milliseconds);
+    if (IsOpen() && !wait.isEmpty())
+        Query(wait);
 }
 
 QVariant AdoConnection::Scalar(const QString& statement, const QVariantList& values) const
@@ -347,10 +362,50 @@ bool AdoConnection::ExecuteUnchecked(const QString& statement, const QVariantLis
     return false;
 }
 
+bool AdoConnection::BeginWrite()
+{
+    m_beginBusy = false;
+    QSqlDatabase db = Connection();
+    if (!db.isOpen())
+        return false;
+    // Another instance's write may make this one wait: the pointer says so.
+    const bool pointer = !Hourglass::IsSet();
+    if (pointer)
+        Hourglass::Set();
+    const auto reset = qScopeGuard([pointer] {
+        if (pointer)
+            Hourglass::Reset();
+    });
+    const auto failed = [this](const QSqlError& error) {
+        m_beginBusy = m_dialect.IsBusy(error);
+        // The caller logs it under its own label.
+        m_lastErrorNumber = m_beginBusy ? DatabaseBusy::kNumber : ErrorNumber(error);
+        m_lastErrorText = m_beginBusy ? DatabaseBusy::Message() : ErrorText(error);
+        return false;
+    };
+    if (m_dialect.IsSQLite()) {
+        QSqlQuery begin(db);
+        if (!begin.exec(m_dialect.BeginWrite()))
+            return failed(begin.lastError());
+    } else if (!db.transaction()) {
+        return failed(db.lastError());
+    }
+    const QString lock = m_dialect.WriteLock();
+    if (!lock.isEmpty()) {
+        QSqlQuery locked(db);
+        if (!locked.exec(lock)) {
+            const QSqlError error = locked.lastError();
+            db.rollback();
+            return failed(error);
+        }
+    }
+    return true;
+}
+
 bool AdoConnection::BeginTrans()
 {
     if (m_transactionDepth == 0) {
-        if (!Connection().transaction())
+        if (!BeginWrite())
             return false;
         m_rollbackOnly = false;
     }
@@ -392,8 +447,11 @@ void AdoConnection::RollbackTrans()
 
 DbTransaction::DbTransaction(AdoConnection& connection) : m_connection(connection)
 {
-    if (!m_connection.BeginTrans())
+    if (!m_connection.BeginTrans()) {
+        if (m_connection.BeginWasBusy())
+            throw DatabaseBusy();
         throw KvlError(3251, QStringLiteral("The transaction could not be started."));
+    }
 }
 
 DbTransaction::~DbTransaction()

@@ -66,10 +66,21 @@ public:
     void Close();
 
     // Transactions nest: only the outermost commits, and a rollback anywhere undoes the whole.
+    // The outermost one takes the database's write lock first, waiting LockWait() for another
+    // instance's write; every transaction here writes.
     bool BeginTrans();
     bool CommitTrans();
     void RollbackTrans();
     bool InTransaction() const { return m_transactionDepth > 0; }
+    // True when the last BeginTrans failed because another instance held the write lock past
+    // the wait.
+    bool BeginWasBusy() const { return m_beginBusy; }
+
+    // How long a write waits for another instance's, in milliseconds: long enough for its
+    // ordinary commands. Taken at once by an open connection and by later opens.
+    static constexpr int kDefaultLockWait = 10000;
+    void SetLockWait(int milliseconds);
+    int LockWait() const { return m_lockWait; }
 
     // SQLite's write-ahead log needs memory shared between the processes that open the file,
     // which file systems served over a network do not give.
@@ -95,8 +106,12 @@ signals:
 private:
     struct Prepared;
     bool OpenFailed(const QString& why);
-    // Raises the error of a failed statement as a KvlError with the engine's number.
-    [[noreturn]] static void Raise(const QSqlQuery& query);
+    // Raises the error of a failed statement as a KvlError with the engine's number, or as
+    // DatabaseBusy when only another connection's lock stopped it.
+    [[noreturn]] void Raise(const QSqlQuery& query) const;
+    // Begins the outermost transaction with the write lock. False on failure, with the error
+    // kept as the last one.
+    bool BeginWrite();
     // Runs a statement that hands no query out (Scalar, Run, ForEachRow, Execute) through a
     // prepared query kept for the next call with the same text, so the engine parses and plans
     // it once. Unbound statements other than queries run directly; a schema change drops every
@@ -116,6 +131,8 @@ private:
     QString m_lastOpenError;
     int m_transactionDepth = 0;
     bool m_rollbackOnly = false;
+    bool m_beginBusy = false;
+    int m_lockWait = kDefaultLockWait;
     int m_savepoints = 0;
     long m_lastErrorNumber = 0;
     QString m_lastErrorText;

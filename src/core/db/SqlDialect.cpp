@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QSqlError>
 
 SqlDialect SqlDialect::ForDatabase(const QSqlDatabase& db)
 {
@@ -84,4 +85,46 @@ QString SqlDialect::LikePattern(const QString& text) const
     }
     pattern += QLatin1Char('%');
     return pattern;
+}
+
+QString SqlDialect::BeginWrite() const
+{
+    return IsSQLite() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
+}
+
+QString SqlDialect::WriteLock() const
+{
+    // The one-number form: it never meets the two-number locks that allocate ids and orders.
+    return IsPostgreSQL() ? QStringLiteral("SELECT pg_advisory_xact_lock(4715003001)") : QString();
+}
+
+QString SqlDialect::LockWait(int milliseconds) const
+{
+    switch (m_engine) {
+        case Engine::SQLite:
+            return QStringLiteral("PRAGMA busy_timeout = %1").arg(milliseconds);
+        case Engine::PostgreSQL:
+            return QStringLiteral("SET lock_timeout = %1").arg(milliseconds);
+        case Engine::Other:
+            break;
+    }
+    return {};
+}
+
+bool SqlDialect::IsBusy(const QSqlError& error) const
+{
+    const QString code = error.nativeErrorCode();
+    switch (m_engine) {
+        case Engine::SQLite: {
+            // SQLITE_BUSY and SQLITE_LOCKED, with their extended codes.
+            const int primary = code.toInt() & 0xFF;
+            return primary == 5 || primary == 6;
+        }
+        case Engine::PostgreSQL:
+            // lock_not_available (the wait ran out), deadlock_detected, serialization_failure.
+            return code == QLatin1String("55P03") || code == QLatin1String("40P01") || code == QLatin1String("40001");
+        case Engine::Other:
+            break;
+    }
+    return false;
 }

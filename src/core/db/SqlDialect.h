@@ -3,6 +3,7 @@
 #include <QString>
 
 class QSqlDatabase;
+class QSqlError;
 
 // What differs between the engines behind the connection: column types, identifier quoting and
 // what ALTER TABLE can do. Chosen from the driver when the connection opens.
@@ -33,6 +34,18 @@ public:
     // SQLite cannot add a constraint to an existing table: foreign keys are declared inline.
     bool CanAddConstraint() const { return m_engine != Engine::SQLite; }
     bool CanDropColumn() const { return true; }
+
+    // Every write transaction begins by taking the database's one write lock, so that what it
+    // checks stays as read until it commits, whichever instance writes next: SQLite's
+    // BEGIN IMMEDIATE, or on PostgreSQL a transaction-level advisory lock that every writer takes
+    // first (one lock, so no two writers can wait on each other). WriteLock() is empty where the
+    // begin statement takes it.
+    QString BeginWrite() const;
+    QString WriteLock() const;
+    // Sets how long a statement waits for a lock another connection holds, in milliseconds.
+    QString LockWait(int milliseconds) const;
+    // True when a statement failed only because another connection held a lock past the wait.
+    bool IsBusy(const QSqlError& error) const;
 
     // A text search that matches ASCII letters without case and every other character exactly,
     // whatever the server's locale: `column` LIKE ? ESCAPE '\' (ILIKE on PostgreSQL), bound with
