@@ -5,7 +5,7 @@
 #include "core/KeyHelpers.h"
 #include "core/NodeKey.h"
 #include "model/DbValues.h"
-#include "model/OccurrenceKey.h"
+#include "model/HistoryCount.h"
 #include "platform/KvlError.h"
 
 #include <QDate>
@@ -28,8 +28,8 @@ void UpdateHistory(const QString& testPlanId, const QString& configurationId)
         throw KvlError(KvlError::kGeneric, QStringLiteral("Invalid procedure call or argument"));
 
     AdoConnection& connection = gConnection();
-    // Two testers of one plan count in turn, so the later count holds the other's result.
-    LockAllocation(QStringLiteral("HISTORY"), testPlan.toInt());
+    // Two testers of one plan count in turn, as the write lock of the caller's transaction
+    // holds the other back: the later count holds the other's result.
     // One row per status: the engine sums what would otherwise cross the connection row by row.
     // Each result is counted once, as RESULT's key is KEY_NODE and a result has one procedure.
     // Work loads are summed in double precision, as a REAL column may be single precision.
@@ -37,59 +37,34 @@ void UpdateHistory(const QString& testPlanId, const QString& configurationId)
     double spent = 0;
     double planned = 0;
     double realized = 0;
-    QString byStatus;
-    QVariantList values;
     if (connection.Dialect().IsSQLite() || connection.Dialect().IsPostgreSQL()) {
         // Only the results of places that still stand count: a row left under a key another user
-        // moved or unlinked names no place of the plan. The keys of the plan's living procedure
-        // occurrences are built as the explorer builds them and met by RESULT's key.
-        const QString planKey = NodeKey::kConfigurationPrefix + QString::number(IdValue(configurationId)) +
-                                NodeKey::kSeparator + QString::number(testPlan.toInt()) + NodeKey::kSeparator;
-        const QString separator(NodeKey::kSeparator);
-        const QString linked =
-            HasConfigurationLinks()
-                ? QStringLiteral(
-                      " AND EXISTS (SELECT 1 FROM CONFIGURATION_LINKS WHERE CONFIGURATION_LINKS.ID_TESTPLAN "
-                      "= TESTPLAN_LINKS.ID_TESTPLAN AND CONFIGURATION_LINKS.ID_CONFIGURATION = ?)")
-                : QStringLiteral(" AND EXISTS (SELECT 1 FROM CONFIGURATION WHERE CONFIGURATION.ID = ?)");
-        byStatus = QStringLiteral(
-                       "WITH RECURSIVE PLACES (ID_SUBTEST, KEY_NODE, DEPTH) AS (SELECT TESTPLAN_LINKS.ID_SUBTEST, ? || "
-                       "CAST(TESTPLAN_LINKS.ID_TESTPLAN AS VARCHAR) || '|' || CAST(TESTPLAN_LINKS.ID_SUBTEST AS "
-                       "VARCHAR) || '|' || CAST(TESTPLAN_LINKS.ORDER_SUBTEST AS VARCHAR), 1 FROM TESTPLAN_LINKS "
-                       "WHERE TESTPLAN_LINKS.ID_TESTPLAN = ?%1 UNION ALL SELECT SUBTEST_LINKS.ID_SUBTEST_CHILD, "
-                       "PLACES.KEY_NODE || ? || CAST(SUBTEST_LINKS.ID_SUBTEST_PARENT AS VARCHAR) || '|' || "
-                       "CAST(SUBTEST_LINKS.ID_SUBTEST_CHILD AS VARCHAR) || '|' || CAST(SUBTEST_LINKS.ORDER_SUBTEST "
-                       "AS VARCHAR), PLACES.DEPTH + 1 FROM PLACES, SUBTEST_LINKS WHERE "
-                       "SUBTEST_LINKS.ID_SUBTEST_PARENT = PLACES.ID_SUBTEST AND PLACES.DEPTH < ?) "
-                       "SELECT RESULT.STATUS, COUNT(*), SUM(CAST(PROCEDURES.WORKLOAD AS DOUBLE PRECISION) * "
-                       "RESULT.ITERATION), SUM(CAST(PROCEDURES.WORKLOAD AS DOUBLE PRECISION)) FROM PLACES, "
-                       "PROCEDURE_LINKS, RESULT, PROCEDURES WHERE PROCEDURE_LINKS.ID_SUBTEST = PLACES.ID_SUBTEST "
-                       "AND RESULT.KEY_NODE = PLACES.KEY_NODE || ? || CAST(PROCEDURE_LINKS.ID_SUBTEST AS VARCHAR) "
-                       "|| '|' || CAST(PROCEDURE_LINKS.ID_PROCEDURE AS VARCHAR) || '|' || "
-                       "CAST(PROCEDURE_LINKS.ORDER_PROCEDURE AS VARCHAR) || '$' AND RESULT.ID_TESTPLAN = ? AND "
-                       "RESULT.ID_PROCEDURE = PROCEDURES.ID GROUP BY RESULT.STATUS")
-                       .arg(linked);
-        values = {planKey, testPlan, configuration, separator, OccurrenceKey::kMaxSubTestDepth, separator, testPlan};
+        // moved or unlinked names no place of the plan.
+        const HistoryCount::Figures figures = HistoryCount::Living(testPlanId, configurationId);
+        counters = figures.counters;
+        spent = figures.spent;
+        planned = figures.planned;
+        realized = figures.realized;
     } else {
-        byStatus = QStringLiteral(
+        const QString byStatus = QStringLiteral(
             "SELECT RESULT.STATUS, COUNT(*), SUM(CAST(PROCEDURES.WORKLOAD AS DOUBLE PRECISION) * RESULT.ITERATION), "
             "SUM(CAST(PROCEDURES.WORKLOAD AS DOUBLE PRECISION)) FROM RESULT, PROCEDURES WHERE RESULT.ID_PROCEDURE = "
             "PROCEDURES.ID AND RESULT.ID_TESTPLAN = ? AND RESULT.KEY_NODE LIKE ? GROUP BY RESULT.STATUS");
-        values = {testPlan, ConfigurationKeyPattern(configurationId)};
+        const QVariantList values{testPlan, ConfigurationKeyPattern(configurationId)};
+        connection.ForEachRow(byStatus, values, [&](const QSqlQuery& row) {
+            const int status = row.value(0).toInt();
+            if (status < kPassed || status > kWarning)
+                throw KvlError(9, QStringLiteral("Subscript out of range"));
+            counters[static_cast<size_t>(status)] += row.value(1).toInt();
+            // A sum over no work load at all is Null.
+            spent += row.value(2).toDouble();
+            const double workLoad = row.value(3).toDouble();
+            if (status != kCanceled)
+                planned += workLoad;
+            if (status == kPassed || status == kWarning)
+                realized += workLoad;
+        });
     }
-    connection.ForEachRow(byStatus, values, [&](const QSqlQuery& row) {
-        const int status = row.value(0).toInt();
-        if (status < kPassed || status > kWarning)
-            throw KvlError(9, QStringLiteral("Subscript out of range"));
-        counters[static_cast<size_t>(status)] += row.value(1).toInt();
-        // A sum over no work load at all is Null.
-        spent += row.value(2).toDouble();
-        const double workLoad = row.value(3).toDouble();
-        if (status != kCanceled)
-            planned += workLoad;
-        if (status == kPassed || status == kWarning)
-            realized += workLoad;
-    });
     const double advancement = planned == 0 ? 0 : realized / planned;
 
     // The day is kept as ISO text, whatever the locale, so one day has one row.

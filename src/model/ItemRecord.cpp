@@ -179,7 +179,6 @@ QString ItemRecord::InsertNamedWithNewId(const QString& prefix, const Columns& o
     }
     AdoConnection& connection = gConnection();
     DbTransaction transaction(connection);
-    LockAllocation(m_table.idTable);
     const QVariant id = connection.Scalar(
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING ID")
             .arg(m_table.name, names.join(QStringLiteral(", ")), expressions.join(QStringLiteral(", "))),

@@ -4,6 +4,7 @@
 #include "core/db/DbHelpers.h"
 #include "core/ImageItemKind.h"
 #include "core/NodeKey.h"
+#include "model/OccurrenceKey.h"
 #include "model/History.h"
 
 #include <QSqlQuery>
@@ -39,8 +40,7 @@ void ItemRemoval::UnlinkTestPlan(int configuration, int testPlan)
     m_connection.Run(QStringLiteral("DELETE FROM CONFIGURATION_LINKS WHERE ID_TESTPLAN = ? AND ID_CONFIGURATION = ?"),
                      {testPlan, configuration});
     // Anchored at the key's start and closed by separators: whole segments only.
-    const QString place = NodeKey::kConfigurationPrefix + QString::number(configuration) + NodeKey::kSeparator +
-                          QString::number(testPlan) + NodeKey::kSeparator + QLatin1Char('%');
+    const QString place = OccurrenceKey::Plan(configuration, testPlan) + NodeKey::kSeparator + QLatin1Char('%');
     m_connection.Run(QStringLiteral("DELETE FROM RESULT WHERE KEY_NODE LIKE ?"), {place});
     if (Count(m_connection, QStringLiteral("SELECT COUNT(*) FROM CONFIGURATION_LINKS WHERE ID_TESTPLAN = ?"),
               {testPlan}) == 0)

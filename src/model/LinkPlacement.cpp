@@ -38,7 +38,6 @@ LinkPlacement::Placed LinkPlacement::Place(const Table& table, const QString& pa
     if (givenOrder.isEmpty() && connection.Dialect().IsPostgreSQL()) {
         // One statement takes the next order and writes the link. An order past the integer
         // range fails there, with nothing written.
-        LockAllocation(QLatin1String(table.name));
         placed.order = connection
                            .Scalar(QStringLiteral("INSERT INTO %1 (%2, %3, %4) SELECT ?, ?, COALESCE(MAX(%4), 0) + 1 "
                                                   "FROM %1 WHERE %2 = ? RETURNING %4")

@@ -12,8 +12,7 @@ LivingPlaces::Statement LivingPlaces::ProcedurePlaces(const QString& testPlanId,
 {
     const QVariant testPlan = DbValues::Id(testPlanId);
     const QVariant configuration = DbValues::Id(configurationId);
-    const QString planKey = NodeKey::kConfigurationPrefix + QString::number(IdValue(configurationId)) +
-                            NodeKey::kSeparator + QString::number(testPlan.toInt()) + NodeKey::kSeparator;
+    const QString planKey = OccurrenceKey::Plan(IdValue(configurationId), testPlan.toInt()) + NodeKey::kSeparator;
     const QString separator(NodeKey::kSeparator);
     const QString linked = HasConfigurationLinks()
                                ? QStringLiteral(
@@ -21,21 +20,25 @@ LivingPlaces::Statement LivingPlaces::ProcedurePlaces(const QString& testPlanId,
                                      "CONFIGURATION_LINKS.ID_TESTPLAN = TESTPLAN_LINKS.ID_TESTPLAN AND "
                                      "CONFIGURATION_LINKS.ID_CONFIGURATION = ?)")
                                : QStringLiteral(" AND EXISTS (SELECT 1 FROM CONFIGURATION WHERE CONFIGURATION.ID = ?)");
-    // Each key segment is "parent|child|order", as OccurrenceKey builds it; a procedure's ends in '$'.
     const QString with =
         QStringLiteral(
             "WITH RECURSIVE PLACES (ID_SUBTEST, KEY_NODE, DEPTH) AS (SELECT TESTPLAN_LINKS.ID_SUBTEST, ? || "
-            "CAST(TESTPLAN_LINKS.ID_TESTPLAN AS VARCHAR) || '|' || CAST(TESTPLAN_LINKS.ID_SUBTEST AS VARCHAR) || "
-            "'|' || CAST(TESTPLAN_LINKS.ORDER_SUBTEST AS VARCHAR), 1 FROM TESTPLAN_LINKS WHERE "
-            "TESTPLAN_LINKS.ID_TESTPLAN = ?%1 UNION ALL SELECT SUBTEST_LINKS.ID_SUBTEST_CHILD, PLACES.KEY_NODE || ? "
-            "|| CAST(SUBTEST_LINKS.ID_SUBTEST_PARENT AS VARCHAR) || '|' || CAST(SUBTEST_LINKS.ID_SUBTEST_CHILD AS "
-            "VARCHAR) || '|' || CAST(SUBTEST_LINKS.ORDER_SUBTEST AS VARCHAR), PLACES.DEPTH + 1 FROM PLACES, "
+            "%1, 1 FROM TESTPLAN_LINKS WHERE TESTPLAN_LINKS.ID_TESTPLAN = ?%2 UNION ALL SELECT "
+            "SUBTEST_LINKS.ID_SUBTEST_CHILD, PLACES.KEY_NODE || ? || %3, PLACES.DEPTH + 1 FROM PLACES, "
             "SUBTEST_LINKS WHERE SUBTEST_LINKS.ID_SUBTEST_PARENT = PLACES.ID_SUBTEST AND PLACES.DEPTH < ?), "
-            "PROCEDURE_PLACES (KEY_NODE, ID_PROCEDURE) AS (SELECT PLACES.KEY_NODE || ? || "
-            "CAST(PROCEDURE_LINKS.ID_SUBTEST AS VARCHAR) || '|' || CAST(PROCEDURE_LINKS.ID_PROCEDURE AS VARCHAR) "
-            "|| '|' || CAST(PROCEDURE_LINKS.ORDER_PROCEDURE AS VARCHAR) || '$', PROCEDURE_LINKS.ID_PROCEDURE FROM "
-            "PLACES, PROCEDURE_LINKS WHERE PROCEDURE_LINKS.ID_SUBTEST = PLACES.ID_SUBTEST) ")
-            .arg(linked);
+            "PROCEDURE_PLACES (KEY_NODE, ID_PROCEDURE) AS (SELECT PLACES.KEY_NODE || ? || %4, "
+            "PROCEDURE_LINKS.ID_PROCEDURE FROM PLACES, PROCEDURE_LINKS WHERE PROCEDURE_LINKS.ID_SUBTEST = "
+            "PLACES.ID_SUBTEST) ")
+            .arg(OccurrenceKey::SqlSegment(QStringLiteral("TESTPLAN_LINKS.ID_TESTPLAN"),
+                                           QStringLiteral("TESTPLAN_LINKS.ID_SUBTEST"),
+                                           QStringLiteral("TESTPLAN_LINKS.ORDER_SUBTEST"), false),
+                 linked,
+                 OccurrenceKey::SqlSegment(QStringLiteral("SUBTEST_LINKS.ID_SUBTEST_PARENT"),
+                                           QStringLiteral("SUBTEST_LINKS.ID_SUBTEST_CHILD"),
+                                           QStringLiteral("SUBTEST_LINKS.ORDER_SUBTEST"), false),
+                 OccurrenceKey::SqlSegment(QStringLiteral("PROCEDURE_LINKS.ID_SUBTEST"),
+                                           QStringLiteral("PROCEDURE_LINKS.ID_PROCEDURE"),
+                                           QStringLiteral("PROCEDURE_LINKS.ORDER_PROCEDURE"), true));
     return {with, {planKey, testPlan, configuration, separator, OccurrenceKey::kMaxSubTestDepth, separator}};
 }
 

@@ -5,6 +5,7 @@
 #include "core/db/DbHelpers.h"
 #include "core/KeyHelpers.h"
 #include "core/NodeKey.h"
+#include "model/OccurrenceKey.h"
 #include "model/DbValues.h"
 #include "model/History.h"
 #include "model/LivingPlaces.h"
@@ -36,8 +37,7 @@ int InsertNewRows(const QString& testPlanId, const QString& configurationId, con
 {
     // Read only once a key lacks its row: a plan opened again has them all.
     std::optional<QSet<QString>> living;
-    const QString place = NodeKey::kConfigurationPrefix + QString::number(IdValue(configurationId)) +
-                          NodeKey::kSeparator + QString::number(IdValue(testPlanId)) + NodeKey::kSeparator;
+    const QString place = OccurrenceKey::Plan(IdValue(configurationId), IdValue(testPlanId)) + NodeKey::kSeparator;
     const bool withTester = gUserManagement;
     const QStringList columns = Result::NewRowColumns(withTester);
     BatchInsert insert(gConnection(),
@@ -99,8 +99,8 @@ int PlanResults::CreateMissing(const QString& testPlanId, const QString& configu
 {
     AdoConnection& connection = gConnection();
     DbTransaction transaction(connection);
-    // Two testers opening one plan at once: the second reads the rows the first committed.
-    LockAllocation(QStringLiteral("RESULT"), IdValue(testPlanId));
+    // Two testers opening one plan at once: the transaction's write lock makes the second read
+    // the rows the first committed.
     QSet<QString> stored;
     connection.ForEachRow(QStringLiteral("SELECT KEY_NODE") + kPlanWhere, PlanPlace(testPlanId, configurationId),
                           [&](const QSqlQuery& row) { stored.insert(row.value(0).toString()); });
@@ -146,7 +146,6 @@ void PlanResults::ClearAll(const QString& testPlanId, const QString& configurati
 {
     AdoConnection& connection = gConnection();
     DbTransaction transaction(connection);
-    LockAllocation(QStringLiteral("RESULT"), IdValue(testPlanId));
     connection.Run(QStringLiteral("DELETE") + kPlanWhere, PlanPlace(testPlanId, configurationId));
     InsertNewRows(testPlanId, configurationId, keys, {});
     CommitWithHistory(transaction, testPlanId, configurationId);

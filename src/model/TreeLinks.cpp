@@ -56,8 +56,7 @@ QList<TreeLinks::Place> TreeLinks::Climb(const QString& subTestId)
     const int id = subTestId.toInt();
     QList<Place> places;
     for (const PlanLink& plan : m_plans.value(subTestId)) {
-        const QString planKey = NodeKey::kConfigurationPrefix + QString::number(plan.configurationId) +
-                                NodeKey::kSeparator + QString::number(plan.planId);
+        const QString planKey = OccurrenceKey::Plan(plan.configurationId, plan.planId);
         places.append({OccurrenceKey::SubTest(planKey, QString::number(plan.planId), subTestId, plan.order),
                        {plan.configurationName, plan.planName},
                        {plan.configurationId, plan.planId, plan.order, id},

@@ -97,8 +97,8 @@ void tst_DbHelpers::numberingRefusesBadInput()
     QCOMPARE(env.BugLogEntries(), 0);
 }
 
-// A second client asking for the same table's ids or orders waits until the first one's
-// transaction ends, so both cannot read the same largest number.
+// A second client asking for ids or orders waits until the first one's transaction ends, so both
+// cannot read the same largest number: every transaction holds the database's write lock.
 void tst_DbHelpers::allocationHeldUntilCommit()
 {
     TestEnvironment env;
@@ -115,25 +115,24 @@ void tst_DbHelpers::allocationHeldUntilCommit()
     other.setUserName(server->user);
     other.setPassword(server->password);
     QVERIFY2(other.open(), qPrintable(other.lastError().text()));
-    const auto otherMayAllocate = [&](const QString& table) {
+    const auto otherMayWrite = [&] {
         QSqlQuery query(other);
         // The try form answers at once where the real lock would wait; it is let go at once too.
-        if (!query.exec(QStringLiteral("SELECT pg_try_advisory_xact_lock(hashtext('%1'), 0)").arg(table)) ||
-            !query.next())
+        QString statement = gConnection().Dialect().WriteLock();
+        statement.replace(QStringLiteral("pg_advisory_xact_lock"), QStringLiteral("pg_try_advisory_xact_lock"));
+        if (!query.exec(statement) || !query.next())
             return false;
         return query.value(0).toBool();
     };
 
     AdoConnection& c = gConnection();
+    QVERIFY(otherMayWrite());
     QVERIFY(c.BeginTrans());
     QCOMPARE(NewId("configuration"), 1);
     QCOMPARE(NextProcedureOrder("1"), 1);
-    QVERIFY(!otherMayAllocate("CONFIGURATION"));
-    QVERIFY(!otherMayAllocate("PROCEDURE_LINKS"));
-    QVERIFY(otherMayAllocate("SUBTEST_LINKS"));
+    QVERIFY(!otherMayWrite());
     QVERIFY(c.CommitTrans());
-    QVERIFY(otherMayAllocate("CONFIGURATION"));
-    QVERIFY(otherMayAllocate("PROCEDURE_LINKS"));
+    QVERIFY(otherMayWrite());
     other.close();
     other = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("second client"));
