@@ -5,7 +5,7 @@
 //   kvl_dbworker run <file> <seed> <ops>        "start k kind" before and "done k rc" after each command
 //   kvl_dbworker reference <file> <seed> <ops>  the same, with "state k hash" after each command (k = 0 first)
 //   kvl_dbworker hash <file>                    "state hash" of the stored data
-//   kvl_dbworker client <name> <seed> <ms>      on the test server: create, link and play results for <ms>
+//   kvl_dbworker client <file|pg> <seed> <ms>   create, link and play results for <ms>, beside another client
 
 #include "TestDatabase.h"
 
@@ -270,7 +270,7 @@ int main(int argc, char* argv[])
         return 2;
     const QString mode = args[0];
     const bool client = mode == QLatin1String("client");
-    if (!Open(client ? QStringLiteral("pg") : args[1])) {
+    if (!Open(args[1])) {
         std::fprintf(stderr, "cannot open: %s\n", qPrintable(gConnection().LastOpenError()));
         return 3;
     }

@@ -8,14 +8,16 @@
 #include <QSqlQuery>
 #include <QtTest>
 
-// Two testers on one server create, link and play results on the same plan at once: no id or
-// order is taken twice, whatever a client was told it stored is there, and the day's history
-// counts the plan's results.
+// Two testers on one database, a server or a shared SQLite file, create, link and play results on
+// the same plan at once, each in a process of its own: every command waits for the other's write
+// instead of failing, no id or order is taken twice, whatever a client was told it stored is
+// there, and the day's history counts the plan's results.
 class tst_TwoClients : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void clientsOnOnePlan_data() { TestDatabase::AddBackendRows(); }
     void clientsOnOnePlan();
 
 private:
@@ -27,19 +29,21 @@ private:
 
 void tst_TwoClients::clientsOnOnePlan()
 {
+    QFETCH(QString, backend);
     TestEnvironment env;
-    TestDatabase db(QStringLiteral("postgres"));
+    TestDatabase db(backend);
     KORAVEL_REQUIRE_BACKEND(db);
     gConnection().Close();
+    const QString target = db.IsPostgres() ? QStringLiteral("pg") : db.FilePath();
     QProcess init;
-    init.start(QStringLiteral(KORAVEL_DBWORKER), {"init", "pg"});
+    init.start(QStringLiteral(KORAVEL_DBWORKER), {"init", target});
     QVERIFY(init.waitForFinished(60000));
     QCOMPARE(init.readAllStandardOutput().trimmed(), QByteArray("ready"));
 
     QList<QProcess*> clients;
     for (const QString name : {"1", "2"}) {
         auto* client = new QProcess(this);
-        client->start(QStringLiteral(KORAVEL_DBWORKER), {"client", name, QString::number(100 + name.toInt()), "3000"});
+        client->start(QStringLiteral(KORAVEL_DBWORKER), {"client", target, QString::number(100 + name.toInt()), "3000"});
         clients << client;
     }
     QList<QByteArray> lines;
@@ -59,8 +63,12 @@ void tst_TwoClients::clientsOnOnePlan()
         QCOMPARE(failed, 0);
         lines += own;
     }
-    const std::optional<PgServer> server = TestDatabase::Server();
-    QVERIFY(gConnection().OpenSQLServer(server->DataSource(), server->database, server->user, server->password));
+    if (db.IsPostgres()) {
+        const std::optional<PgServer> server = TestDatabase::Server();
+        QVERIFY(gConnection().OpenSQLServer(server->DataSource(), server->database, server->user, server->password));
+    } else {
+        QVERIFY(gConnection().OpenAccess(target));
+    }
 
     // No order twice under one parent, no id twice.
     QCOMPARE(Count("SELECT COUNT(*) FROM (SELECT ID_SUBTEST, ORDER_PROCEDURE FROM PROCEDURE_LINKS "
