@@ -2,12 +2,14 @@
 #include "FakeDescriptionWindows.h"
 #include "ModelFixture.h"
 #include "NestedShapes.h"
+#include "OtherInstance.h"
 #include "ScriptedPrompts.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 #include "TreeFixture.h"
 
 #include "core/db/AdoConnection.h"
+#include "core/db/WriteOutcome.h"
 #include "core/db/kvlDatabase.h"
 #include "core/KeyHelpers.h"
 #include "core/LeftOut.h"
@@ -235,6 +237,7 @@ private slots:
     void idsThatAreNoNumberFail_data();
     void idsThatAreNoNumberFail();
     void anotherUsersSaveIsNeverOverwritten();
+    void waitsForAnotherInstancesWrite();
     void firstAndLaterSaves_data();
     void firstAndLaterSaves();
     void anotherDatabasesPictureIsNeverTaken_data();
@@ -862,6 +865,36 @@ void tst_DescriptionSave::anotherUsersSaveIsNeverOverwritten()
     QCOMPARE(DescriptionSave(*first).SaveDescription(), 0L);
     QCOMPARE(Column("PROCEDURES", "RESULT", "30").toString(), QString("<p>first result</p>"));
     QVERIFY(first->mstrSaveError.isEmpty());
+}
+
+// Another instance in the middle of a write: the save waits for it and stores; when the write
+// outlasts the wait, the save stores nothing, says so in the program's words and keeps the text
+// for a later save.
+void tst_DescriptionSave::waitsForAnotherInstancesWrite()
+{
+    const QString title = Title("Procedure", "30");
+    const auto form = NewWindow(title, QString(), "<p>mine</p>", true, "<p>my result</p>", true);
+    form->mstrStored = "<P>old</P>";
+    form->mstrStored2 = "<P>old result</P>";
+    {
+        HeldWrite held(*m_db, "UPDATE CONFIGURATION SET TITLE = 'Theirs' WHERE ID = 1", std::chrono::milliseconds(1000));
+        QCOMPARE(held.Holding(), QString());
+        gConnection().SetLockWait(300);
+        const auto wait = qScopeGuard([] { gConnection().SetLockWait(AdoConnection::kDefaultLockWait); });
+        QCOMPARE(DescriptionSave(*form).SaveDescription(), 1L);
+        QVERIFY2(form->mstrSaveError.startsWith(DatabaseBusy::Message()), qPrintable(form->mstrSaveError));
+        QCOMPARE(form->mstrLastSaved, QString("stale"));
+        QCOMPARE(Column("PROCEDURES", "DESCRIPTION", "30").toString(), QString("<P>old</P>"));
+        QVERIFY(held.Join());
+    }
+    HeldWrite held(*m_db, "UPDATE CONFIGURATION SET TITLE = 'Theirs again' WHERE ID = 1",
+                   std::chrono::milliseconds(1000));
+    QCOMPARE(held.Holding(), QString());
+    QCOMPARE(DescriptionSave(*form).SaveDescription(), 0L);
+    QVERIFY(held.Join());
+    QCOMPARE(Column("PROCEDURES", "DESCRIPTION", "30").toString(), QString("<p>mine</p>"));
+    QCOMPARE(Column("PROCEDURES", "RESULT", "30").toString(), QString("<p>my result</p>"));
+    QCOMPARE(Scalar("SELECT TITLE FROM CONFIGURATION WHERE ID = 1").toString(), QString("Theirs again"));
 }
 
 void tst_DescriptionSave::firstAndLaterSaves_data()
