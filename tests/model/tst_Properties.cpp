@@ -1,5 +1,6 @@
 #include "FakeDescriptionWindows.h"
 #include "ModelFixture.h"
+#include "OtherInstance.h"
 #include "DayWindow.h"
 #include "ScriptedPrompts.h"
 #include "TestDatabase.h"
@@ -146,6 +147,8 @@ private slots:
     void statusRaisesIterationCommentDoesNot();
     void editAfterAnotherUsersChange_data();
     void editAfterAnotherUsersChange();
+    void busyDatabaseKeepsTheEdit_data();
+    void busyDatabaseKeepsTheEdit();
     void popupEditOfDeletedItem_data() { TestDatabase::AddBackendRows(); }
     void popupEditOfDeletedItem();
 };
@@ -696,6 +699,72 @@ void tst_Properties::editAfterAnotherUsersChange()
     if (caption == "Name")
         QCOMPARE(gSelectedNode()->Text(), typed);
     QCOMPARE(env.BugLogEntries(), 0);
+}
+
+void tst_Properties::busyDatabaseKeepsTheEdit_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("select");  // reads the stored value
+    QTest::addColumn<QVariant>("before");
+    QTest::addColumn<QVariant>("after");
+    for (const QString& backend : TestDatabase::Backends()) {
+        QTest::addRow("%s, sub-test name", qPrintable(backend))
+            << backend << kSubTest << "Name" << "Twice A" << "SELECT NAME FROM SUBTEST WHERE ID = 21"
+            << QVariant("Twice") << QVariant("Twice A");
+        QTest::addRow("%s, procedure work load", qPrintable(backend))
+            << backend << kProcedure << "Workload" << "3" << "SELECT WORKLOAD FROM PROCEDURES WHERE ID = 31"
+            << QVariant(1.5) << QVariant(3.0);
+        QTest::addRow("%s, result status", qPrintable(backend))
+            << backend << kProcedure << "Status" << "Passed" << "SELECT STATUS FROM RESULT" << QVariant(1)
+            << QVariant(0);
+    }
+}
+
+// Another instance holds the database's write lock past the wait: the edit stores nothing, the
+// user hears that the database is busy, and the typed text stays in its row; confirmed again once
+// the other is done, it is stored.
+void tst_Properties::busyDatabaseKeepsTheEdit()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, caption);
+    QFETCH(QString, typed);
+    QFETCH(QString, select);
+    QFETCH(QVariant, before);
+    QFETCH(QVariant, after);
+    OPEN_STORED_TREE(env, db);
+    Prepare();
+    ScriptedPrompts prompts;
+    QLocale::setDefault(QLocale("en_US"));
+    Select(key);
+    Refresh_Properties();
+    const int row = RowOf(caption);
+    QVERIFY(row > 0);
+    QCOMPARE(Scalar(select).toString(), before.toString());
+    const auto confirm = [&] {
+        QVERIFY(!BeforeEditSelectedProperty(row, PropertyGrid::kValueCol));
+        Grid().SetTextMatrix(row, PropertyGrid::kValueCol, typed);
+        QCOMPARE(AfterEditSelectedProperty(row, PropertyGrid::kValueCol), 0);
+    };
+    {
+        HeldWrite held(db, "UPDATE CONFIGURATION SET TITLE = 'Theirs' WHERE ID = 1", std::chrono::milliseconds(1500));
+        QCOMPARE(held.Holding(), QString());
+        gConnection().SetLockWait(300);
+        const auto wait = qScopeGuard([] { gConnection().SetLockWait(AdoConnection::kDefaultLockWait); });
+        confirm();
+        QCOMPARE(prompts.Messages().size(), 1);
+        QVERIFY2(prompts.Messages().first().startsWith(DatabaseBusy::Message()), qPrintable(prompts.Messages().first()));
+        QCOMPARE(Value(caption), typed);
+        QVERIFY(held.Join());
+    }
+    QCOMPARE(Scalar(select).toString(), before.toString());
+    prompts.ClearHistory();
+    confirm();
+    QVERIFY(prompts.Messages().isEmpty());
+    QCOMPARE(Scalar(select).toString(), after.toString());
+    QCOMPARE(Value(caption), typed);
 }
 
 void tst_Properties::popupEditOfDeletedItem()
