@@ -21,6 +21,8 @@ private slots:
     void placesStandOrNot();
     void historyCountsLivingPlaces_data();
     void historyCountsLivingPlaces();
+    void historyCountsTheLinkTheKeyNames_data() { TestDatabase::AddBackendRows(); }
+    void historyCountsTheLinkTheKeyNames();
 };
 
 void tst_OccurrenceCheck::placesStandOrNot_data()
@@ -112,6 +114,24 @@ void tst_OccurrenceCheck::historyCountsLivingPlaces()
     Run("INSERT INTO RESULT (ID_PROCEDURE, KEY_NODE, STATUS, ID_TESTPLAN, ITERATION) VALUES (?, ?, 2, 10, 3)",
         {phantom.section('|', -2, -2).toInt(), phantom});
     QCOMPARE(counts(), living);
+}
+
+// A result counts by the link its key names, once, whichever procedure its row holds: procedure 31
+// stands twice under sub-test 21, 35 under two sub-tests, and a row may hold another procedure.
+void tst_OccurrenceCheck::historyCountsTheLinkTheKeyNames()
+{
+    QFETCH(QString, backend);
+    TestEnvironment env;
+    TestDatabase db(backend);
+    KORAVEL_REQUIRE_BACKEND(db);
+    Build();
+    Run("UPDATE RESULT SET ID_PROCEDURE = 36, STATUS = 3 WHERE KEY_NODE = ?", {K("Eqpt1~10~10|20|1~20|21|1~21|31|3$")});
+    Run("UPDATE RESULT SET STATUS = 2 WHERE KEY_NODE = ?", {K("Eqpt1~10~10|20|1~20|23|3~23|35|2$")});
+    UpdateHistory("10", "1");
+    QCOMPARE(Rows(QStringLiteral("SELECT COUNT_PASSED, COUNT_FAILED, COUNT_CANCELED, COUNT_WARNING, WORKLOAD FROM "
+                                 "HISTORY WHERE ID_TESTPLAN = 10 AND ID_CONFIGURATION = 1 AND DATE_UPDATE = '%1'")
+                      .arg(QDate::currentDate().toString(Qt::ISODate))),
+             QStringList({"5 0 1 1 7"}));
 }
 
 QTEST_GUILESS_MAIN(tst_OccurrenceCheck)
