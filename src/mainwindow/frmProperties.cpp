@@ -153,11 +153,12 @@ bool frmProperties::grdProperties_ValidateEdit(int row, int, const QString& text
 
 void frmProperties::grdProperties_AfterEdit(int row, int col)
 {
+    // The item shows its rows again itself, with an edit the busy database could not take still
+    // typed in its row: reading them again here would drop it.
     if (AfterEditSelectedProperty(row, col) != 0)
         return;
     if (const ExplorerNode* node = gSelectedNode())
         m_main->SetPanelText(4, node->Text());
-    Refresh_Properties();
 }
 
 void frmProperties::grdProperties_Click(const QModelIndex& index)
