@@ -76,7 +76,7 @@ bool PropertyGridModel::setData(const QModelIndex& index, const QVariant& value,
         index.row() >= m_grid.Rows())
         return false;
     const QString text = value.toString();
-    if (text == m_grid.TextMatrix(index.row(), index.column()))
+    if (text == m_grid.TextMatrix(index.row(), index.column()) && !m_grid.IsUnstored(index.row()))
         return true;
     m_grid.SetTextMatrix(index.row(), index.column(), text);
     emit dataChanged(index, index);

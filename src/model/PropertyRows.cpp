@@ -148,7 +148,7 @@ void TellNotStored(WriteOutcome answer)
 void KeepTypedIfBusy(PropertyGrid& grid, int row, int col, const QString& text, WriteOutcome answer)
 {
     if (answer == kDatabaseBusy && row >= 0 && row < grid.Rows())
-        grid.SetTextMatrix(row, col, text);
+        grid.KeepUnstored(row, col, text);
 }
 
 int TextWidth(int caption)

@@ -1,9 +1,11 @@
 #include "FakeDescriptionWindows.h"
 #include "MainWindowFixture.h"
+#include "OtherInstance.h"
 #include "ModelFixture.h"
 #include "RecordingListWindow.h"
 #include "TreeFixture.h"
 
+#include "core/db/WriteOutcome.h"
 #include "core/KeyHelpers.h"
 #include "core/services/ExplorerNode.h"
 #include "core/services/ExplorerNodes.h"
@@ -200,6 +202,8 @@ private slots:
     void escapeCancelsEveryCell_data() { EditableRows(); }
     void escapeCancelsEveryCell();
     void keyedEditStoresOnce_data() { EditableRows(); }
+    void busyEditIsKeptToConfirmAgain_data();
+    void busyEditIsKeptToConfirmAgain();
     void keyedEditStoresOnce();
     void editKeyOpensTheCell_data() { EditableRows(); }
     void editKeyOpensTheCell();
@@ -820,6 +824,69 @@ void tst_frmProperties::keyedEditStoresOnce()
     QVERIFY(!view->Editor());
     QCOMPARE(pane.window.Environment.BugLogEntries(), 0);
     QVERIFY2(EditWarnings::Caught().isEmpty(), qPrintable(EditWarnings::Caught().join('\n')));
+}
+
+void tst_frmProperties::busyEditIsKeptToConfirmAgain_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("sub-test name") << kTwice << "Name"
+                                   << "SELECT %1 FROM SUBTEST WHERE ID = 21"
+                                   << "Thrice";
+    QTest::newRow("procedure workload") << kBoot << "Workload"
+                                        << "SELECT %1 FROM PROCEDURES WHERE ID = 31"
+                                        << "7";
+    QTest::newRow("procedure comment") << kBoot << "Comment"
+                                       << "SELECT %1 FROM RESULT WHERE ID_PROCEDURE = 31"
+                                       << "3.3 V";
+}
+
+// Another instance holds the database's write lock past the wait: the value typed in the grid is
+// not stored, the user is told, and the text stays in its cell. Once the other is done, F2 and
+// Return on that unchanged text store it.
+void tst_frmProperties::busyEditIsKeptToConfirmAgain()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, caption);
+    QFETCH(QString, query);
+    QFETCH(QString, typed);
+    PaneFixture pane;
+    QVERIFY2(pane.OpenActive(key), qPrintable(pane.window.Error()));
+    PropertyGridView* view = pane.View();
+    PropertyGridModel* model = pane.Pane()->Model();
+    const QVariant before = StoredValue(query, caption);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(model->index(RowOf(caption), PropertyGrid::kCaptionCol)).center());
+    {
+        HeldWrite held(pane.window.Database(), "UPDATE CONFIGURATION SET TITLE = 'Theirs' WHERE ID = 1",
+                       std::chrono::milliseconds(1500));
+        QCOMPARE(held.Holding(), QString());
+        gConnection().SetLockWait(300);
+        const auto wait = qScopeGuard([] { gConnection().SetLockWait(AdoConnection::kDefaultLockWait); });
+        QTest::keyClick(Focused(), Qt::Key_A, Qt::ControlModifier);
+        Type(typed);
+        QTest::keyClick(Focused(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QVERIFY(held.Join());
+    }
+    QCOMPARE(pane.window.Prompts.Messages().size(), 1);
+    QVERIFY(pane.window.Prompts.Messages().first().startsWith(DatabaseBusy::Message()));
+    QCOMPARE(StoredValue(query, caption), before);
+    QCOMPARE(Value(caption), typed);
+
+    // The rows were shown again: the user picks the row again and confirms.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(model->index(RowOf(caption), PropertyGrid::kCaptionCol)).center());
+    QCOMPARE(view->currentIndex(), pane.ValueIndex(caption));
+    QTest::keyClick(Focused(), Qt::Key_F2);
+    QVERIFY(view->Editor());
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(StoredValue(query, caption).toString(), typed);
+    QCOMPARE(Value(caption), typed);
+    QCOMPARE(pane.window.Prompts.Messages().size(), 1);
 }
 
 // F2 is also the menus' Refresh, which empties the grid: in the grid it opens the cell instead,

@@ -71,6 +71,18 @@ QString PropertyGrid::TextMatrix(int row, int col) const
 void PropertyGrid::SetTextMatrix(int row, int col, const QString& text)
 {
     CellAt(row, col).text = text;
+    At(row).unstored = false;
+}
+
+void PropertyGrid::KeepUnstored(int row, int col, const QString& text)
+{
+    SetTextMatrix(row, col, text);
+    At(row).unstored = true;
+}
+
+bool PropertyGrid::IsUnstored(int row) const
+{
+    return At(row).unstored;
 }
 
 bool PropertyGrid::CellFontBold(int row, int col) const

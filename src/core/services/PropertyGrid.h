@@ -60,6 +60,10 @@ public:
     // tell whether someone else changed the value meanwhile. Null for a row filled from nothing.
     QVariant ShownValue(int row) const;
     void SetShownValue(int row, const QVariant& value);
+    // An edit the database could not take: the value cell shows `text` until the row is written
+    // again, and confirming it unchanged still stores it.
+    void KeepUnstored(int row, int col, const QString& text);
+    bool IsUnstored(int row) const;
 
     // Tells the window to show the rows as they now stand.
     void Refresh();
@@ -83,6 +87,7 @@ private:
         ButtonPicture picture = ButtonPicture::None;
         int maxLength = 0;
         QVariant shown;
+        bool unstored = false;
     };
 
     Row& At(int row);
