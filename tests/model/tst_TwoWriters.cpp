@@ -7,6 +7,7 @@
 #include "core/db/AdoConnection.h"
 #include "core/db/WriteOutcome.h"
 #include "core/services/ExplorerNodes.h"
+#include "model/OccurrenceCheck.h"
 #include "model/Result.h"
 #include "model/SubTest.h"
 
@@ -61,6 +62,8 @@ private slots:
     void resultOfAnUnlinkUnderWay();
     void crossedLinks_data();
     void crossedLinks();
+    void noPlaceBelowTheTenthLevel_data() { TestDatabase::AddBackendRows(); }
+    void noPlaceBelowTheTenthLevel();
 };
 
 void tst_TwoWriters::writesWaitForTheOther_data()
@@ -242,6 +245,34 @@ void tst_TwoWriters::crossedLinks()
     QCOMPARE(Count(forbidden), 0);
     // Theirs holds: it came first.
     QCOMPARE(Count("SELECT COUNT(*) FROM SUBTEST_LINKS WHERE ID_SUBTEST_PARENT IN (22, 110)"), 1);
+}
+
+// A chain stored past the tenth level (by an older version, or by two links made at once before
+// they waited for each other) has no place below it: the tree shows none and the day's history
+// counts none, so no result is taken there either.
+void tst_TwoWriters::noPlaceBelowTheTenthLevel()
+{
+    OPEN_STORED_TREE(env, db);
+    for (int id = 101; id <= 111; ++id)
+        Run("INSERT INTO SUBTEST (ID, NAME, TITLE) VALUES (?, ?, ?)", {id, QString("S%1").arg(id), "t"});
+    Run("INSERT INTO PROCEDURE_LINKS (ID_SUBTEST, ID_PROCEDURE, ORDER_PROCEDURE) VALUES (110, 30, 1)");
+    Run("INSERT INTO PROCEDURE_LINKS (ID_SUBTEST, ID_PROCEDURE, ORDER_PROCEDURE) VALUES (111, 30, 1)");
+    Run("INSERT INTO TESTPLAN_LINKS (ID_TESTPLAN, ID_SUBTEST, ORDER_SUBTEST) VALUES (11, 101, 2)");
+    QString key = "Eqpt1~11~11|101|2";
+    for (int id = 101; id <= 110; ++id) {
+        Run("INSERT INTO SUBTEST_LINKS (ID_SUBTEST_PARENT, ID_SUBTEST_CHILD, ORDER_SUBTEST) VALUES (?, ?, 1)",
+            {id, id + 1});
+        if (id < 110)
+            key += QString("~%1|%2|1").arg(id).arg(id + 1);
+    }
+    // Sub-test 110 is the tenth level, 111 below it the eleventh.
+    QVERIFY(OccurrenceCheck::Exists(K(key)));
+    QVERIFY(OccurrenceCheck::Exists(K(key + "~110|30|1$")));
+    QVERIFY(!OccurrenceCheck::Exists(K(key + "~110|111|1")));
+    Result deep;
+    deep.SetKey(K(key + "~110|111|1~111|30|1$"));
+    QCOMPARE(deep.Create(), 1);
+    QCOMPARE(Count("SELECT COUNT(*) FROM RESULT"), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_TwoWriters)
