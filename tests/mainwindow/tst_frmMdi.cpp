@@ -1,13 +1,18 @@
 #include "core/db/AdoConnection.h"
+#include "core/db/kvlDatabase.h"
+#include "core/ui/frmConnection.h"
 #include "mainwindow/frmMdi.h"
 #include "mainwindow/MainWindowShell.h"
 #include "platform/Hourglass.h"
 #include "platform/Settings.h"
 #include "DayWindow.h"
+#include "ScriptedPrompts.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QStatusBar>
 #include <QtTest>
@@ -20,6 +25,8 @@ private slots:
     void shellHasCaptionTagTabsAndPanels();
     void databasePanelFollowsProvider_data();
     void databasePanelFollowsProvider();
+    void refusedConnectionKeepsDatabaseInUseShown_data();
+    void refusedConnectionKeepsDatabaseInUseShown();
     void shellShowsOneWindowAndUnloadsIt();
     void panelsShowMarkupAsText();
 };
@@ -77,6 +84,50 @@ void tst_frmMdi::databasePanelFollowsProvider()
     gConnection().DataSource = env.Path("missing.db");
     QVERIFY(!gConnection().DataOpen());
     QCOMPARE(window.PanelText(2), QString());
+}
+
+void tst_frmMdi::refusedConnectionKeepsDatabaseInUseShown_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("table");  // made in the file first
+    QTest::newRow("another program's file") << QByteArray("Not the pages of a database.\n").repeated(100)
+                                             << QString();
+    QTest::newRow("empty file, No to the tables") << QByteArray() << QString();
+    QTest::newRow("another program's database") << QByteArray() << "CREATE TABLE NOTES (ID INTEGER, BODY TEXT)";
+    QTest::newRow("part of our tables") << QByteArray() << "CREATE TABLE CONFIGURATION (ID INTEGER)";
+}
+
+// The dialog opens the chosen file before it can tell it is not ours; once refused, the program is
+// back on the database in use, and the panel names that one, as the setting and the explorer do.
+void tst_frmMdi::refusedConnectionKeepsDatabaseInUseShown()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, table);
+    TestEnvironment env;
+    ScriptedPrompts prompts;
+    Settings::SaveSetting("DataBase", "Provider", "3");
+    TestDatabase db(QStringLiteral("sqlite"));
+    QVERIFY2(db.Open(), qPrintable(db.Error()));
+    QCOMPARE(kvlDatabase().CreateSchema(gConnection()), 0);
+    frmMdi window;
+    QCOMPARE(window.PanelText(2), db.FilePath());
+    const QString chosen = env.Path("chosen.db");
+    QFile file(chosen);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    if (!table.isEmpty()) {
+        AdoConnection other;
+        QVERIFY(other.OpenAccess(chosen));
+        other.Run(table);
+        other.Close();
+    }
+    frmConnection dialog(&window);
+    dialog.txtDatabase->setText(chosen);
+    QCOMPARE(dialog.cmdApply_Click(), 1);
+    QCOMPARE(gConnection().DataSource, db.FilePath());
+    QVERIFY(gConnection().IsOpen());
+    QCOMPARE(window.PanelText(2), db.FilePath());
 }
 
 void tst_frmMdi::shellShowsOneWindowAndUnloadsIt()
