@@ -1,5 +1,7 @@
 #include "BenchClock.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QList>
@@ -39,6 +41,36 @@ double PeakMemoryMb()
             return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
     }
     return 0;
+}
+
+QStringList ProcessTree()
+{
+    QStringList tree{QString::number(QCoreApplication::applicationPid())};
+    for (qsizetype i = 0; i < tree.size(); ++i) {
+        const QDir tasks(QStringLiteral("/proc/%1/task").arg(tree[i]));
+        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile children(tasks.filePath(task + QStringLiteral("/children")));
+            if (children.open(QIODevice::ReadOnly))
+                for (const QByteArray& pid : children.readAll().split(' '))
+                    if (!pid.trimmed().isEmpty())
+                        tree << QString::fromLatin1(pid.trimmed());
+        }
+    }
+    return tree;
+}
+
+double TreePeakMb()
+{
+    double total = 0;
+    for (const QString& pid : ProcessTree()) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                total += line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return total;
 }
 
 }  // namespace BenchClock

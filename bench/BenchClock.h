@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <functional>
 
 // Timing and memory readings of the benchmark.
@@ -13,5 +15,9 @@ double PeakMemoryMb();
 // Starts the peak afresh from the present use (Linux: clear_refs), so each engine's figure 7 is
 // its own.
 void ResetPeakMemory();
+// The process and the Chromium processes it started, by their ids: their memory counts together.
+QStringList ProcessTree();
+// The sum of their peaks (VmHWM) in megabytes.
+double TreePeakMb();
 
 }  // namespace BenchClock

@@ -76,6 +76,8 @@ QList<BenchFigure> BenchRun::Figures()
         publication << WordFigures();
     if (Wanted(QStringLiteral("P37")))
         publication << RefusedPublicationFigures();
+    if (Wanted(QStringLiteral("P38")))
+        publication << DeepPrintFigures();
     // Measured while the big plan has its 10,000 occurrences, before figures 4 and 5 change it.
     QList<BenchFigure> preview;
     if (Wanted(QStringLiteral("30")))

@@ -30,6 +30,10 @@ public:
     // The child process of figure P37: publishes the plan as one document in `file` and prints its
     // time in seconds and its peak memory in megabytes. 0 when it was published.
     static int PublishInChild(const QString& planId, const QString& file);
+    // The child process of figure P38: publishes the plan as the browser window shows it, prints
+    // that page through the print control into the PDF file `pdf` and prints its time in seconds
+    // and the peak memory of it and Chromium's processes in megabytes. 0 when it was printed.
+    static int PrintInChild(const QString& planId, const QString& pdf);
     // What went wrong: a failed operation or a count that does not match.
     QStringList Failures() const { return m_failures; }
 
@@ -70,6 +74,14 @@ private:
     QList<BenchFigure> PublicationFigures();
     // A plan of refused descriptions as one document: its time and its peak memory.
     QList<BenchFigure> RefusedPublicationFigures();
+    // A plan of deeply nested descriptions printed: its time and its peak memory.
+    QList<BenchFigure> DeepPrintFigures();
+    // The plan published as one page in `file`.
+    static bool Publish(const QString& planId, const QString& file);
+    // This program run on the database as `work` ("--publish", "--print") on the plan, writing
+    // `output`; the time and peak memory it printed.
+    bool InChild(const QString& work, const QString& planId, const QString& output, double& seconds,
+                 double& peakMb) const;
     // The big plan exported as an RTF document by LibreOffice.
     QList<BenchFigure> WordFigures();
     // The section templates of the publication figures, which show every description.

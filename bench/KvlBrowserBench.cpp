@@ -44,37 +44,6 @@ public:
     }
 };
 
-// The process and the Chromium processes it started: their memory counts together.
-QList<QString> ProcessTree()
-{
-    QList<QString> tree{QString::number(QCoreApplication::applicationPid())};
-    for (qsizetype i = 0; i < tree.size(); ++i) {
-        const QDir tasks(QStringLiteral("/proc/%1/task").arg(tree[i]));
-        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QFile children(tasks.filePath(task + QStringLiteral("/children")));
-            if (children.open(QIODevice::ReadOnly))
-                for (const QByteArray& pid : children.readAll().split(' '))
-                    if (!pid.trimmed().isEmpty())
-                        tree << QString::fromLatin1(pid.trimmed());
-        }
-    }
-    return tree;
-}
-
-double TreePeakMb()
-{
-    double total = 0;
-    for (const QString& pid : ProcessTree()) {
-        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmHWM:"))
-                total += line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return total;
-}
-
 // The tree's present memory: resident (RSS, each process counting the pages it shares with the
 // others, Chromium's libraries above all) and proportional (PSS, shared pages split among them).
 std::pair<double, double> TreeNowMb()
@@ -87,7 +56,7 @@ std::pair<double, double> TreeNowMb()
                 return line.mid(key.size()).trimmed().split(' ').first().toDouble();
         return 0.0;
     };
-    for (const QString& pid : ProcessTree()) {
+    for (const QString& pid : BenchClock::ProcessTree()) {
         QFile status(QStringLiteral("/proc/%1/status").arg(pid));
         QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
         if (!status.open(QIODevice::ReadOnly) || !rollup.open(QIODevice::ReadOnly))
@@ -101,7 +70,7 @@ std::pair<double, double> TreeNowMb()
 void ResetTreePeak()
 {
     BenchClock::ResetPeakMemory();
-    for (const QString& pid : ProcessTree()) {
+    for (const QString& pid : BenchClock::ProcessTree()) {
         QFile refs(QStringLiteral("/proc/%1/clear_refs").arg(pid));
         if (refs.open(QIODevice::WriteOnly))
             refs.write("5");
@@ -232,7 +201,7 @@ int main(int argc, char* argv[])
             layout);
         loop.exec();
     });
-    const double chromiumPeak = TreePeakMb();
+    const double chromiumPeak = BenchClock::TreePeakMb();
 
     ResetTreePeak();
     BenchFigure printed(QStringLiteral("26"), QStringLiteral("printed to PDF with header and footer"),
@@ -240,7 +209,7 @@ int main(int argc, char* argv[])
     printed.value = BenchClock::MedianMs(
         runs, [&] { QFile::remove(output.file); }, [&] { engine.print(IControl::kWorkPrint, fields, nullptr); });
     printed.floor = chromium;
-    const double printPeak = TreePeakMb();
+    const double printPeak = BenchClock::TreePeakMb();
     const double ownPrintPeak = BenchClock::PeakMemoryMb();
     if (!QFileInfo::exists(output.file) || !prompts.Messages().isEmpty())
         printed.missing = QStringLiteral("FAILED: ") + prompts.Messages().join(QLatin1Char(' '));
@@ -282,7 +251,7 @@ int main(int argc, char* argv[])
         poll.start();
         engine.print(IControl::kWorkPreview, fields, nullptr);
     });
-    const double previewPeak = TreePeakMb();
+    const double previewPeak = BenchClock::TreePeakMb();
     const std::pair<double, double> afterPreview = TreeNowMb();
     const double ownPreviewPeak = BenchClock::PeakMemoryMb();
     QPdfDocument rendered;

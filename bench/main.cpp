@@ -196,7 +196,11 @@ int main(int argc, char* argv[])
     parser.addOption({QStringLiteral("generate"), QStringLiteral("Only write the database (used internally).")});
     parser.addOption({QStringLiteral("publish"), QStringLiteral("Only publish a test plan (used internally)."),
                       QStringLiteral("plan")});
-    parser.addOption({QStringLiteral("output"), QStringLiteral("The page --publish writes."), QStringLiteral("file")});
+    parser.addOption({QStringLiteral("print"),
+                      QStringLiteral("Only publish a test plan and print it to PDF (used internally)."),
+                      QStringLiteral("plan")});
+    parser.addOption({QStringLiteral("output"), QStringLiteral("The page --publish writes, the PDF --print writes."),
+                      QStringLiteral("file")});
     parser.addOption({QStringLiteral("database"), QStringLiteral("The SQLite file to write."), QStringLiteral("file")});
     parser.process(app);
 
@@ -210,12 +214,15 @@ int main(int argc, char* argv[])
     TestEnvironment environment;
     if (parser.isSet(QStringLiteral("generate")))
         return Generate(shape, engines.value(0), parser.value(QStringLiteral("database")));
-    if (parser.isSet(QStringLiteral("publish"))) {
+    if (parser.isSet(QStringLiteral("publish")) || parser.isSet(QStringLiteral("print"))) {
         QString error;
         if (!BenchDatabase::Open(engines.value(0), parser.value(QStringLiteral("database")), false, error)) {
             std::fprintf(stderr, "%s: %s\n", qPrintable(engines.value(0)), qPrintable(error));
             return 1;
         }
+        if (parser.isSet(QStringLiteral("print")))
+            return BenchRun::PrintInChild(parser.value(QStringLiteral("print")),
+                                          parser.value(QStringLiteral("output")));
         return BenchRun::PublishInChild(parser.value(QStringLiteral("publish")),
                                         parser.value(QStringLiteral("output")));
     }

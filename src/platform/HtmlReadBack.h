@@ -22,6 +22,7 @@ public:
     // BODY when nothing is open.
     GumboTag Top() const;
     bool Empty() const { return m_open.empty(); }
+    int Depth() const { return static_cast<int>(m_open.size()); }
 
 private:
     struct Open

@@ -89,8 +89,10 @@ public:
             bool flattened;
             // A control whose words are kept apart from the text around it.
             bool apart;
+            // A block unwrapped for how deep it stands: its text stays on lines of its own.
+            bool ownLines;
         };
-        std::vector<Frame> frames{{body, 0, false, false, false}};
+        std::vector<Frame> frames{{body, 0, false, false, false, false}};
         while (!frames.empty()) {
             if (html.size() > outputLimit)
                 return;
@@ -101,6 +103,8 @@ public:
                     End();
                 if (top.apart)
                     m_spaceDue = true;
+                if (top.ownLines)
+                    EndLine();
                 frames.pop_back();
                 continue;
             }
@@ -113,7 +117,11 @@ public:
                 if (m_policy.leaveOutHidden && IsHidden(element))
                     continue;
                 bool flattened = false;
-                const GumboTag as = WrittenAs(element, top.flattened, flattened);
+                GumboTag unwrapped = GUMBO_TAG_UNKNOWN;
+                const GumboTag as = WrittenAs(element, top.flattened, flattened, unwrapped);
+                // Unwrapped, it would show what its reader hides.
+                if (unwrapped != GUMBO_TAG_UNKNOWN && IsHidden(element))
+                    continue;
                 const bool written = as != GUMBO_TAG_UNKNOWN && as != GUMBO_TAG_LAST;
                 if (as == GUMBO_TAG_LAST) {
                     Lose(element);
@@ -130,12 +138,15 @@ public:
                     !written && element.tag_namespace == GUMBO_NAMESPACE_HTML && Rules::KeepsWordsApart(element.tag);
                 if (apart)
                     m_spaceDue = true;
+                const bool ownLines = unwrapped != GUMBO_TAG_UNKNOWN && !IsInline(unwrapped);
+                if (ownLines)
+                    EndLine();
                 if (written)
                     Start(as, element);
                 if (written && IsVoid(as))
                     End();
                 else
-                    frames.push_back({child, 0, written, flattened, apart});
+                    frames.push_back({child, 0, written, flattened, apart, ownLines});
             } else if (child->type == GUMBO_NODE_TEMPLATE) {
                 Lose(child->v.element);
             } else if (child->type == GUMBO_NODE_CDATA) {
@@ -328,8 +339,20 @@ private:
 
     // The element as written: its own tag, another, GUMBO_TAG_UNKNOWN when only its content is
     // written, GUMBO_TAG_LAST when nothing of it is. `flattened` is set for an element written as
-    // a plain block, or unwrapped, for how deep it stands among elements that indent.
-    GumboTag WrittenAs(const GumboElement& element, bool inFlattened, bool& flattened) const
+    // a plain block, or unwrapped, for how deep it stands among elements that indent;
+    // `unwrapped` to the tag it would be written as, for an element unwrapped for how deep it
+    // stands among all.
+    GumboTag WrittenAs(const GumboElement& element, bool inFlattened, bool& flattened, GumboTag& unwrapped) const
+    {
+        const GumboTag as = Placement(element, inFlattened, flattened);
+        if (m_policy.keepNesting || as == GUMBO_TAG_UNKNOWN || as == GUMBO_TAG_LAST || IsVoid(as) ||
+            m_open.Depth() < Rules::kMaxDepth)
+            return as;
+        unwrapped = as;
+        return GUMBO_TAG_UNKNOWN;
+    }
+
+    GumboTag Placement(const GumboElement& element, bool inFlattened, bool& flattened) const
     {
         if (element.tag_namespace != GUMBO_NAMESPACE_HTML)
             return GUMBO_TAG_LAST;
@@ -350,8 +373,12 @@ private:
         // A picture of nothing would show as a broken one, or as an empty frame in a document.
         if (element.tag == GUMBO_TAG_IMG && !ShowsPicture(element))
             return GUMBO_TAG_LAST;
-        if (!m_policy.keepNesting && ((Rules::Indents(element.tag) && m_indents >= Rules::kMaxIndents) ||
-                                      (inFlattened && IsPartOfIndent(element.tag)))) {
+        // A table is written whole or not at all: a cell unwrapped would move its text before it.
+        constexpr int kTableLevels = 4;  // the table, its row group, its row and its cell
+        if (!m_policy.keepNesting &&
+            ((Rules::Indents(element.tag) && m_indents >= Rules::kMaxIndents) ||
+             (element.tag == GUMBO_TAG_TABLE && m_open.Depth() + kTableLevels > Rules::kMaxDepth) ||
+             (inFlattened && IsPartOfIndent(element.tag)))) {
             flattened = true;
             switch (element.tag) {
                 case GUMBO_TAG_THEAD:
@@ -370,7 +397,11 @@ private:
     void Start(GumboTag tag, const GumboElement& element)
     {
         m_started = true;
+        if (IsInline(tag))
+            LineBreakDue();
         Boundary(tag);
+        if (tag == GUMBO_TAG_IMG)
+            m_lineHeld = true;
         if (Rules::Indents(tag))
             ++m_indents;
         m_afterPre = tag == GUMBO_TAG_PRE;
@@ -410,6 +441,10 @@ private:
         // The parser drops a newline straight after a PRE's start tag: one more keeps the text's.
         if (m_afterPre && *text == '\n')
             html += '\n';
+        if (std::any_of(text, text + std::strlen(text), [](char c) { return !IsHtmlSpace(c); })) {
+            LineBreakDue();
+            m_lineHeld = true;
+        }
         if (m_spaceDue && !m_blankBefore && !IsHtmlSpace(*text))
             html += ' ';
         m_spaceDue = false;
@@ -426,6 +461,26 @@ private:
             return;
         m_blankBefore = true;
         m_spaceDue = false;
+        m_lineHeld = false;
+        m_breakDue = false;
+    }
+
+    // An unwrapped block's start or end: what follows on the line goes to the next. The break is
+    // written before it, so that a block's end or one more unwrapped block needs none.
+    void EndLine()
+    {
+        if (m_lineHeld)
+            m_breakDue = true;
+    }
+
+    void LineBreakDue()
+    {
+        if (!m_breakDue)
+            return;
+        html += '<';
+        html += Rules::Name(GUMBO_TAG_BR);
+        html += '>';
+        Boundary(GUMBO_TAG_BR);
     }
 
     void Attribute(GumboTag tag, const GumboAttribute& attribute)
@@ -526,6 +581,10 @@ private:
     // and whether a control's start or end stands between it and the next text.
     bool m_blankBefore = true;
     bool m_spaceDue = false;
+    // Whether the line holds text or a picture since the last block began or ended, and whether
+    // an unwrapped block's start or end stands between it and what comes next.
+    bool m_lineHeld = false;
+    bool m_breakDue = false;
     // Elements that indent, written and open.
     int m_indents = 0;
 };

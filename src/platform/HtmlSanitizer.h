@@ -32,7 +32,9 @@ struct Policy
     bool leaveOutHidden = false;
     // For the text stored as the user made it (a save, an import, the window that shows it):
     // elements that indent are kept at every depth the parser accepts. Unset, as the outputs
-    // write them: nested past HtmlSanitizerRules::kMaxIndents, they are written as plain blocks.
+    // write them: nested past HtmlSanitizerRules::kMaxIndents, they are written as plain blocks,
+    // and past HtmlSanitizerRules::kMaxDepth elements of any kind are unwrapped, every word kept
+    // in its order.
     bool keepNesting = false;
 };
 

@@ -72,4 +72,10 @@ bool KeepsWordsApart(GumboTag tag);
 bool Indents(GumboTag tag);
 constexpr int kMaxIndents = 8;
 
+// How many elements the outputs write open inside one another. Deeper, they are unwrapped, a
+// block's text set on a line of its own: the browser's print lays out thousands of nested
+// elements in minutes and leaves out the text below them, the office loses it too. A stored text
+// keeps them as the user nested them.
+constexpr int kMaxDepth = 64;
+
 }  // namespace HtmlSanitizerRules

@@ -149,6 +149,24 @@ QMap<QString, int> KeptCounts(const QString& html)
     return counts;
 }
 
+// How deep the elements of `html` nest in one another, as a browser parses it; a void element
+// holds nothing.
+int Depth(const QString& html)
+{
+    const HtmlDocument document(html);
+    std::vector<qsizetype> ends;
+    size_t deepest = 0;
+    for (const HtmlElement& element : document.Elements()) {
+        if (!element.InSource() || !element.HasEndTag())
+            continue;
+        while (!ends.empty() && ends.back() <= element.start)
+            ends.pop_back();
+        ends.push_back(element.end);
+        deepest = std::max(deepest, ends.size());
+    }
+    return static_cast<int>(deepest);
+}
+
 // A refused fragment as it is shown: its text, quotes as they are.
 QString ShownAsText(const QString& html)
 {
@@ -956,6 +974,70 @@ private slots:
         VerifyStable(result.html);
     }
 
+    // Any element nested past what the browser's print and the office lay out in time is unwrapped
+    // in the outputs: every word kept, in order; a block's text on a line of its own; what the
+    // reader hid left out. The stored text keeps the nesting.
+    void deepNestingUnwrapped_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("shown");   // in the output as written
+        QTest::addColumn<QString>("absent");  // nowhere in the output
+        const auto nested = [](const QString& open, const QString& middle, const QString& close, int times) {
+            return Repeated(open, times) + middle + Repeated(close, times);
+        };
+        QTest::newRow("divs 2,000 deep") << nested("<div>", "innermost words", "</div>", 2000) << "innermost words"
+                                         << QString();
+        QTest::newRow("divs with words at each level")
+            << nested("<div>d=n ", "<div>one</div><div>two</div>three", " e=n</div>", 2000) << "one<br>two<br>three"
+            << QString();
+        QTest::newRow("spans 2,000 deep") << nested("<span style=\"color:red\">", "innermost words", "</span>", 2000)
+                                          << "innermost words" << QString();
+        QTest::newRow("inline formatting 2,000 deep")
+            << nested("<b><i><u><font color=red><em><strong>", "<a href=\"#x\">innermost words</a>",
+                      "</strong></em></font></u></i></b>", 340)
+            << "innermost words" << QString();
+        QTest::newRow("tables 1,020 deep")
+            << nested("<table><tbody><tr><td>", "innermost words", "</td></tr></tbody></table>", 1020)
+            << "innermost words" << QString();
+        QTest::newRow("table at the deepest level")
+            << nested("<div>", "<table><tr><td>c1<td>c2</table>after", "</div>", HtmlSanitizerRules::kMaxDepth - 2)
+            << "c1<br>c2" << QString();
+        QTest::newRow("lists 2,000 deep")
+            << nested("<ul><li>i=n ", "innermost", "</li></ul>", 2000) << "innermost" << QString();
+        QTest::newRow("hidden below the depth")
+            << nested("<div>", "<p hidden>secret</p><span style=\"display:none\">secret</span>shown", "</div>", 100)
+            << "shown"
+            << "secret";
+        QTest::newRow("picture and words on one line")
+            << nested("<div>", "a<div>b</div><img src=\"/kvl/pictures/1.png\">c", "</div>", 100)
+            << "a<br>b<br><img src=\"/kvl/pictures/1.png\">c" << QString();
+    }
+
+    void deepNestingUnwrapped()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, shown);
+        QFETCH(QString, absent);
+        const auto words = [](QString text) {
+            return text.replace(QRegularExpression(QStringLiteral("<[^>]*>")), QStringLiteral(" ")).simplified();
+        };
+        const HtmlSanitizer::Result result = HtmlSanitizer::Fragment(html, Pictures());
+        QVERIFY(!result.refused);
+        QVERIFY2(Depth(result.html) <= HtmlSanitizerRules::kMaxDepth, qPrintable(QString::number(Depth(result.html))));
+        QVERIFY2(result.html.contains(shown), qPrintable(result.html.right(300)));
+        if (!absent.isEmpty()) {
+            QVERIFY(!result.html.contains(absent));
+        } else {
+            QCOMPARE(words(result.html), words(html));
+        }
+        QVERIFY2(Unsafe(result.html).isEmpty(), qPrintable(Unsafe(result.html)));
+        VerifyStable(result.html);
+        // Stored, the text keeps its nesting.
+        HtmlSanitizer::Policy stored = Pictures();
+        stored.keepNesting = true;
+        QVERIFY(Depth(HtmlSanitizer::Fragment(html, stored).html) > HtmlSanitizerRules::kMaxDepth);
+    }
+
     // For the office, which shows every element, what browsers hide is left out.
     void hiddenLeftOutForTheOffice_data()
     {
@@ -984,12 +1066,14 @@ private slots:
         QCOMPARE(result.lost, everywhere.lost);
     }
 
-    // The deepest nesting kept, and one level more.
+    // The deepest nesting kept as stored, and one level more.
     void nestingLimit()
     {
         const int limit = HtmlDocument::kMaxNesting;
+        HtmlSanitizer::Policy stored;
+        stored.keepNesting = true;
         const HtmlSanitizer::Result kept =
-            HtmlSanitizer::Fragment(QStringLiteral("<div>").repeated(limit) + QStringLiteral("x"));
+            HtmlSanitizer::Fragment(QStringLiteral("<div>").repeated(limit) + QStringLiteral("x"), stored);
         QVERIFY(!kept.refused);
         QCOMPARE(kept.html, QStringLiteral("<div>").repeated(limit) + "x" + QStringLiteral("</div>").repeated(limit));
         const QString deeper = QStringLiteral("<div>").repeated(limit + 1) + QStringLiteral("<b>x&y");

@@ -5,6 +5,7 @@
 // description's text.
 
 #include "HostilePictures.h"
+#include "NestedShapes.h"
 #include "PdfPrints.h"
 #include "PublicationFixture.h"
 #include "ScriptedPrompts.h"
@@ -266,6 +267,8 @@ private slots:
     void officeDocuments();
     void printouts_data();
     void printouts();
+    void deepShapesPrinted_data() { NestedShapes::AddDeepRows(); }
+    void deepShapesPrinted();
 
 private:
     // Sets the descriptions of the fixture plan and its procedures; the plan's own carries the
@@ -597,6 +600,32 @@ void tst_DescriptionOutputs::printouts()
     QCOMPARE(HostilePictures::Pixels(bytes, Qt::red, true), 0);
     if (path == "stored")
         QVERIFY(HostilePictures::Pixels(bytes, Qt::blue, true) > 100);
+    QCOMPARE(m_prompts.Messages(), QStringList());
+}
+
+// Nesting that only the store keeps prints in seconds, every word of it.
+void tst_DescriptionOutputs::deepShapesPrinted()
+{
+    if (qEnvironmentVariableIsEmpty("KORAVEL_OFFICE_TESTS"))
+        QSKIP("Runs under the libreoffice label: ctest -L libreoffice.");
+    QFETCH(QString, html);
+    QFETCH(QStringList, words);
+    m_prints = std::make_unique<QTemporaryDir>();
+    setPrompts(&m_prompts);
+    setPrintBackend(&m_backend);
+    SetDescriptions(html, false);
+    QElapsedTimer timer;
+    timer.start();
+    const QStringList pages = PublishBesideRed(TestPlanIdFromKey(m_planKey), false);
+    QCOMPARE(pages.size(), 1);
+    const QString pdf = Print(pages[0]);
+    const qint64 spent = timer.elapsed();
+    QVERIFY(!pdf.isEmpty());
+    const QString text = PdfPrints::Text(pdf);
+    QVERIFY(text.contains(kText));
+    QCOMPARE(NestedShapes::Missing(text, words), QString());
+    // The page alone loads in under a second: the print takes seconds, not minutes.
+    QVERIFY2(spent < 30000, qPrintable(QString("%1 ms").arg(spent)));
     QCOMPARE(m_prompts.Messages(), QStringList());
 }
 

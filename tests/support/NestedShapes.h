@@ -48,6 +48,58 @@ inline QString Nested(const QString& open, const QString& close, int levels)
     return html + QStringLiteral("deepest") + close.repeated(levels);
 }
 
+// Shapes nested thousands deep, a word at each level, as an import or a pasted page stores them.
+struct DeepShape
+{
+    QString name;
+    QString html;
+    // Every word, in order; the innermost last.
+    QStringList words;
+};
+
+inline QList<DeepShape> DeepShapes()
+{
+    QList<DeepShape> shapes;
+    // `open` holds "%1", the level's word.
+    const auto deep = [&](const QString& name, const QString& open, const QString& close, int levels) {
+        DeepShape shape{name, QString(), {}};
+        const QString prefix = name.left(1);
+        for (int level = 1; level <= levels; ++level) {
+            shape.words << prefix + QString::number(level);
+            shape.html += open.arg(shape.words.last());
+        }
+        shape.words << QStringLiteral("innermost") + prefix;
+        shape.html += shape.words.last() + close.repeated(levels);
+        shapes.append(shape);
+    };
+    deep(QStringLiteral("divs 2,000 deep"), QStringLiteral("<div>%1 "), QStringLiteral("</div>"), 2000);
+    deep(QStringLiteral("spans 2,000 deep"), QStringLiteral("<span>%1 "), QStringLiteral("</span>"), 2000);
+    deep(QStringLiteral("formatting 2,000 deep"), QStringLiteral("<b><i><u><font color=\"#800000\"><em>%1 "),
+         QStringLiteral("</em></font></u></i></b>"), 400);
+    deep(QStringLiteral("tables 1,020 deep"), QStringLiteral("<table border=1><tbody><tr><td>%1 "),
+         QStringLiteral("</td></tr></tbody></table>"), 1020);
+    return shapes;
+}
+
+// The columns `html` and `words`, a row for each of DeepShapes().
+inline void AddDeepRows()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QStringList>("words");
+    for (const DeepShape& shape : DeepShapes())
+        QTest::newRow(qPrintable(shape.name)) << shape.html << shape.words;
+}
+
+// The first of `words` not in `text` as a word of its own, "" when every one is.
+inline QString Missing(const QString& text, const QStringList& words)
+{
+    const QString spaced = QLatin1Char(' ') + text.simplified() + QLatin1Char(' ');
+    for (const QString& word : words)
+        if (!spaced.contains(QLatin1Char(' ') + word + QLatin1Char(' ')))
+            return word;
+    return {};
+}
+
 // How deep the elements `tag` nest in one another, as a browser parses `html`.
 inline int Depth(const QString& html, const QString& tag)
 {
