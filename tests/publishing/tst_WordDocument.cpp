@@ -804,8 +804,9 @@ void tst_WordDocument::links()
 
 // A page whose links hold what the office would write into its link fields as it stands (a
 // quote ending the field and a second field after it, in an address or a target; a file's address
-// with a fragment, which the Word writer repeats): every document still links where the page does,
-// or not at all, and to nothing the page does not name.
+// with a fragment, which the Word writer repeats; two relative addresses naming different files
+// that the office reads alike): every document still links where the page does, or not at all,
+// its text kept and counted, and to nothing the page does not name.
 void tst_WordDocument::linkFields()
 {
     QTemporaryDir folder;
@@ -817,14 +818,18 @@ void tst_WordDocument::linkFields()
                   "<A href=\"../up/x.html#p2\">fragment</A> "
                   "<A href=\"file:///srv/x%20y.html#p3\">file fragment</A> "
                   "<A href=\"specs\\req.doc\">backslash</A> "
-                  "<A href=\"http://x.invalid/s?q=%22exact%22\">quoted</A></P></BODY></HTML>");
+                  "<A href=\"http://x.invalid/s?q=%22exact%22\">quoted</A> "
+                  "<A href=\"a%20b\\c.doc\">escaped once</A> <A href=\"a%2520b/c.doc\">escaped twice</A></P>"
+                  "</BODY></HTML>");
     Publication publication;
     publication.SetIdTestPlan(TestPlanIdFromKey(m_planKey));
     publication.SetFileName(folder.filePath("page.htm"));
     const QString rtf = Target("fields.rtf");
     const QString doc = Target("fields.doc");
     QCOMPARE(publication.ConvertWord("rtf", rtf), 0);
+    QCOMPARE(publication.LinksLeftOut(), 2);
     QCOMPARE(publication.ConvertWord("doc", doc), 0);
+    QCOMPARE(publication.LinksLeftOut(), 3);
     const QString out = m_out.path();
     QStringList expected{"http://x.invalid/a#q", Whole("a%22%20HYPERLINK%20%22macro:///a.b.c", out),
                          Whole("../up/x.html#p2", out), "file:///srv/x%20y.html#p3", Whole("specs/req.doc", out)};
@@ -833,7 +838,10 @@ void tst_WordDocument::linkFields()
     // escape of a quote is read back. The link goes there; its text stays.
     QCOMPARE(links.value(rtf), expected + QStringList{"http://x.invalid/s?q=%22exact%22"});
     QCOMPARE(links.value(doc), expected);
-    QVERIFY(ReadBack({doc}).value(doc).contains("quoted"));
+    const QHash<QString, QString> texts = ReadBack({rtf, doc});
+    QVERIFY(texts.value(doc).contains("quoted"));
+    for (const QString& document : {rtf, doc})
+        QVERIFY(texts.value(document).contains("escaped once escaped twice"));
     for (const QString& document : {rtf, doc}) {
         const QByteArray bytes = Read(document);
         // No field argument of its own.
