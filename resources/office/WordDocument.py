@@ -400,12 +400,19 @@ def has_credentials(href):
     return bool(found) and "@" in found.group(1)
 
 
+def has_query(href):
+    return "?" in href.split("#", 1)[0]
+
+
 def left_out(href, word):
     """Whether a document of the format cannot link to the page's address: one holding a user's
     credentials, one that is a query alone (the page's own address with another query, which the
-    office reads as a file of that name in Koravel's temp folder), and, in a Word document, a web
-    or mail address holding a quote the Word writer would end its field at."""
+    office reads as a file of that name in Koravel's temp folder), and, in a Word document, a
+    relative address with a query (the Word writer makes the query part of the file's name) or a
+    web or mail address holding a quote the Word writer would end its field at."""
     if has_credentials(href) or href.startswith("?"):
+        return True
+    if word and is_relative(href) and has_query(href):
         return True
     # A relative address, a share and a drive's path are handed over as file addresses, whose
     # escapes the writer keeps.
@@ -451,7 +458,8 @@ def carries_link(portion):
 
 
 def linked_text(text):
-    """The text's portions that carry a link or what is left of one, in its tables too."""
+    """The text's portions that carry a link or what is left of one, in its tables too, each with
+    whether it starts a link: a link whose text changes its format is read as several portions."""
     parts = text.createEnumeration()
     while parts.hasMoreElements():
         part = parts.nextElement()
@@ -460,10 +468,35 @@ def linked_text(text):
                 yield from linked_text(part.getCellByName(cell).getText())
         elif part.supportsService("com.sun.star.text.Paragraph"):
             portions = part.createEnumeration()
+            previous = None
             while portions.hasMoreElements():
                 portion = portions.nextElement()
                 if carries_link(portion):
-                    yield portion
+                    yield portion, portion.HyperLinkURL != previous
+                    previous = portion.HyperLinkURL
+                else:
+                    previous = None
+
+
+def browser_path(href):
+    """A relative address as a browser reads it on a page of files: backslashes in its path read
+    as slashes, its query and fragment as written."""
+    path, rest = re.match(r"([^?#]*)(.*)\Z", href, re.S).groups()
+    return path.replace("\\", "/") + rest
+
+
+def imported_address(base, href):
+    """The address the office's import makes of a relative address on a page at base. One holding
+    a backslash is read as a Windows path: every character is part of the file's name, escapes,
+    query and fragment too ("a%20b\\c.doc" names the folder "a%20b")."""
+    if "\\" in href:
+        return read_from(base, urllib.parse.quote(href.replace("\\", "/"), safe="/"))
+    return read_from(base, href)
+
+
+def in_folder(address, folder):
+    """Whether a file address names a file in a folder (a file address) or below it."""
+    return bool(folder) and urllib.parse.unquote(address).startswith(urllib.parse.unquote(folder).rstrip("/") + "/")
 
 
 def write_links(document, page, links_from, written_to, word):
@@ -474,30 +507,51 @@ def write_links(document, page, links_from, written_to, word):
     which is no place of the user's. An RTF document gets it as written, read from wherever the
     document is, as Word reads it. The Word export reads any relative link from the folder the
     office writes to, Koravel's own: a Word document gets it read from the document's folder.
-    A target that is no frame name is left out: the office writes it into the field as it is."""
+    A target that is no frame name is left out: the office writes it into the field as it is.
+    No link is left pointing into Koravel's folders: a relative link whose address the import
+    made otherwise than foreseen, or that two of the page's addresses could have given, goes."""
     addresses, targets = page_links(page)
     base = url(os.path.dirname(os.path.abspath(page)))
-    # By the address the office's import makes of each, backslashes read as slashes whether the
-    # import kept them or not.
+    # By the address the import makes of each, its escapes read, backslashes read as slashes
+    # whether the import kept them or not.
     def key(address):
         return urllib.parse.unquote(address).replace("\\", "/")
-    relative = {key(read_from(base, href.replace("\\", "/"))): href for href in addresses if is_relative(href)}
+    relative = {}
+    for href in addresses:
+        if is_relative(href):
+            read = relative.setdefault(key(imported_address(base, href)), {})
+            read[href] = read.get(href, 0) + 1
+    # Two addresses naming different files that the import reads alike: which one a link had is
+    # lost.
+    unsure = {found for found, hrefs in relative.items()
+              if len({urllib.parse.unquote(browser_path(href)) for href in hrefs}) > 1}
     queries = {urllib.parse.unquote(read_from(base, href)) for href in addresses if href.startswith("?")}
     leaving = sum(1 for href in addresses if left_out(href, word))
+    leaving += sum(count for found in unsure for href, count in relative[found].items() if not left_out(href, word))
     needed = relative or targets or leaving or any(needs_care(href, word) for href in addresses)
     if not needed:
         return 0
     folder = url(links_from).rstrip("/") + "/" if links_from else ""
-    for portion in linked_text(document.getText()):
+    # Koravel's own: the page's folder and the one the office writes to.
+    own = (base, url(os.path.dirname(os.path.abspath(written_to))))
+    for portion, starts in linked_text(document.getText()):
         link = portion.HyperLinkURL
-        if not link or urllib.parse.unquote(link) in queries:
+        if not link or urllib.parse.unquote(link) in queries or key(link) in unsure:
             drop_link(portion)
             continue
-        written = relative.get(key(link))
+        hrefs = relative.get(key(link))
+        written = next(iter(hrefs)) if hrefs else None
+        if written is not None and left_out(written, word):
+            drop_link(portion)
+            continue
+        if written is None and any(in_folder(link, mine) for mine in own):
+            drop_link(portion)
+            if starts:
+                leaving += 1
+            continue
         address = link
         if written is not None:
-            # A backslash read as a browser reads it on a page of files.
-            address = written = written.replace("\\", "/")
+            address = written = browser_path(written)
             if word and folder:
                 address = read_from(folder, urllib.parse.quote(written, safe="/#?%&=+;:@!$',()*~-._"))
         address = field_text(address)

@@ -14,6 +14,7 @@
 #include "platform/Settings.h"
 #include "publishing/PageFiles.h"
 #include "publishing/Publication.h"
+#include "publishing/XMLFile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -167,8 +168,12 @@ private slots:
     void failures();
 
 private:
-    // Writes the plan's page for a conversion, as the export commands do, into a new Publication.
-    std::unique_ptr<Publication> PlanPage(bool word = true);
+    // Writes the plan's page for a conversion, as the export commands do, into a new Publication;
+    // the demonstration plan's unless another plan is given.
+    std::unique_ptr<Publication> PlanPage(bool word = true, const QString& planId = QString());
+    // The demonstration plan exported, its description replaced in the file, and imported as a new
+    // plan, whose id is given; "" when that failed.
+    QString ImportedWith(const QString& description);
     QString Target(const QString& name) const { return m_out.filePath(name); }
 
     std::unique_ptr<TestEnvironment> m_env;
@@ -202,10 +207,10 @@ void tst_WordDocument::cleanup()
     QCOMPARE(QDir(gTempPath).entryList({"OfficeWork-*"}, QDir::Dirs | QDir::Hidden), QStringList());
 }
 
-std::unique_ptr<Publication> tst_WordDocument::PlanPage(bool word)
+std::unique_ptr<Publication> tst_WordDocument::PlanPage(bool word, const QString& planId)
 {
     TestPlan plan;
-    if (plan.Find(TestPlanIdFromKey(m_planKey)) != 0)
+    if (plan.Find(planId.isEmpty() ? TestPlanIdFromKey(m_planKey) : planId) != 0)
         return {};
     auto publication = std::make_unique<Publication>();
     publication->SetWord(word);
@@ -215,6 +220,28 @@ std::unique_ptr<Publication> tst_WordDocument::PlanPage(bool word)
         return {};
     publication->SetIdTestPlan(plan.Id());
     return publication;
+}
+
+QString tst_WordDocument::ImportedWith(const QString& description)
+{
+    const QString mark = "DESCRIPTION-MARK";
+    ModelFixture::Run("UPDATE TESTPLAN SET DESCRIPTION = ?", {mark});
+    TestPlan plan;
+    if (plan.Find(TestPlanIdFromKey(m_planKey)) != 0)
+        return {};
+    plan.SetIdConfiguration(ConfigurationIdFromKey(m_planKey));
+    XMLFile file;
+    file.SetFileName(m_out.filePath("plan.xml"));
+    if (file.Export(plan) != 0)
+        return {};
+    QString xml = QString::fromUtf8(Read(file.FileName()));
+    if (!xml.contains(mark))
+        return {};
+    xml.replace(mark, description.toHtmlEscaped());
+    Write(file.FileName(), xml.toUtf8());
+    const int imported = file.Import();
+    QFile::remove(file.FileName());
+    return imported == 0 ? file.ImportedTestPlanId() : QString();
 }
 
 void tst_WordDocument::planDocuments()
@@ -697,27 +724,37 @@ void tst_WordDocument::failures()
         QVERIFY(fault != "crash" && fault != "hang");
 }
 
-// The links of every kind the Hyperlink command makes reach the documents, each to its address as
-// the office reads it back, and no other link does: a relative one is read from the document's
-// folder, not from the work page's, and a file's address stays whole, not made relative to where
-// the office wrote it.
+// The links of every kind the Hyperlink command makes, or an exchange file brings, reach the
+// documents, each to its address as the office reads it back, and no other link does: a relative
+// one is read from the document's folder, not from the work page's, however escapes and
+// backslashes mix in it, and a file's address stays whole, not made relative to where the office
+// wrote it.
 void tst_WordDocument::links_data()
 {
     QTest::addColumn<bool>("newWindow");
-    QTest::newRow("opened in a new window") << true;
-    QTest::newRow("pasted, without a target") << false;
+    QTest::addColumn<bool>("imported");
+    QTest::newRow("opened in a new window") << true << false;
+    QTest::newRow("pasted, without a target") << false << false;
+    QTest::newRow("imported from an exchange file") << true << true;
 }
 
 void tst_WordDocument::links()
 {
     QFETCH(bool, newWindow);
+    QFETCH(bool, imported);
     const QString paragraphs = LinkAddresses::Paragraph(LinkAddresses::Kept(), newWindow) +
                                LinkAddresses::Paragraph(LinkAddresses::Refused(), newWindow);
-    ModelFixture::Run("UPDATE TESTPLAN SET DESCRIPTION = ?",
-                      {"<TABLE><TR><TD>" + paragraphs + "</TD></TR></TABLE>" + paragraphs});
-    const auto publication = PlanPage();
+    const QString description = "<TABLE><TR><TD>" + paragraphs + "</TD></TR></TABLE>" + paragraphs;
+    QString planId;
+    if (imported) {
+        planId = ImportedWith(description);
+        QVERIFY(!planId.isEmpty());
+    } else {
+        ModelFixture::Run("UPDATE TESTPLAN SET DESCRIPTION = ?", {description});
+    }
+    const auto publication = PlanPage(true, planId);
     QVERIFY(publication);
-    const QString name = newWindow ? "links-window" : "links-pasted";
+    const QString name = imported ? "links-imported" : newWindow ? "links-window" : "links-pasted";
     const QString rtf = Target(name + ".rtf");
     const QString doc = Target(name + ".doc");
     QCOMPARE(publication->ConvertWord("rtf", rtf), 0);
@@ -739,7 +776,16 @@ void tst_WordDocument::links()
             QString kept = address.kept;
             if (QUrl(kept).isRelative() && !kept.startsWith('#'))
                 kept.replace('\\', '/');
-            expected << Whole(kept, m_out.path());
+            QString whole = Whole(kept, m_out.path());
+            // The office reads a query on a file's address back as part of the file's name: the
+            // RTF's field holds it as written, which is what Word reads.
+            if (whole.startsWith("file:"))
+                whole.replace('?', "%3F");
+            expected << whole;
+            if (!word && QUrl(kept).isRelative() && kept.contains('?')) {
+                const QByteArray field = "HYPERLINK \"" + kept.toUtf8() + "\"";
+                QVERIFY2(Read(document).contains(field), field.constData());
+            }
         }
         // In the table and after it.
         expected += expected;
@@ -758,8 +804,9 @@ void tst_WordDocument::links()
 
 // A page whose links hold what the office would write into its link fields as it stands (a
 // quote ending the field and a second field after it, in an address or a target; a file's address
-// with a fragment, which the Word writer repeats): every document still links where the page does,
-// or not at all, and to nothing the page does not name.
+// with a fragment, which the Word writer repeats; two relative addresses naming different files
+// that the office reads alike): every document still links where the page does, or not at all,
+// its text kept and counted, and to nothing the page does not name.
 void tst_WordDocument::linkFields()
 {
     QTemporaryDir folder;
@@ -771,14 +818,18 @@ void tst_WordDocument::linkFields()
                   "<A href=\"../up/x.html#p2\">fragment</A> "
                   "<A href=\"file:///srv/x%20y.html#p3\">file fragment</A> "
                   "<A href=\"specs\\req.doc\">backslash</A> "
-                  "<A href=\"http://x.invalid/s?q=%22exact%22\">quoted</A></P></BODY></HTML>");
+                  "<A href=\"http://x.invalid/s?q=%22exact%22\">quoted</A> "
+                  "<A href=\"a%20b\\c.doc\">escaped once</A> <A href=\"a%2520b/c.doc\">escaped twice</A></P>"
+                  "</BODY></HTML>");
     Publication publication;
     publication.SetIdTestPlan(TestPlanIdFromKey(m_planKey));
     publication.SetFileName(folder.filePath("page.htm"));
     const QString rtf = Target("fields.rtf");
     const QString doc = Target("fields.doc");
     QCOMPARE(publication.ConvertWord("rtf", rtf), 0);
+    QCOMPARE(publication.LinksLeftOut(), 2);
     QCOMPARE(publication.ConvertWord("doc", doc), 0);
+    QCOMPARE(publication.LinksLeftOut(), 3);
     const QString out = m_out.path();
     QStringList expected{"http://x.invalid/a#q", Whole("a%22%20HYPERLINK%20%22macro:///a.b.c", out),
                          Whole("../up/x.html#p2", out), "file:///srv/x%20y.html#p3", Whole("specs/req.doc", out)};
@@ -787,7 +838,10 @@ void tst_WordDocument::linkFields()
     // escape of a quote is read back. The link goes there; its text stays.
     QCOMPARE(links.value(rtf), expected + QStringList{"http://x.invalid/s?q=%22exact%22"});
     QCOMPARE(links.value(doc), expected);
-    QVERIFY(ReadBack({doc}).value(doc).contains("quoted"));
+    const QHash<QString, QString> texts = ReadBack({rtf, doc});
+    QVERIFY(texts.value(doc).contains("quoted"));
+    for (const QString& document : {rtf, doc})
+        QVERIFY(texts.value(document).contains("escaped once escaped twice"));
     for (const QString& document : {rtf, doc}) {
         const QByteArray bytes = Read(document);
         // No field argument of its own.

@@ -80,6 +80,15 @@ inline QList<Address> Kept()
         {"share, three backslashes", "\\\\\\server\\share\\plan.xls", "file:///server/share/plan.xls"},
         {"share, four backslashes", "\\\\\\\\server\\share\\plan.xls", "file://server/share/plan.xls"},
         same("relative, dot and backslash", ".\\name.doc"),
+        // Pasted from Windows: escapes and backslashes mixed, which the office reads otherwise than
+        // either alone, and queries, which a Word link field cannot hold on a file's address.
+        same("relative, an escaped blank and a backslash", "a%20b\\c.doc"),
+        same("relative, escaped blanks in the folder and the name", "sub%20dir\\my%20spec.doc"),
+        same("relative, an escaped letter beyond ASCII and a backslash", "a%C3%A9\\b.doc"),
+        same("relative up, escapes, backslashes and a fragment", "..\\up%20x\\c.doc#p2"),
+        {"relative with a query", "a%20b.doc?q=1&r=%20x", "a%20b.doc?q=1&r=%20x", Documents::RtfOnly},
+        {"relative, escapes, a backslash and a query", "a%20b\\c.doc?q=1", "a%20b\\c.doc?q=1",
+         Documents::RtfOnly},
         {"web page with a user and password", "http://user:pw@example.com/a", "http://user:pw@example.com/a",
          Documents::Neither},
         {"query alone", "?x=1", "?x=1", Documents::Neither},
