@@ -145,10 +145,11 @@ QList<BenchFigure> BenchRun::PublicationFigures()
             const QString page = QString::fromUtf8(written);
             const qsizetype sections = Count(page, "<P class=\"procedure\">");
             // A description begins with a heading or a paragraph, an expected result with a
-            // paragraph; a placeholder left or an empty column shows otherwise.
-            const qsizetype descriptions =
-                Count(page, "<DIV class=\"description\"><p>") + Count(page, "<DIV class=\"description\"><h3>");
-            const qsizetype expected = Count(page, "<DIV class=\"expected\"><p>");
+            // paragraph, each in the block every output sets it in; a placeholder left or an empty
+            // column shows otherwise.
+            const qsizetype descriptions = Count(page, "<DIV class=\"description\"><div><p>") +
+                                           Count(page, "<DIV class=\"description\"><div><h3>");
+            const qsizetype expected = Count(page, "<DIV class=\"expected\"><div><p>");
             Expect(contents && !page.contains(QLatin1String("TESTPLANTOC")) &&
                        rows.procedureOccurrences == m_shape.BigPlanOccurrences() &&
                        rows.subTestOccurrences == m_shape.PlanSubTestOccurrences(m_shape.bigPlanDepth) &&

@@ -11,6 +11,7 @@
 #include <QCryptographicHash>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <cstring>
@@ -317,24 +318,53 @@ private:
         }
     }
 
-    // Hidden by its attribute or its style, as browsers and the editor hide it.
+    // Hidden by its attribute or its style, as browsers and the editor hide it: the attribute
+    // only gives a display of none, which a display of the element's own style overrides, but for
+    // "until-found", which hides the content whatever the display.
     bool IsHidden(const GumboElement& element) const
     {
         if (element.tag_namespace != GUMBO_NAMESPACE_HTML)
             return false;
-        if (gumbo_get_attribute(&element.attributes, "hidden"))
+        const GumboAttribute* hidden = gumbo_get_attribute(&element.attributes, "hidden");
+        if (hidden &&
+            QString::fromUtf8(hidden->value).trimmed().compare(QLatin1String("until-found"), Qt::CaseInsensitive) == 0)
             return true;
         const GumboAttribute* style = gumbo_get_attribute(&element.attributes, "style");
-        if (!style)
-            return false;
-        // The last display declaration kept is the one that holds.
+        const QString display = style ? Display(QString::fromUtf8(style->value)) : QString();
+        if (display.isEmpty())
+            return hidden != nullptr;
+        // "revert" goes back to the browser's own display, the attribute's none.
+        return display == QLatin1String("none") || (hidden && display == QLatin1String("revert"));
+    }
+
+    // The display a style gives, lower case: the last declaration a browser takes; "" for none.
+    QString Display(const QString& style) const
+    {
+        static const QStringList known = QStringLiteral(
+                                             "none block inline inline-block flow-root list-item contents flex "
+                                             "inline-flex grid inline-grid table inline-table table-row table-cell "
+                                             "table-row-group table-header-group table-footer-group table-column "
+                                             "table-column-group table-caption ruby ruby-text -webkit-box "
+                                             "-webkit-inline-box inherit initial unset revert")
+                                             .split(QLatin1Char(' '));
+        static const QSet<QString> values(known.cbegin(), known.cend());
         static const QRegularExpression display(QStringLiteral("(?:^|;)\\s*display\\s*:\\s*([^;]*)"),
                                                 QRegularExpression::CaseInsensitiveOption);
-        QString value;
-        auto matches = display.globalMatch(CssSanitizer::Declarations(QString::fromUtf8(style->value), m_urls));
-        while (matches.hasNext())
-            value = matches.next().captured(1);
-        return value.trimmed().startsWith(QLatin1String("none"), Qt::CaseInsensitive);
+        QString taken;
+        bool important = false;
+        auto matches = display.globalMatch(CssSanitizer::Declarations(style, m_urls));
+        while (matches.hasNext()) {
+            QString value = matches.next().captured(1).trimmed().toLower();
+            const bool isImportant = value.endsWith(QLatin1String("!important"));
+            if (isImportant)
+                value = value.chopped(10).trimmed();
+            // A value the browser does not know is dropped; an important one holds over later ones.
+            if (values.contains(value) && (isImportant || !important)) {
+                taken = value;
+                important = isImportant;
+            }
+        }
+        return taken;
     }
 
     // The element as written: its own tag, another, GUMBO_TAG_UNKNOWN when only its content is

@@ -165,43 +165,6 @@ QString Edited(const QString& html, QList<Edit> edits, const QList<Field>& field
     return result;
 }
 
-// Elements that stand on lines of their own in a browser and in the word processor's reading.
-bool IsBlockTag(QStringView name)
-{
-    static const QSet<QString> blocks{
-        QStringLiteral("address"), QStringLiteral("blockquote"), QStringLiteral("center"), QStringLiteral("dir"),
-        QStringLiteral("div"),     QStringLiteral("dl"),         QStringLiteral("h1"),     QStringLiteral("h2"),
-        QStringLiteral("h3"),      QStringLiteral("h4"),         QStringLiteral("h5"),     QStringLiteral("h6"),
-        QStringLiteral("hr"),      QStringLiteral("menu"),       QStringLiteral("ol"),     QStringLiteral("p"),
-        QStringLiteral("pre"),     QStringLiteral("table"),      QStringLiteral("ul")};
-    return blocks.contains(name.toString().toLower());
-}
-
-// The name of the tag that starts at `text`'s first character, "" when none does.
-QStringView TagName(QStringView text)
-{
-    qsizetype end = 1;
-    while (end < text.size() && (text[end].isLetterOrNumber()))
-        ++end;
-    return end > 1 && text[1].isLetter() ? text.sliced(1, end - 1) : QStringView();
-}
-
-// True when the markup starts and ends with a block. Text or an inline element at either end
-// (a text typed into the browser's pane is bare text and DIVs; a refused text is escaped text)
-// would run into the description or heading set before or after it. Every "<" of a judged
-// description starts a tag; of another text, a "<" in an attribute can only make this false.
-bool StandsApart(QStringView markup)
-{
-    const QStringView text = markup.trimmed();
-    if (!text.startsWith(QLatin1Char('<')) || !text.endsWith(QLatin1Char('>')) || !IsBlockTag(TagName(text)))
-        return false;
-    const QStringView last = text.sliced(text.lastIndexOf(QLatin1Char('<')));
-    if (last.startsWith(QLatin1String("</")))
-        return IsBlockTag(TagName(last.sliced(1)));
-    // A rule is the one block that closes with its start tag.
-    return TagName(last).compare(QLatin1String("hr"), Qt::CaseInsensitive) == 0;
-}
-
 // A description as it goes into the page: a block of its own, and its placeholders of the fields
 // that bring descriptions left empty, so that no description is ever filled into another.
 QString InsertedDescription(const QString& markup)
@@ -222,9 +185,7 @@ QString InsertedDescription(const QString& markup)
         }
         inserted = Edited(markup, edits, {Field{QString(), kEmptyValue}});
     }
-    if (inserted == kEmptyValue || inserted.trimmed().isEmpty() || StandsApart(inserted))
-        return inserted;
-    return QStringLiteral("<div>") + inserted + QStringLiteral("</div>");
+    return DescriptionBlock(inserted);
 }
 
 // Replaces the fields from `first` on through one parse of the page. Returns the first field
@@ -279,6 +240,13 @@ QList<PlaceholderSpan> FieldSpans(const HtmlDocument& document, const QString& n
     const QSet<QString> names{field};
     QList<Span> spans = Placeholders(document, &names).value(field);
     return TakeFilled(document.Source(), spans);
+}
+
+QString DescriptionBlock(const QString& markup)
+{
+    if (markup == kEmptyValue || markup.trimmed().isEmpty())
+        return markup;
+    return kDescriptionOpen + markup + kDescriptionClose;
 }
 
 QString HtmlMarkup(const QString& value)

@@ -36,6 +36,14 @@ inline const QStringList kDescriptionFields{
     QStringLiteral("SUBTESTDESCRIPTION"),      QStringLiteral("PROCEDUREDESCRIPTION"),
     QStringLiteral("PROCEDUREEXPECTEDRESULT"), QStringLiteral("TESTPLANTOC")};
 
+// What every output sets around a description that holds anything: a block of its own, whose
+// content's styles cannot make it inline, hide its ends or let its floats reach the next one.
+// A browser, the word processor and the printout all end a paragraph at its edges.
+inline const QString kDescriptionOpen = QStringLiteral("<div>");
+inline const QString kDescriptionClose = QStringLiteral("<div style=\"clear:both\"></div></div>");
+// The markup in that block; an empty one (kEmptyValue, blanks) as it is, which shows nothing.
+QString DescriptionBlock(const QString& markup);
+
 // A value for the placeholders of one field. Text is HTML-escaped; markup (descriptions,
 // expected results, the page break, a table of contents) goes in as written. An empty value
 // gives kEmptyValue. A description's placeholders of kDescriptionFields go in as kEmptyValue;

@@ -49,9 +49,9 @@ void Publication::WriteSection(QString& text)
         text.replace(inlineBreak, FP::kPageBreak);
     }
     Generation& generation = *m_generation;
-    // A refused description goes in as a block of its own, escaped text in a DIV.
-    const QLatin1String open("<div>");
-    const QLatin1String close("</div>");
+    // A refused description goes in as escaped text in a block of its own.
+    const QString& open = FP::kDescriptionOpen;
+    const QString& close = FP::kDescriptionClose;
     QList<HtmlDocument::TextRun> runs;
     for (const QString& shown : std::as_const(generation.shownAsText)) {
         for (qsizetype at = text.indexOf(shown); at >= 0; at = text.indexOf(shown, at + shown.size())) {

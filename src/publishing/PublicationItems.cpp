@@ -67,7 +67,7 @@ long Publication::EditConfiguration(Configuration& objConfiguration)
         const std::optional<QVariant> description =
             generation.configurationDescriptions.Lookup()(objConfiguration.Id());
         if (description && !description->isNull())
-            generation.page += description->toString() + kPageLine;
+            generation.page += FP::DescriptionBlock(description->toString()) + kPageLine;
         WritePageFile(false);
         return 0;
     } catch (const std::exception& error) {

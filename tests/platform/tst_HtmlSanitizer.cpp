@@ -1051,6 +1051,18 @@ private slots:
                                       << "<p>a</p>";
         QTest::newRow("display shown again") << "<p style=\"display:none;display:block\">a</p>" << QString();
         QTest::newRow("display none refused as a style") << "<p style=\"display:none\\9\">a</p>" << QString();
+        // The browser shows a hidden element its own style displays; the documents show its text too.
+        QTest::newRow("hidden displayed as a block") << "<p hidden style=\"display:block\">a</p>" << QString();
+        QTest::newRow("hidden displayed inline")
+            << "<p>a <span HIDDEN style=\"DISPLAY: Inline\">b</span></p>" << QString();
+        QTest::newRow("hidden, an unknown display") << "<p>a</p><p hidden style=\"display:blocky\">s</p>"
+                                                    << "<p>a</p>";
+        QTest::newRow("hidden, display reverted") << "<p>a</p><p hidden style=\"display:revert\">s</p>"
+                                                  << "<p>a</p>";
+        QTest::newRow("hidden until found, displayed") << "<p>a</p><p hidden=until-found style=\"display:block\">s</p>"
+                                                       << "<p>a</p>";
+        QTest::newRow("display none important") << "<p>a</p><p style=\"display:none !important;display:block\">s</p>"
+                                                << "<p>a</p>";
     }
 
     void hiddenLeftOutForTheOffice()

@@ -1,8 +1,9 @@
 // Sibling descriptions in every form a database holds them (the browser pane's bare text and
-// DIVs, an older version's paragraphs, a heading, a list, a table) go through every output, and
-// each output is read as its reader shows it: the page and the site's page as the browser lays
-// them out, the Word and RTF documents as the office reads them back, the printout as its PDF's
-// text. Every line of a description stands on a line of its own, never joined to its neighbour's.
+// DIVs, an older version's paragraphs, a heading, a list, a table, and ends styled to look like
+// blocks or to be none) go through every output, and each output is read as its reader shows it:
+// the page and the site's page as the browser lays them out, the Word and RTF documents as the
+// office reads them back, the printout as its PDF's text. Every line of a description stands on a
+// line of its own, never joined to its neighbour's, and what the page hides no output shows.
 
 #include "PdfPrints.h"
 #include "PublicationFixture.h"
@@ -29,13 +30,15 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace PublicationFixture;
 
 namespace {
 
-// {a} and {b} are the description's two lines; a form with one line leaves out {b}.
+// {a} and {b} are the description's two lines; a form with one line leaves out {b}. {h} is a
+// text the browser hides.
 struct Form
 {
     const char* name;
@@ -50,6 +53,17 @@ const QList<Form> kForms{
     {"a heading alone", "<h2>{a}</h2>"},
     {"a list", "<ul><li>{a}</li><li>{b}</li></ul>"},
     {"a table", "<table border=1><tr><td>{a}</td></tr><tr><td>{b}</td></tr></table>"},
+    {"text between hidden paragraphs", "<p hidden>{h}</p>{a}<p hidden>{h}</p>"},
+    {"text between DIVs displayed as none",
+     "<div style=\"display:none\">{h}</div>{a}<div style=\"display: none\">{h}</div>"},
+    {"an inline paragraph", "<p style=\"display:inline\">{a}</p>"},
+    {"a DIV displayed as its contents", "<div style=\"display:contents\">{a}</div>"},
+    {"an inline-block DIV", "<div style=\"display:inline-block\">{a}</div>"},
+    {"a DIV displayed as a table cell", "<div style=\"display:table-cell\">{a}</div>"},
+    {"a floated paragraph", "<p style=\"float:left\">{a}</p>"},
+    {"an inline heading", "<h3 style=\"display:inline\">{a}</h3>"},
+    {"text between empty tables", "<table border=1></table>{a}<table border=1></table>"},
+    {"a hidden paragraph displayed as a block", "<p>{a}</p><p hidden style=\"display:block\">{b}</p>"},
 };
 
 // A word no other line holds, for the form `form`'s item `item` and line `line`.
@@ -58,11 +72,18 @@ QString Word(int form, const QString& item, char line)
     return QStringLiteral("kvw%1%2%3").arg(QChar('a' + form)).arg(item).arg(QLatin1Char(line));
 }
 
+// A word no output may show.
+QString HiddenWord(int form)
+{
+    return QStringLiteral("kvhidden%1x").arg(QChar('a' + form));
+}
+
 QString Filled(int form, const QString& item)
 {
     return QString::fromLatin1(kForms[form].markup)
         .replace("{a}", Word(form, item, 'a'))
-        .replace("{b}", Word(form, item, 'b'));
+        .replace("{b}", Word(form, item, 'b'))
+        .replace("{h}", HiddenWord(form));
 }
 
 ExplorerNode* Node(const QString& key)
@@ -243,43 +264,59 @@ QHash<QString, QString> tst_DescriptionsApart::OfficeTexts()
 
 void tst_DescriptionsApart::apart_data()
 {
-    QTest::addColumn<QString>("output");
-    QTest::addColumn<bool>("office");
-    QTest::newRow("one page") << "page" << false;
-    QTest::newRow("framed site") << "site" << false;
-    QTest::newRow("printout") << "print" << false;
-    QTest::newRow("Word") << "doc" << true;
-    QTest::newRow("RTF") << "rtf" << true;
+    QTest::addColumn<int>("form");
+    for (int form = 0; form < kForms.size(); ++form)
+        QTest::newRow(kForms[form].name) << form;
 }
 
-// Every word of every description is shown, and no line holds two: each description line,
-// wherever its description was set beside another, is a line of its own.
+// In every output, every word of the form's descriptions is shown, its hidden text is not, and no
+// line holds two words: each description line, wherever its description was set beside another,
+// is a line of its own.
 void tst_DescriptionsApart::apart()
 {
-    QFETCH(QString, output);
-    QFETCH(bool, office);
-    if (office && (!Office() || qEnvironmentVariableIsEmpty("KORAVEL_OFFICE_TESTS")))
-        QSKIP("Runs under the libreoffice label, where the office is installed: ctest -L libreoffice.");
+    QFETCH(int, form);
     QVERIFY2(m_faults.isEmpty(), qPrintable(m_faults.join('\n')));
-    const QString text = m_texts.value(output);
-    QVERIFY2(!text.trimmed().isEmpty(), "the output shows nothing");
+    const bool office = Office() && !qEnvironmentVariableIsEmpty("KORAVEL_OFFICE_TESTS");
+    if (!office)
+        qInfo(
+            "Word and RTF are read under the libreoffice label, where the office is installed: ctest -L libreoffice.");
     // Words run together by an output are read apart, and neither is the word shown.
     static const QRegularExpression word(QStringLiteral("kvw(?:(?!kvw)[a-z])+"));
+    const QString ofForm = QStringLiteral("kvw") + QChar('a' + form);
     QStringList faults;
-    QSet<QString> seen;
-    for (const QString& line : text.split(QRegularExpression("[\r\n\f]+"))) {
-        QStringList words;
-        for (const QRegularExpressionMatch& match : word.globalMatch(line))
-            words << match.captured();
-        seen.unite(QSet<QString>(words.begin(), words.end()));
-        if (words.size() > 1)
-            faults << "one line: " + line.simplified();
+    for (const char* output : {"page", "site", "print", "doc", "rtf"}) {
+        const QString text = m_texts.value(output);
+        if (!office && (qstrcmp(output, "doc") == 0 || qstrcmp(output, "rtf") == 0))
+            continue;
+        if (text.trimmed().isEmpty()) {
+            faults << QStringLiteral("%1 shows nothing").arg(output);
+            continue;
+        }
+        QStringList shown;
+        QStringList wrong;
+        QSet<QString> seen;
+        for (const QString& line : text.split(QRegularExpression("[\r\n\f]+"))) {
+            QStringList words;
+            for (const QRegularExpressionMatch& match : word.globalMatch(line))
+                words << match.captured();
+            seen.unite(QSet<QString>(words.begin(), words.end()));
+            if (std::none_of(words.cbegin(), words.cend(), [&](const QString& w) { return w.startsWith(ofForm); }))
+                continue;
+            shown << line.simplified();
+            if (words.size() > 1)
+                wrong << "one line: " + line.simplified();
+        }
+        for (const QString& expected : m_words) {
+            if (expected.startsWith(ofForm) && !seen.contains(expected))
+                wrong << "not shown: " + expected;
+        }
+        if (text.contains(HiddenWord(form)))
+            wrong << "shown though hidden: " + HiddenWord(form);
+        if (!wrong.isEmpty())
+            faults << QStringLiteral("%1:\n  %2\n  --- the form's lines read:\n  %3")
+                          .arg(output, wrong.join("\n  "), shown.join("\n  "));
     }
-    for (const QString& expected : m_words) {
-        if (!seen.contains(expected))
-            faults << "not shown: " + expected;
-    }
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n') + "\n--- the output read:\n" + text.left(3000)));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 int main(int argc, char* argv[])

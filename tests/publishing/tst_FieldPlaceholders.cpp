@@ -23,6 +23,12 @@ const QString kResultKey = QStringLiteral("Eqpt1¤5¤5|7|1¤7|9|1$");
 const QDate kCreated(2003, 12, 24);
 const QDate kUpdated(2004, 1, 2);
 
+// A description as every output sets it: a block of its own that holds its floats.
+QString Apart(const QString& content)
+{
+    return "<div>" + content + "<div style=\"clear:both\"></div></div>";
+}
+
 QString Img(const QString& name)
 {
     return "<IMG src=\"" + name + ".tag\">";
@@ -284,19 +290,19 @@ void tst_FieldPlaceholders::descriptionsNeverNested_data()
     QTest::addColumn<QString>("expected");
     const QString both = Img("PROCEDUREDESCRIPTION") + "|" + Img("PROCEDUREEXPECTEDRESULT");
     QTest::newRow("later description left empty") << both << "<b>" + Img("PROCEDUREEXPECTEDRESULT") + "</b>"
-                                                  << "<div><b>&nbsp;</b></div>|<div><i>result</i></div>";
+                                                  << Apart("<b>&nbsp;</b>") + "|" + Apart("<i>result</i>");
     QTest::newRow("own name, other descriptions, the contents")
         << Img("PROCEDUREDESCRIPTION")
         << Img("PROCEDUREDESCRIPTION") + Img("TESTPLANDESCRIPTION") + Img("SUBTESTDESCRIPTION") + Img("TESTPLANTOC")
-        << "<div>&nbsp;&nbsp;&nbsp;&nbsp;</div>";
+        << Apart("&nbsp;&nbsp;&nbsp;&nbsp;");
     QTest::newRow("written otherwise") << Img("PROCEDUREDESCRIPTION") << "<img border=0 SRC=\"testplantoc.TAG\">"
                                        << "&nbsp;";
     QTest::newRow("plain field and page break filled")
-        << both << Img("TESTPLANNAME") + Img("PAGEBREAK") << "<div>plan<hr></div>|<div><i>result</i></div>";
+        << both << Img("TESTPLANNAME") + Img("PAGEBREAK") << Apart("plan<hr>") + "|" + Apart("<i>result</i>");
     QTest::newRow("placeholder as text stays") << Img("PROCEDUREDESCRIPTION") << "&lt;IMG src=\"TESTPLANTOC.tag\"&gt;"
-                                               << "<div>&lt;IMG src=\"TESTPLANTOC.tag\"&gt;</div>";
+                                               << Apart("&lt;IMG src=\"TESTPLANTOC.tag\"&gt;");
     QTest::newRow("the template's own filled") << both + "|" + Img("TESTPLANDESCRIPTION") << Img("TESTPLANDESCRIPTION")
-                                               << "&nbsp;|<div><i>result</i></div>|<div><u>plan</u></div>";
+                                               << "&nbsp;|" + Apart("<i>result</i>") + "|" + Apart("<u>plan</u>");
 }
 
 void tst_FieldPlaceholders::descriptionsNeverNested()
@@ -315,33 +321,24 @@ void tst_FieldPlaceholders::descriptionsStandApart_data()
 {
     QTest::addColumn<QString>("description");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("bare text") << "words"
-                               << "<div>words</div>";
-    QTest::newRow("bare text then a DIV") << "one<div>two</div>"
-                                          << "<div>one<div>two</div></div>";
-    QTest::newRow("paragraphs") << "<p>one</p><p>two</p>"
-                                << "<p>one</p><p>two</p>";
-    QTest::newRow("paragraphs as an older version wrote them") << " <P>one</P>\n"
-                                                               << " <P>one</P>\n";
+    QTest::newRow("bare text") << "words" << Apart("words");
+    QTest::newRow("bare text then a DIV") << "one<div>two</div>" << Apart("one<div>two</div>");
+    QTest::newRow("paragraphs") << "<p>one</p><p>two</p>" << Apart("<p>one</p><p>two</p>");
+    QTest::newRow("paragraphs as an older version wrote them") << " <P>one</P>\n" << Apart(" <P>one</P>\n");
     QTest::newRow("a heading, a list, a table, a rule")
         << "<h2>a</h2><ul><li>b</li></ul><table><tr><td>c</td></tr></table><hr>"
-        << "<h2>a</h2><ul><li>b</li></ul><table><tr><td>c</td></tr></table><hr>";
-    QTest::newRow("text after a paragraph") << "<p>one</p>two"
-                                            << "<div><p>one</p>two</div>";
-    QTest::newRow("formatting after a paragraph") << "<p>one</p><b>two</b>"
-                                                  << "<div><p>one</p><b>two</b></div>";
-    QTest::newRow("a line break at the end") << "<p>one</p><br>"
-                                             << "<div><p>one</p><br></div>";
-    QTest::newRow("a picture alone") << "<img src=\"1.png\">"
-                                     << "<div><img src=\"1.png\"></div>";
-    QTest::newRow("a paragraph's name as a prefix") << "<pre>a</pre><param>"
-                                                    << "<div><pre>a</pre><param></div>";
+        << Apart("<h2>a</h2><ul><li>b</li></ul><table><tr><td>c</td></tr></table><hr>");
+    QTest::newRow("text after a paragraph") << "<p>one</p>two" << Apart("<p>one</p>two");
+    QTest::newRow("formatting after a paragraph") << "<p>one</p><b>two</b>" << Apart("<p>one</p><b>two</b>");
+    QTest::newRow("a line break at the end") << "<p>one</p><br>" << Apart("<p>one</p><br>");
+    QTest::newRow("a picture alone") << "<img src=\"1.png\">" << Apart("<img src=\"1.png\">");
+    QTest::newRow("a paragraph's name as a prefix") << "<pre>a</pre><param>" << Apart("<pre>a</pre><param>");
     QTest::newRow("blanks") << "  "
                             << "  ";
 }
 
-// A description whose first or last content is not a block goes in as a block of its own: it
-// would run into the text set before or after it.
+// Every description that holds anything goes in as a block of its own, whatever its ends: styles
+// can make blocks inline or hidden, and the text set before or after it would run into it.
 void tst_FieldPlaceholders::descriptionsStandApart()
 {
     QFETCH(QString, description);
@@ -383,8 +380,7 @@ void tst_FieldPlaceholders::itemFields_data()
                                 "PROCEDURETESTER",     "PROCEDURESTATUS",      "PROCEDURECOMMENT",
                                 "PAGEBREAK",           "PROCEDUREDESCRIPTION", "PROCEDUREEXPECTEDRESULT"};
     const QStringList procedureValues{"Boot &lt;fast&gt;", "Boot", created, updated, "1,5", "Ann", "Bob &lt;QA&gt;"};
-    const QStringList procedureEnd{"Done &amp; dusted", pageBreak, "<div>Procedure text</div>",
-                                   "<div>Expected text</div>"};
+    const QStringList procedureEnd{"Done &amp; dusted", pageBreak, Apart("Procedure text"), Apart("Expected text")};
     for (const QString& backend : TestDatabase::Backends()) {
         const auto row = [&](const char* name) { return &QTest::newRow(qPrintable(backend + " " + name)); };
         *row("test plan") << backend << "test plan" << 0
@@ -393,7 +389,7 @@ void tst_FieldPlaceholders::itemFields_data()
                                          "TESTPLANDESCRIPTION"}
                           << QStringList{
                                  "R&amp;D &lt;draft&gt;", "Plan &quot;one&quot;", created, updated, "Ann", pageBreak,
-                                 "<div>Plan text</div>"};
+                                 Apart("Plan text")};
         *row("configuration")
             << backend << "configuration" << 0
             << QStringList{"CONFIGURATIONNAME",       "CONFIGURATIONTITLE",  "CONFIGURATIONDATECREATION",
@@ -404,14 +400,14 @@ void tst_FieldPlaceholders::itemFields_data()
                            created,   updated,
                            "CPU",     "RAM &amp; disk",
                            "OS",      "Ann",
-                           pageBreak, "<div>Configuration text</div>"};
+                           pageBreak, Apart("Configuration text")};
         *row("sub-test, empty name") << backend << "sub-test" << 0
                                      << QStringList{"SUBTESTNAME",       "SUBTESTTITLE",  "SUBTESTDATECREATION",
                                                     "SUBTESTDATEUPDATE", "SUBTESTAUTHOR", "PAGEBREAK",
                                                     "SUBTESTDESCRIPTION"}
                                      << QStringList{
-                                            "&nbsp;",  "Sub-test title",          created, updated, "Bob &lt;QA&gt;",
-                                            pageBreak, "<div>Sub-test text</div>"};
+                                            "&nbsp;",  "Sub-test title",      created, updated, "Bob &lt;QA&gt;",
+                                            pageBreak, Apart("Sub-test text")};
         const QStringList statuses{"Passed", "Failed", "Canceled", "Warning", "&nbsp;", "&nbsp;"};
         for (int status = 0; status < statuses.size(); ++status) {
             *row(qPrintable("procedure, status " + QString::number(status)))
@@ -450,8 +446,7 @@ void tst_FieldPlaceholders::descriptionRows_data()
             const QString placeholder = Img(KindOf(kind).field);
             const auto row = [&](const char* name) { return &QTest::newRow(qPrintable(backend + " " + kind + name)); };
             // Written as the sanitizer writes it back: text escaped.
-            *row(" markup") << backend << kind << "<p>R&D <b>x</b></p>"
-                            << "<p>R&amp;D <b>x</b></p>";
+            *row(" markup") << backend << kind << "<p>R&D <b>x</b></p>" << Apart("<p>R&amp;D <b>x</b></p>");
             *row(" null") << backend << kind << "<null>"
                           << "&nbsp;";
             *row(" empty") << backend << kind << ""
@@ -497,17 +492,17 @@ void tst_FieldPlaceholders::descriptionFilledByLaterFields()
                                                 Img("CONFIGURATIONDESCRIPTION") + Img("TESTPLANTOC")});
     QString html = Img("TESTPLANDESCRIPTION") + "|" + Img("CONFIGURATIONDESCRIPTION");
     WriteItem("test plan", "5", html);
-    QCOMPARE(html, "<div>Plan on " + kept("CONFIGURATIONNAME") + kept("TESTPLANNAME") + "&nbsp;&nbsp;</div>|" +
+    QCOMPARE(html, Apart("Plan on " + kept("CONFIGURATIONNAME") + kept("TESTPLANNAME") + "&nbsp;&nbsp;") + "|" +
                        Img("CONFIGURATIONDESCRIPTION"));
     WriteItem("configuration", "1", html);
-    QCOMPARE(html, "<div>Plan on Lab" + kept("TESTPLANNAME") + "&nbsp;&nbsp;</div>|<div>Configuration text</div>");
+    QCOMPARE(html, Apart("Plan on Lab" + kept("TESTPLANNAME") + "&nbsp;&nbsp;") + "|" + Apart("Configuration text"));
 
     // The expected result follows the description within the procedure's set, but goes only where
     // the template puts it.
     Run("UPDATE PROCEDURES SET DESCRIPTION = ?", {"See " + Img("PROCEDUREEXPECTEDRESULT") + Img("PROCEDURENAME")});
     html = Img("PROCEDUREDESCRIPTION") + "|" + Img("PROCEDUREEXPECTEDRESULT");
     WriteItem("procedure", "9", html);
-    QCOMPARE(html, "<div>See &nbsp;" + kept("PROCEDURENAME") + "</div>|<div>Expected text</div>");
+    QCOMPARE(html, Apart("See &nbsp;" + kept("PROCEDURENAME")) + "|" + Apart("Expected text"));
 
     // The sets joined for one pass fill a section as the Write calls in turn do, placeholders
     // brought by a description and a page break written otherwise included.
@@ -564,7 +559,7 @@ void tst_FieldPlaceholders::lookupInPlaceOfQuery()
     };
     QString html = Img(k.field);
     WriteItem(kind, k.id, html, lookup);
-    QCOMPARE(html, "<div><i>read at once</i></div>");
+    QCOMPARE(html, Apart("<i>read at once</i>"));
     QCOMPARE(asked, QStringList{k.id});
 
     answer = QVariant();

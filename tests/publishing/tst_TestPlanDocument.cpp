@@ -254,8 +254,9 @@ void tst_TestPlanDocument::badInput()
     QVERIFY(page.contains("<p>Kvl before</p><p>Kvl after</p>"));
     QVERIFY(!page.contains("<script", Qt::CaseInsensitive));
     QVERIFY(!page.contains("document.write"));
-    QVERIFY(
-        page.contains("<p>open <b>bold <table><tbody><tr><td>cell</td></tr></tbody></table></b></p><div>Stray</div>"));
+    const QString end = "<div style=\"clear:both\"></div></div>";
+    QVERIFY(page.contains("<div><p>open <b>bold <table><tbody><tr><td>cell</td></tr></tbody></table></b></p>" + end +
+                          "<div>Stray" + end));
     QCOMPARE(page.count("</BODY>", Qt::CaseInsensitive), 1);
     QVERIFY(page.contains("<H1>3 Serial communication</H1>"));
     QCOMPARE(page.count("Measure the 3.3 V rail</B> Warning Deep"), 1);
@@ -298,7 +299,7 @@ void tst_TestPlanDocument::itemPages()
     const QString subTestPage = QString::fromUtf8(ReadFile(path));
     QVERIFY(subTestPage.contains("<a name=\"\" ><H1>Power-on checks</H1></a>"));
     QVERIFY(subTestPage.contains("<H2>Supply rail voltages</H2>"));
-    QVERIFY(subTestPage.endsWith("</p>\r\n</BODY></HTML>\r\n"));
+    QVERIFY(subTestPage.endsWith("</p><div style=\"clear:both\"></div></div>\r\n</BODY></HTML>\r\n"));
 
     // A procedure sheet: its own result, its sub-test from the key, the plan only with its id.
     Procedure procedure;
@@ -311,8 +312,8 @@ void tst_TestPlanDocument::itemPages()
     QString sheet = QString::fromUtf8(ReadFile(path));
     QVERIFY(
         sheet.contains("<P>Supply rails / " + Placeholder("TESTPLANNAME") + " / " + Placeholder("CONFIGURATIONNAME")));
-    QVERIFY(sheet.contains("<P>Passed 3.31 V</P><p>Connect the probe"));
-    QVERIFY(sheet.endsWith("</p>&nbsp;\r\n</BODY></HTML>\r\n"));
+    QVERIFY(sheet.contains("<P>Passed 3.31 V</P><div><p>Connect the probe"));
+    QVERIFY(sheet.endsWith("</p><div style=\"clear:both\"></div></div>&nbsp;\r\n</BODY></HTML>\r\n"));
     publication.SetIdTestPlan(plan.Id());
     procedure.SetKey("no separator");
     QCOMPARE(publication.EditProcedureSheet(procedure), 0);
@@ -327,7 +328,8 @@ void tst_TestPlanDocument::itemPages()
     QCOMPARE(ReadFile(path), QByteArray("<H1>Bench for the demonstration plan</H1>\r\n"));
     ModelFixture::Run("UPDATE CONFIGURATION SET DESCRIPTION = '<P>Rack 3</P>'");
     QCOMPARE(publication.EditConfiguration(bench), 0);
-    QCOMPARE(ReadFile(path), QByteArray("<H1>Bench for the demonstration plan</H1>\r\n<p>Rack 3</p>\r\n"));
+    QCOMPARE(ReadFile(path), QByteArray("<H1>Bench for the demonstration plan</H1>\r\n"
+                                        "<div><p>Rack 3</p><div style=\"clear:both\"></div></div>\r\n"));
     QVERIFY(Counts() == before);
     QCOMPARE(env.BugLogEntries(), 0);
 }
@@ -622,7 +624,8 @@ void tst_TestPlanDocument::refusedTextsNumberedAsWritten()
     // heading it is in.
     const QString escaped = QString("&lt;div&gt;").repeated(HtmlDocument::kMaxNesting + 2);
     for (const QVariant& id : ids) {
-        const qsizetype shown = page.count("<div>" + escaped + text(id.toLongLong()) + "</div>");
+        const qsizetype shown =
+            page.count("<div>" + escaped + text(id.toLongLong()) + "<div style=\"clear:both\"></div></div>");
         QVERIFY2(shown > 0 && shown % 3 == 0, qPrintable(QString::number(shown)));
     }
     const HtmlDocument document(page);
