@@ -5,6 +5,7 @@
 #include "core/KeyHelpers.h"
 #include "core/NodeKey.h"
 #include "model/DbValues.h"
+#include "model/HistoryCount.h"
 #include "platform/KvlError.h"
 
 #include <QDate>
@@ -36,29 +37,34 @@ void UpdateHistory(const QString& testPlanId, const QString& configurationId)
     double spent = 0;
     double planned = 0;
     double realized = 0;
-    // Every writer keeps RESULT to the places that stand, under the write lock (results go or
-    // follow their occurrence in the unlink or move that changes it, a result is written only at a
-    // standing place), so the plan's results under the configuration are its living results; the
-    // repair removes rows an older version left under keys that name no link. Counted in SQL: an
-    // unlink recounts the whole plan and must not carry every result across the connection.
-    const QString byStatus = QStringLiteral(
-        "SELECT RESULT.STATUS, COUNT(*), SUM(CAST(PROCEDURES.WORKLOAD AS DOUBLE PRECISION) * RESULT.ITERATION), "
-        "SUM(CAST(PROCEDURES.WORKLOAD AS DOUBLE PRECISION)) FROM RESULT, PROCEDURES WHERE RESULT.ID_PROCEDURE = "
-        "PROCEDURES.ID AND RESULT.ID_TESTPLAN = ? AND RESULT.KEY_NODE LIKE ? GROUP BY RESULT.STATUS");
-    const QVariantList values{testPlan, ConfigurationKeyPattern(configurationId)};
-    connection.ForEachRow(byStatus, values, [&](const QSqlQuery& row) {
-        const int status = row.value(0).toInt();
-        if (status < kPassed || status > kWarning)
-            throw KvlError(9, QStringLiteral("Subscript out of range"));
-        counters[static_cast<size_t>(status)] += row.value(1).toInt();
-        // A sum over no work load at all is Null.
-        spent += row.value(2).toDouble();
-        const double workLoad = row.value(3).toDouble();
-        if (status != kCanceled)
-            planned += workLoad;
-        if (status == kPassed || status == kWarning)
-            realized += workLoad;
-    });
+    if (connection.Dialect().IsSQLite() || connection.Dialect().IsPostgreSQL()) {
+        // Only the results of places that still stand count: a row left under a key another user
+        // moved or unlinked names no place of the plan.
+        const HistoryCount::Figures figures = HistoryCount::Living(testPlanId, configurationId);
+        counters = figures.counters;
+        spent = figures.spent;
+        planned = figures.planned;
+        realized = figures.realized;
+    } else {
+        const QString byStatus = QStringLiteral(
+            "SELECT RESULT.STATUS, COUNT(*), SUM(CAST(PROCEDURES.WORKLOAD AS DOUBLE PRECISION) * RESULT.ITERATION), "
+            "SUM(CAST(PROCEDURES.WORKLOAD AS DOUBLE PRECISION)) FROM RESULT, PROCEDURES WHERE RESULT.ID_PROCEDURE = "
+            "PROCEDURES.ID AND RESULT.ID_TESTPLAN = ? AND RESULT.KEY_NODE LIKE ? GROUP BY RESULT.STATUS");
+        const QVariantList values{testPlan, ConfigurationKeyPattern(configurationId)};
+        connection.ForEachRow(byStatus, values, [&](const QSqlQuery& row) {
+            const int status = row.value(0).toInt();
+            if (status < kPassed || status > kWarning)
+                throw KvlError(9, QStringLiteral("Subscript out of range"));
+            counters[static_cast<size_t>(status)] += row.value(1).toInt();
+            // A sum over no work load at all is Null.
+            spent += row.value(2).toDouble();
+            const double workLoad = row.value(3).toDouble();
+            if (status != kCanceled)
+                planned += workLoad;
+            if (status == kPassed || status == kWarning)
+                realized += workLoad;
+        });
+    }
     const double advancement = planned == 0 ? 0 : realized / planned;
 
     // The day is kept as ISO text, whatever the locale, so one day has one row.
