@@ -110,9 +110,9 @@ QString Await(QWebEnginePage* page, const QDeadlineTimer& deadline, Result& resu
     }
     QObject::disconnect(gone);
     if (!state->answered) {
-        return limit.isActive()
-                   ? QStringLiteral("the page went away")
-                   : QStringLiteral("Chromium did not answer within the print's %1 seconds").arg(WaitLimitMs() / 1000.0);
+        return limit.isActive() ? QStringLiteral("the page went away")
+                                : QStringLiteral("Chromium did not answer within the print's %1 seconds")
+                                      .arg(WaitLimitMs() / 1000.0);
     }
     result = state->value;
     return {};

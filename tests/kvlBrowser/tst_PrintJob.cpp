@@ -954,19 +954,20 @@ void tst_PrintJob::autofocusedFieldScrollsNothing_data()
     for (int entry = 1; entry <= 60; ++entry)
         entries += QStringLiteral("<p>Entry %1</p>").arg(entry);
     const QString field = QStringLiteral("<input autofocus value='Kvlfield'>");
-    QTest::newRow("far down the page") << QStringLiteral("<html><body><p>Kvltop</p>%1%2%1</body></html>")
-                                              .arg(lines, field)
-                                       << false;
+    QTest::newRow("far down the page")
+        << QStringLiteral("<html><body><p>Kvltop</p>%1%2%1</body></html>").arg(lines, field) << false;
     // A manual's layout: the sidebar stands on every page, its search field at its foot.
     QTest::newRow("in a fixed sidebar")
-        << QStringLiteral("<html><body style='margin:0'>"
-                          "<div style='position:fixed;top:0;bottom:0;left:0;width:2in;overflow:auto'>"
-                          "<p>Kvltop</p>%1%2</div><div style='margin-left:2.2in'>%3</div></body></html>")
+        << QStringLiteral(
+               "<html><body style='margin:0'>"
+               "<div style='position:fixed;top:0;bottom:0;left:0;width:2in;overflow:auto'>"
+               "<p>Kvltop</p>%1%2</div><div style='margin-left:2.2in'>%3</div></body></html>")
                .arg(entries, field, lines)
         << true;
     QTest::newRow("in a scrolled box")
-        << QStringLiteral("<html><body><div style='height:3in;overflow:auto'><p>Kvltop</p>%1%2</div>"
-                          "<p>Kvlafter</p></body></html>")
+        << QStringLiteral(
+               "<html><body><div style='height:3in;overflow:auto'><p>Kvltop</p>%1%2</div>"
+               "<p>Kvlafter</p></body></html>")
                .arg(entries, field)
         << false;
 }
