@@ -1,5 +1,6 @@
 #include "kvlBrowser/Control.h"
 
+#include "kvlBrowser/CannotPrint.h"
 #include "kvlBrowser/ControlIds.h"
 #include "kvlBrowser/PageEngine.h"
 #include "kvlBrowser/PrintTemplate.h"
@@ -41,6 +42,7 @@ Control::Control(QWidget* parent, const EngineMaker& makeEngine)
     // A sheet printed to PDF has no unprintable edge; the page set-up can give it margins.
     m_printer->setPageMargins(QMarginsF(), QPageLayout::Inch);
     connect(m_engine.get(), &PageEngine::mainFrameLoaded, this, &Control::PageLoaded);
+    connect(m_engine.get(), &PageEngine::mainFrameOverdue, this, &Control::PageOverdue);
     m_leaveFullScreen = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     m_leaveFullScreen->setContext(Qt::WidgetWithChildrenShortcut);
     m_leaveFullScreen->setEnabled(false);
@@ -102,6 +104,17 @@ void Control::PageLoaded(bool ok)
         PrintHTML();
     else if (work == kWorkPreview)
         Preview();
+}
+
+void Control::PageOverdue(const QString& reason)
+{
+    // The print or preview waiting for a page that does not finish loading ends, told as a print
+    // that failed, so that the host is not left waiting for it; a page only shown goes on loading.
+    if (m_Work != kWorkPrint && m_Work != kWorkPreview)
+        return;
+    m_Work = 0;
+    m_engine->stop();
+    TellCannotPrint(reason);
 }
 
 int Control::Stop()

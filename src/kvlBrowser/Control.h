@@ -82,6 +82,7 @@ protected:
 
 private:
     void PageLoaded(bool ok);
+    void PageOverdue(const QString& reason);
     // PrintHTML and Preview once a document is there.
     int RunJob(int work);
     QVariant Property(DispId member, const QVariantList& args);

@@ -44,7 +44,8 @@ public:
     virtual ~IControl() = default;
 
     // Shows the page; kWorkPrint or kWorkPreview prints or previews it each time a page has loaded,
-    // until the next Open.
+    // until the next Open. A page that has not loaded within the engine's limit ends that work, told
+    // to the user as a print that failed.
     virtual int Open(const QString& sURL, int iWork) = 0;
     virtual int Stop() = 0;
     // The browser's own page set-up; the fields below are not touched.

@@ -40,6 +40,9 @@ public:
 signals:
     // The main frame finished loading, successfully or not; frames and sub-resources do not count.
     void mainFrameLoaded(bool ok);
+    // The page asked for has not finished loading within the engine's limit (a picture read from
+    // a share that never answers): it goes on loading until stopped. `reason` names it.
+    void mainFrameOverdue(const QString& reason);
 
 private:
     QMarginsF m_printerMargins;

@@ -6,7 +6,6 @@
 #include "kvlBrowser/PreviewDialog.h"
 #include "kvlBrowser/PrintBackend.h"
 #include "kvlBrowser/TableOfLinks.h"
-#include "platform/BugLog.h"
 #include "platform/Prompts.h"
 
 #include <QDir>
@@ -111,12 +110,6 @@ QList<int> PagesToPrint(QPrinter::PrintRange range, int from, int to, int curren
     for (int page = first; page <= last; ++page)
         pages.append(page);
     return pages;
-}
-
-void TellCannotPrint(const QString& reason)
-{
-    LogError(QStringLiteral("kvlBrowser print : "), 0, reason);
-    Tell(QStringLiteral("Koravel can not print the document."));
 }
 
 PrintJob::PrintJob(const PrintTemplateValues& values, const PageGeometry& geometry, CapturedPage page)

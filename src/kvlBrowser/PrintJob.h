@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kvlBrowser/CannotPrint.h"
 #include "kvlBrowser/PageGeometry.h"
 #include "kvlBrowser/PrintTemplate.h"
 
@@ -80,6 +81,3 @@ private:
     mutable QByteArray m_links;
     mutable int m_linksPages = -1;
 };
-
-// Tells the user that the document could not be printed and logs why.
-void TellCannotPrint(const QString& reason);

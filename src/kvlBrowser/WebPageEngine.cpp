@@ -9,18 +9,22 @@
 #include "platform/Prompts.h"
 #include "platform/SafeWebPage.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopedValueRollback>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -33,29 +37,56 @@ std::function<QStringList(const QString&)>& HostFolders()
     return folders;
 }
 
+// A field that takes the focus as its page loads (autofocus) has its boxes scrolled to show it,
+// the page or a fixed sidebar that then prints scrolled on every page. The page's own scripts
+// never run, so such a field focused before the user has pressed a key or a button is the page's
+// doing: Chromium tells of the focus once it has scrolled, and the boxes go back to their top, the
+// focus given back, so that the page shows and prints as it loaded.
+const char* const kNoAutofocus =
+    "(function () {"
+    " let acted = false;"
+    " for (const type of ['keydown', 'mousedown', 'pointerdown', 'touchstart'])"
+    "  window.addEventListener(type, function (event) { if (event.isTrusted) acted = true; }, true);"
+    " window.addEventListener('focus', function (event) {"
+    "  const field = event.target;"
+    "  if (acted || !(field instanceof Element) || !field.hasAttribute('autofocus')) return;"
+    "  field.blur();"
+    "  for (let box = field.parentElement; box; box = box.parentElement) { box.scrollTop = 0; box.scrollLeft = 0; }"
+    "  window.scrollTo(0, 0);"
+    " }, true);"
+    "})();";
+
 // A profile of the control's own, so that every page laid out for it (the selection's too) keeps
-// to the allowed folders.
+// to the allowed folders and gives no field the focus.
 QWebEngineProfile* GuardedProfile(const LocalFileGuard::Folders& folders)
 {
     auto* profile = new QWebEngineProfile();
     profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
     profile->setUrlRequestInterceptor(new LocalFileGuard(folders, profile));
+    QWebEngineScript noAutofocus;
+    noAutofocus.setName(QStringLiteral("koravel-no-autofocus"));
+    noAutofocus.setSourceCode(QString::fromLatin1(kNoAutofocus));
+    noAutofocus.setWorldId(QWebEngineScript::ApplicationWorld);
+    noAutofocus.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    noAutofocus.setRunsOnSubFrames(false);
+    profile->scripts()->insert(noAutofocus);
     return profile;
 }
 
-// How long the page's facts and its PDF may keep Chromium busy: a page of thousands of pages lays
-// out within a minute or two.
+// How long a page may take to load, and a print to lay it out (its facts, its PDF, its selection's),
+// the load included when the print is the load's work: a page of thousands of pages lays out
+// within a minute or two.
 int WaitLimitMs()
 {
     constexpr int kLimit = 300'000;
     return waitLimitForTests.value_or(kLimit);
 }
 
-// Runs the event loop until Chromium has answered, the page has gone or the limit has passed.
+// Runs the event loop until Chromium has answered, the page has gone or the deadline has passed.
 // Empty when answered, else why not; an answer that comes late is dropped.
 template <typename Result, typename Start>
-QString Await(QWebEnginePage* page, Result& result, Start start)
+QString Await(QWebEnginePage* page, const QDeadlineTimer& deadline, Result& result, Start start)
 {
     struct State
     {
@@ -74,14 +105,14 @@ QString Await(QWebEnginePage* page, Result& result, Start start)
         state->loop.quit();
     });
     if (!state->answered) {
-        limit.start(WaitLimitMs());
+        limit.start(static_cast<int>(std::max<qint64>(0, deadline.remainingTime())));
         state->loop.exec();
     }
     QObject::disconnect(gone);
     if (!state->answered) {
-        return limit.isActive()
-                   ? QStringLiteral("the page went away")
-                   : QStringLiteral("Chromium did not answer within %1 seconds").arg(WaitLimitMs() / 1000.0);
+        return limit.isActive() ? QStringLiteral("the page went away")
+                                : QStringLiteral("Chromium did not answer within the print's %1 seconds")
+                                      .arg(WaitLimitMs() / 1000.0);
     }
     result = state->value;
     return {};
@@ -105,7 +136,8 @@ const char* const kSelectionPage =
 // Lays the selection page out as `layout`; empty when done, else why not. It goes through a file
 // of the work folder: a page handed over as data may not pass 2 MB, which the selection of a large
 // page does.
-QString LayOutSelection(QWebEnginePage* page, const QString& html, const QPageLayout& layout, CapturedPage& captured)
+QString LayOutSelection(QWebEnginePage* page, const QString& html, const QPageLayout& layout,
+                        const QDeadlineTimer& deadline, CapturedPage& captured)
 {
     const QString folder = QFileInfo(PrintTemplatePath()).absolutePath();
     QDir().mkpath(folder);
@@ -120,7 +152,7 @@ QString LayOutSelection(QWebEnginePage* page, const QString& html, const QPageLa
     alone.setVisible(true);
     alone.SetOpen(true);
     bool loaded = false;
-    QString error = Await(&alone, loaded, [&](auto done) {
+    QString error = Await(&alone, deadline, loaded, [&](auto done) {
         QObject::connect(&alone, &QWebEnginePage::loadFinished, &alone, done);
         alone.load(QUrl::fromLocalFile(file.fileName()));
     });
@@ -130,7 +162,7 @@ QString LayOutSelection(QWebEnginePage* page, const QString& html, const QPageLa
         return error;
     alone.SetOpen(false);
     QByteArray pdf;
-    error = Await(&alone, pdf, [&](auto done) { alone.printToPdf(done, layout); });
+    error = Await(&alone, deadline, pdf, [&](auto done) { alone.printToPdf(done, layout); });
     if (!error.isEmpty())
         return error;
     captured.selectionPages = PdfPageCount(pdf);
@@ -142,28 +174,31 @@ QString LayOutSelection(QWebEnginePage* page, const QString& html, const QPageLa
 
 // The selection of the page laid out as `layout`, when there is one. A selection that cannot be
 // laid out is left out, and why logged: the page itself still prints.
-void CaptureSelection(QWebEnginePage* page, const QPageLayout& layout, CapturedPage& captured)
+void CaptureSelection(QWebEnginePage* page, const QPageLayout& layout, const QDeadlineTimer& deadline,
+                      CapturedPage& captured)
 {
     QVariant html;
     // Asked in the program's own world, as the page's scripts are off; the selection is shared.
-    QString error = Await(page, html, [page](auto done) {
+    QString error = Await(page, deadline, html, [page](auto done) {
         page->runJavaScript(QString::fromLatin1(kSelectionPage), QWebEngineScript::ApplicationWorld, done);
     });
     if (error.isEmpty() && html.toString().isEmpty())
         return;
     if (error.isEmpty())
-        error = LayOutSelection(page, html.toString(), layout, captured);
+        error = LayOutSelection(page, html.toString(), layout, deadline, captured);
     if (!error.isEmpty())
         LogError(QStringLiteral("kvlBrowser print : "), 0, QStringLiteral("The selection is left out: ") + error);
 }
 
-// The loaded page's title, links and content PDF laid out as `layout`, and its selection's.
-bool Capture(QWebEnginePage* page, const QPageLayout& layout, CapturedPage& captured, QString& error)
+// The loaded page's title, links and content PDF laid out as `layout`, and its selection's, by the
+// deadline.
+bool Capture(QWebEnginePage* page, const QPageLayout& layout, const QDeadlineTimer& deadline, CapturedPage& captured,
+             QString& error)
 {
     captured.url = page->url().toString();
     QVariant facts;
     // Asked in the program's own world, which runs with the page's scripts off.
-    error = Await(page, facts, [page](auto done) {
+    error = Await(page, deadline, facts, [page](auto done) {
         page->runJavaScript(QString::fromLatin1(kPageFacts), QWebEngineScript::ApplicationWorld, done);
     });
     if (!error.isEmpty())
@@ -174,7 +209,7 @@ bool Capture(QWebEnginePage* page, const QPageLayout& layout, CapturedPage& capt
         captured.links.append({link.toArray().at(0).toString(), link.toArray().at(1).toString()});
 
     QPointer<QWebEnginePage> alive(page);
-    error = Await(page, captured.content, [page, &layout](auto done) { page->printToPdf(done, layout); });
+    error = Await(page, deadline, captured.content, [page, &layout](auto done) { page->printToPdf(done, layout); });
     if (error.isEmpty() && !alive)
         error = QStringLiteral("the page went away");
     if (!error.isEmpty())
@@ -185,7 +220,7 @@ bool Capture(QWebEnginePage* page, const QPageLayout& layout, CapturedPage& capt
         return false;
     }
     if (alive)
-        CaptureSelection(page, layout, captured);
+        CaptureSelection(page, layout, deadline, captured);
     return true;
 }
 
@@ -200,6 +235,8 @@ WebPageEngine::WebPageEngine(QWidget* parent) : m_view(new QWebEngineView(parent
     m_view->setPage(m_page);
     connect(m_view.data(), &QWebEngineView::loadStarted, this, &WebPageEngine::started);
     connect(m_view.data(), &QWebEngineView::loadFinished, this, &WebPageEngine::finished);
+    m_loadLimit.setSingleShot(true);
+    connect(&m_loadLimit, &QTimer::timeout, this, &WebPageEngine::overdue);
 }
 
 WebPageEngine::~WebPageEngine()
@@ -221,6 +258,7 @@ void WebPageEngine::load(const QUrl& url)
     const QString pageFile = url.isLocalFile() ? url.toLocalFile() : QString();
     m_pageFolder = pageFile.isEmpty() ? QString() : QFileInfo(pageFile).absolutePath();
     m_hostAllowed = HostFolders() ? HostFolders()(pageFile) : QStringList();
+    startLoadLimit();
     m_view->load(url);
 }
 
@@ -235,6 +273,7 @@ void WebPageEngine::reload()
     if (!m_view)
         return;
     m_page->SetOpen(true);
+    startLoadLimit();
     m_view->reload();
 }
 
@@ -249,6 +288,20 @@ bool WebPageEngine::hasDocument() const
     return m_view && m_hasDocument;
 }
 
+void WebPageEngine::startLoadLimit()
+{
+    m_loadDeadline = QDeadlineTimer(WaitLimitMs());
+    m_loadLimit.start(WaitLimitMs());
+}
+
+void WebPageEngine::overdue()
+{
+    if (m_page)
+        emit mainFrameOverdue(QStringLiteral("%1 did not finish loading within %2 seconds")
+                                  .arg(m_page->requestedUrl().toString())
+                                  .arg(WaitLimitMs() / 1000.0));
+}
+
 void WebPageEngine::started()
 {
     m_loading = true;
@@ -261,10 +314,12 @@ void WebPageEngine::finished(bool ok)
     if (!m_loading)
         return;
     m_loading = false;
+    m_loadLimit.stop();
     // The page is there: a refresh, a click or a frame of it goes nowhere.
     if (m_page)
         m_page->SetOpen(false);
     m_hasDocument = ok;
+    const QScopedValueRollback reporting(m_reportingLoad, true);
     emit mainFrameLoaded(ok);
 }
 
@@ -274,12 +329,16 @@ int WebPageEngine::print(int work, const IControl& fields, QWidget* dialogParent
     if (!m_view || m_printing || (work != IControl::kWorkPrint && work != IControl::kWorkPreview))
         return IControl::kNotAvailable;
     m_printing = true;
-    const int result = printPage(work, ValuesOfFields(fields), dialogParent);
+    // The print that a load runs as its work ends within the load's limit, any other within its
+    // own.
+    const QDeadlineTimer deadline = m_reportingLoad ? m_loadDeadline : QDeadlineTimer(WaitLimitMs());
+    const int result = printPage(work, ValuesOfFields(fields), deadline, dialogParent);
     m_printing = false;
     return result;
 }
 
-int WebPageEngine::printPage(int work, const PrintTemplateValues& values, QWidget* dialogParent)
+int WebPageEngine::printPage(int work, const PrintTemplateValues& values, const QDeadlineTimer& deadline,
+                             QWidget* dialogParent)
 {
     QWebEnginePage* page = m_view->page();
     if (!IsPrintableAddress(page->url().toString())) {
@@ -302,7 +361,7 @@ int WebPageEngine::printPage(int work, const PrintTemplateValues& values, QWidge
     CapturedPage captured;
     captured.allowed = allowed();
     QString error;
-    const bool capturedOk = Capture(page, geometry.Layout(), captured, error);
+    const bool capturedOk = Capture(page, geometry.Layout(), deadline, captured, error);
     if (!wasVisible && alive)
         alive->setVisible(false);
     if (!capturedOk) {

@@ -3,8 +3,10 @@
 #include "kvlBrowser/PageEngine.h"
 #include "kvlBrowser/PrintTemplate.h"
 
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -16,8 +18,8 @@
 class SafeWebPage;
 
 // The page shows stored HTML as data (no page script runs, it reads local files only from its own
-// folder and the host's, it goes only where the control sends it), and no wait on Chromium
-// outlasts its limit.
+// folder and the host's, it goes only where the control sends it, no field of it takes the focus
+// as it loads), and neither its load nor its print outlasts its limit.
 class WebPageEngine : public PageEngine
 {
     Q_OBJECT
@@ -35,16 +37,19 @@ public:
 
     QWebEngineView* view() const { return m_view; }
 
-    // A shorter limit on each wait for Chromium, for tests; std::nullopt restores the real one.
+    // A shorter limit on a page's load and on a print, for tests; std::nullopt restores the real
+    // one.
     static void SetWaitLimitForTests(std::optional<int> milliseconds);
     // The host's folders whose files every page may load besides those of its own folder (the
     // host's work and picture folders), asked for at each request; empty: none.
     static void SetHostFolders(std::function<QStringList(const QString& pageFile)> folders);
 
 private:
-    int printPage(int work, const PrintTemplateValues& values, QWidget* dialogParent);
+    int printPage(int work, const PrintTemplateValues& values, const QDeadlineTimer& deadline, QWidget* dialogParent);
     // The folders and files the page may load.
     QStringList allowed() const;
+    void startLoadLimit();
+    void overdue();
     void started();
     void finished(bool ok);
 
@@ -55,4 +60,8 @@ private:
     bool m_loading = false;
     bool m_hasDocument = false;
     bool m_printing = false;
+    // The limit on the load of the page asked for, which a print run as the load's work shares.
+    QTimer m_loadLimit;
+    QDeadlineTimer m_loadDeadline;
+    bool m_reportingLoad = false;
 };

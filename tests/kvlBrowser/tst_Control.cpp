@@ -37,6 +37,8 @@ private slots:
     void work_data();
     void work();
     void noDocument();
+    void overdueLoad_data();
+    void overdueLoad();
     void jobFields();
     void invokeMembers_data();
     void invokeMembers();
@@ -150,6 +152,32 @@ void tst_Control::noDocument()
     QCOMPARE(m_control->PrintHTML(), IControl::kNotAvailable);
     QCOMPARE(m_prompts->Messages().size(), 3);
     QVERIFY(Engine()->jobs.isEmpty());
+}
+
+void tst_Control::overdueLoad_data()
+{
+    QTest::addColumn<int>("work");
+    QTest::addColumn<bool>("ended");
+    QTest::newRow("print") << int(IControl::kWorkPrint) << true;
+    QTest::newRow("preview") << int(IControl::kWorkPreview) << true;
+    QTest::newRow("show only") << int(IControl::kWorkShow) << false;
+}
+
+// A page that outlasts the load's limit ends the print or preview waiting for it, told as a print
+// that failed, and stops; one only shown goes on loading.
+void tst_Control::overdueLoad()
+{
+    QFETCH(int, work);
+    QFETCH(bool, ended);
+    m_control->Open("p.htm", work);
+    Engine()->overdueLoad("p.htm did not finish loading within 300 seconds");
+    QCOMPARE(m_prompts->Messages(), ended ? QStringList({"Koravel can not print the document."}) : QStringList());
+    QCOMPARE(Engine()->calls, ended ? QStringList({"load", "stop"}) : QStringList({"load"}));
+    QCOMPARE(m_control->Work(), 0);
+    // Loaded after all, or once stopped: the job has ended.
+    Engine()->finishLoad(true);
+    QVERIFY(Engine()->jobs.isEmpty());
+    QCOMPARE(m_prompts->Messages().size(), ended ? 1 : 0);
 }
 
 // The job works from the template as read back; a header the template can not hold prints the page

@@ -4,6 +4,7 @@
 #include "TestClocks.h"
 #include "TestEnvironment.h"
 #include "WhileModal.h"
+#include "kvlBrowser/Control.h"
 #include "kvlBrowser/PageEngine.h"
 #include "kvlBrowser/PdfCompose.h"
 #include "kvlBrowser/PreviewDialog.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
@@ -26,6 +28,10 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -177,6 +183,10 @@ private slots:
     void deeplyNestedPagePrints();
     void hungPrinterQueue_data();
     void hungPrinterQueue();
+    void pageNeverLoadedEndsTheJob_data();
+    void pageNeverLoadedEndsTheJob();
+    void autofocusedFieldScrollsNothing_data();
+    void autofocusedFieldScrollsNothing();
 
 private:
     // Loads `html` into the engine; true when the page loaded.
@@ -866,6 +876,129 @@ void tst_PrintJob::hungPrinterQueue()
     // Reaped as soon as it was ended.
     QVERIFY(!id.isEmpty());
     QVERIFY(!QFile::exists(QStringLiteral("/proc/") + QString::fromLatin1(id)));
+}
+
+void tst_PrintJob::pageNeverLoadedEndsTheJob_data()
+{
+    QTest::addColumn<int>("work");
+    QTest::newRow("print") << IControl::kWorkPrint;
+    QTest::newRow("preview") << IControl::kWorkPreview;
+}
+
+// A page whose picture never arrives, as one on a share that never answers, ends the control's
+// print or preview within the limit, told as a print that failed; the control then prints the
+// next page it is sent.
+void tst_PrintJob::pageNeverLoadedEndsTheJob()
+{
+    QFETCH(int, work);
+    // A pipe nobody writes: Chromium waits on it for ever.
+    const QByteArray hung = QFile::encodeName(m_dir->filePath(QStringLiteral("hung.png")));
+    QCOMPARE(mkfifo(hung.constData(), 0600), 0);
+    const auto release = qScopeGuard([&hung] {
+        // Chromium's reader, let go once the test is over.
+        const int fd = ::open(hung.constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    });
+    QFile page(m_dir->filePath(QStringLiteral("hung.html")));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("<html><body><p>Kvlbefore</p><img src='hung.png'></body></html>");
+    page.close();
+
+    WebPageEngine::SetWaitLimitForTests(1500);
+    Control control(m_host.get(), [](QWidget* parent) { return createWebPageEngine(parent); });
+    control.SetOrientation(m_fields.Orientation());
+    control.SetPageWidth(m_fields.PageWidth());
+    control.SetPageHeight(m_fields.PageHeight());
+    control.SetMarginLeft(m_fields.MarginLeft());
+    control.SetMarginRight(m_fields.MarginRight());
+    control.SetMarginTop(m_fields.MarginTop());
+    control.SetMarginBottom(m_fields.MarginBottom());
+    control.SetHeaderHeight(m_fields.HeaderHeight());
+    control.SetFooterHeight(m_fields.FooterHeight());
+    control.SetHTMLHeader(m_fields.HTMLHeader());
+    control.SetHTMLFooter(m_fields.HTMLFooter());
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(control.Open(page.fileName(), work), IControl::kDone);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_prompts.Messages().isEmpty(), 30000);
+    // Not before the limit (a coarse timer may fire 5% early).
+    QVERIFY2(clock.elapsed() >= 1400, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(m_prompts.Messages(), QStringList{QStringLiteral("Koravel can not print the document.")});
+    QCOMPARE(control.Work(), 0);
+    QCOMPARE(m_backend.asked, 0);
+    // Nothing more comes of it.
+    QTest::qWait(500);
+    QCOMPARE(m_prompts.Messages().size(), 1);
+
+    m_prompts.ClearHistory();
+    QFile next(m_dir->filePath(QStringLiteral("next.html")));
+    QVERIFY(next.open(QIODevice::WriteOnly));
+    next.write(SevenPages().toUtf8());
+    next.close();
+    QCOMPARE(control.Open(next.fileName(), IControl::kWorkPrint), IControl::kDone);
+    QTRY_COMPARE_WITH_TIMEOUT(m_backend.asked, 1, kEventDeadlineMs);
+    QCOMPARE(m_prompts.Messages(), QStringList());
+    QCOMPARE(Pages(m_pdf), 7);
+}
+
+void tst_PrintJob::autofocusedFieldScrollsNothing_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<bool>("onEveryPage");
+
+    QString lines;
+    for (int line = 1; line <= 150; ++line)
+        lines += QStringLiteral("<p>Line %1 of the page</p>").arg(line);
+    QString entries;
+    for (int entry = 1; entry <= 60; ++entry)
+        entries += QStringLiteral("<p>Entry %1</p>").arg(entry);
+    const QString field = QStringLiteral("<input autofocus value='Kvlfield'>");
+    QTest::newRow("far down the page")
+        << QStringLiteral("<html><body><p>Kvltop</p>%1%2%1</body></html>").arg(lines, field) << false;
+    // A manual's layout: the sidebar stands on every page, its search field at its foot.
+    QTest::newRow("in a fixed sidebar")
+        << QStringLiteral(
+               "<html><body style='margin:0'>"
+               "<div style='position:fixed;top:0;bottom:0;left:0;width:2in;overflow:auto'>"
+               "<p>Kvltop</p>%1%2</div><div style='margin-left:2.2in'>%3</div></body></html>")
+               .arg(entries, field, lines)
+        << true;
+    QTest::newRow("in a scrolled box")
+        << QStringLiteral(
+               "<html><body><div style='height:3in;overflow:auto'><p>Kvltop</p>%1%2</div>"
+               "<p>Kvlafter</p></body></html>")
+               .arg(entries, field)
+        << false;
+}
+
+// A field that takes the focus as its page loads scrolls nothing: the print starts at the top of
+// the page and of every box on it, on every page the box stands on.
+void tst_PrintJob::autofocusedFieldScrollsNothing()
+{
+    QFETCH(QString, html);
+    QFETCH(bool, onEveryPage);
+    // Shown, as in the preview window: the field takes the focus as the page is first drawn.
+    m_host->resize(800, 600);
+    m_host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+    QVERIFY(Load(html));
+    QWebEnginePage* page = static_cast<WebPageEngine*>(m_engine.get())->view()->page();
+    Ask(page, QStringLiteral("requestAnimationFrame(function () {"
+                             " requestAnimationFrame(function () { window.kvlDrawn = true; }); }); 0"));
+    QTRY_VERIFY_WITH_TIMEOUT(Ask(page, QStringLiteral("window.kvlDrawn === true")).toBool(), kEventDeadlineMs);
+    QCOMPARE(Print(), IControl::kDone);
+    QCOMPARE(m_prompts.Messages(), QStringList());
+    const int printed = Pages(m_pdf);
+    QVERIFY(onEveryPage ? printed > 1 : printed >= 1);
+    // The content starts 0.8 inch down: the top line stands within the first inch of it.
+    const QRectF top(0, 0.8 * 72 - 1, 8.5 * 72, 72);
+    for (int sheet = 1; sheet <= (onEveryPage ? printed : 1); ++sheet) {
+        bool seen = false;
+        for (const Word& word : Words(m_pdf, sheet))
+            seen = seen || (word.text == QLatin1String("Kvltop") && top.contains(word.box));
+        QVERIFY2(seen, qPrintable(QStringLiteral("page %1: %2").arg(sheet).arg(PageText(m_pdf, sheet))));
+    }
 }
 
 int main(int argc, char* argv[])

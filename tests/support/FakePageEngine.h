@@ -36,6 +36,8 @@ public:
 
     // The main frame finished loading the last page asked for.
     void finishLoad(bool ok);
+    // The last page asked for has outlasted the load's limit.
+    void overdueLoad(const QString& reason) { emit mainFrameOverdue(reason); }
 
     QList<QUrl> loads;
     QStringList calls;
