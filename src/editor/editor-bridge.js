@@ -1355,8 +1355,9 @@
         }
         if (!body.firstElementChild && !body.textContent.trim()) {
             return () => {
-                body.replaceChildren(emptyParagraph());
-                caretInto(body.firstChild);
+                const paragraph = emptyParagraph();
+                body.appendChild(paragraph);
+                caretInto(paragraph);
             };
         }
         let member;
@@ -1523,19 +1524,19 @@
                 }
             }
         }
-        const runs = [];
+        const runs = new Map();  // each run by its first node
         for (const node of touched) {
             const stray = node.isConnected && inBody(node) ? strayOf(node) : null;
             const run = stray ? runAround(stray) : null;
-            if (run && !runs.some(([first]) => first === run[0]))
-                runs.push(run);
+            if (run)
+                runs.set(run[0], run);
         }
-        const wanted = runs.filter(([first, last]) => visibleRun(first, last));
+        const wanted = Array.from(runs.values()).filter(([first, last]) => visibleRun(first, last));
         if (!wanted.length)
             return;
         try {
             edit(() => {
-                for (const [first, last] of wanted) {
+                for (const [first] of wanted) {
                     // An earlier run may have taken this one's nodes along.
                     if (first.isConnected && strayOf(first) === first)
                         wrapRun(...runAround(first));
