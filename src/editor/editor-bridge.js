@@ -1262,59 +1262,202 @@
 
     // Elements that hold a line of their own, within which typed text stays.
     const HOLDERS = BLOCKS.concat(['LI', 'DT', 'DD', 'TD', 'TH', 'CAPTION']);
+    // A table's own parts: text between them is in no cell, and the parser moves it before the table.
+    const TABLE_PARTS = ['TABLE', 'THEAD', 'TBODY', 'TFOOT', 'TR', 'COLGROUP', 'COL'];
 
-    // The text typed at the caret where it stands straight in BODY, outside any block (a pane
-    // emptied, or a text stored so), goes into a paragraph first: text left bare runs into
-    // whatever stands before and after the description wherever it is published. The paragraph
-    // takes the line's whole run between the blocks around it, its line breaks included.
-    function paragraphAtCaret() {
+    function standsAlone(node) {
+        return node.nodeType === Node.ELEMENT_NODE &&
+               (HOLDERS.includes(node.tagName) || TABLE_PARTS.includes(node.tagName));
+    }
+
+    // The outermost of the node and its ancestors that is in no line: a child of BODY, or of a
+    // table's own parts, outside any block. Null when the node is in a line.
+    function strayOf(node) {
+        for (let child = node; child && child !== document.body; child = child.parentNode) {
+            if (standsAlone(child))
+                return null;
+            const parent = child.parentNode;
+            if (parent === document.body || (parent && TABLE_PARTS.includes(parent.nodeName)))
+                return child;
+        }
+        return null;
+    }
+
+    // The run of siblings around `member` between the elements that stand alone beside it.
+    function runAround(member) {
+        let first = member;
+        let last = member;
+        while (first.previousSibling && !standsAlone(first.previousSibling))
+            first = first.previousSibling;
+        while (last.nextSibling && !standsAlone(last.nextSibling))
+            last = last.nextSibling;
+        return [first, last];
+    }
+
+    function visibleRun(first, last) {
+        for (let node = first; node; node = node === last ? null : node.nextSibling) {
+            if (node.nodeType === Node.ELEMENT_NODE || (node.nodeType === Node.TEXT_NODE && /[^ \t\n\r\f]/.test(node.data)))
+                return true;
+        }
+        return false;
+    }
+
+    // The run from `first` to `last` goes into a paragraph of its own, the selection kept where
+    // it was. A run among a table's own parts goes before the table, where the parser would put
+    // it, and a table that then holds nothing goes.
+    function wrapRun(first, last) {
+        const container = first.parentNode;
+        const start = Array.prototype.indexOf.call(container.childNodes, first);
+        const nodes = [];
+        for (let node = first; node; node = node === last ? null : node.nextSibling)
+            nodes.push(node);
+        const end = start + nodes.length;
+        const paragraph = document.createElement('p');
+        // Each end of the selection, found again once the run has moved.
+        const find = (node, offset) => {
+            if (node !== container || offset < start)
+                return () => [node, offset];
+            if (offset <= end)
+                return () => [paragraph, offset - start];
+            const before = container.childNodes[offset - 1];
+            return () => [before.parentNode, Array.prototype.indexOf.call(before.parentNode.childNodes, before) + 1];
+        };
+        const at = points();
+        const ends = at ? [find(at[0], at[1]), find(at[2], at[3])] : null;
+        const table = container === document.body ? null : container.closest('table');
+        (table || first).before(paragraph);
+        paragraph.append(...nodes);
+        if (table && !table.querySelector('td, th, caption, br') && blank(table))
+            table.remove();
+        if (!ends)
+            return;
+        const [anchor, focus] = ends.map(found => found());
+        if (inBody(anchor[0]) && inBody(focus[0]))
+            getSelection().setBaseAndExtent(...anchor, ...focus);
+        else
+            caretAt(paragraph, paragraph.childNodes.length);
+    }
+
+    // The work that puts the caret's line in a paragraph, where it stands straight in BODY,
+    // outside any block (a pane emptied, or a text stored so): text left bare runs into whatever
+    // stands before and after the description wherever it is published. The paragraph takes the
+    // line's whole run between the blocks around it, its line breaks included. Between two
+    // blocks the browser types into the one beside that takes text, unless `between`: a line of
+    // its own. Null when the caret is in a line.
+    function paragraphWork(between) {
         const r = range();
         const body = document.body;
         if (!r || !r.collapsed || !inBody(r.startContainer))
-            return;
+            return null;
         for (let e = elementOf(r.startContainer); e && e !== body; e = e.parentElement) {
             if (HOLDERS.includes(e.tagName))
-                return;
+                return null;
         }
-        if (!body.firstChild) {
-            edit(() => {
-                body.appendChild(emptyParagraph());
-                caretInto(body.firstChild);
-            });
-            return;
+        if (!body.firstElementChild && !body.textContent.trim()) {
+            return () => {
+                const paragraph = emptyParagraph();
+                body.appendChild(paragraph);
+                caretInto(paragraph);
+            };
         }
-        let first;
-        let last;
+        let member;
         if (r.startContainer === body) {
-            // Between two children: the run around that point, if any.
             const before = body.childNodes[r.startOffset - 1] || null;
             const after = body.childNodes[r.startOffset] || null;
-            first = before && !isBlock(before) ? before : after && !isBlock(after) ? after : null;
-            if (!first)
-                return;  // between blocks: the browser types into the one beside
-            last = first;
+            member = before && !standsAlone(before) ? before : after && !standsAlone(after) ? after : null;
+            // A table or a rule beside the caret takes no text: the browser would put it bare
+            // beside them, or in a copy of the table.
+            const takesText = node => node && !['TABLE', 'HR'].includes(node.tagName);
+            if (!member) {
+                if (!between && (takesText(before) || takesText(after)))
+                    return null;
+                return () => {
+                    const paragraph = emptyParagraph();
+                    body.insertBefore(paragraph, after);
+                    caretInto(paragraph);
+                };
+            }
         } else {
-            first = last = r.startContainer;
-            while (first.parentNode !== body)
-                first = last = first.parentNode;
+            member = r.startContainer;
+            while (member.parentNode !== body)
+                member = member.parentNode;
         }
-        while (first.previousSibling && !isBlock(first.previousSibling))
-            first = first.previousSibling;
-        while (last.nextSibling && !isBlock(last.nextSibling))
-            last = last.nextSibling;
-        const caret = r.startContainer === body ? null : [r.startContainer, r.startOffset];
-        const index = r.startContainer === body ? r.startOffset - Array.prototype.indexOf.call(body.childNodes, first) : 0;
-        edit(() => {
-            const paragraph = document.createElement('p');
-            body.insertBefore(paragraph, first);
-            const stop = last.nextSibling;
-            while (paragraph.nextSibling !== stop)
-                paragraph.appendChild(paragraph.nextSibling);
-            if (caret)
-                getSelection().collapse(...caret);
-            else
-                caretAt(paragraph, index);
-        });
+        return () => wrapRun(...runAround(member));
+    }
+
+    function paragraphAtCaret() {
+        const work = paragraphWork(false);
+        if (work)
+            edit(work);
+    }
+
+    // A table the selection takes the whole content of, reaching beyond it, is taken whole:
+    // what replaces the selection replaces the table, as Select All and a paste or a key
+    // promises. The selection so widened, or null when it takes no table whole.
+    function heldTables(r) {
+        if (!r || r.collapsed || !inBody(r.commonAncestorContainer))
+            return null;
+        const inside = document.createRange();
+        const takesWhole = table => {
+            if (table.contains(r.startContainer) && table.contains(r.endContainer))
+                return false;
+            inside.selectNodeContents(table);
+            if (r.compareBoundaryPoints(Range.START_TO_START, inside) > 0) {
+                inside.setEnd(r.startContainer, r.startOffset);
+                if (!blankRange(inside))
+                    return false;
+                inside.selectNodeContents(table);
+            }
+            if (r.compareBoundaryPoints(Range.END_TO_END, inside) < 0) {
+                inside.setStart(r.endContainer, r.endOffset);
+                if (!blankRange(inside))
+                    return false;
+            }
+            return true;
+        };
+        const held = r.cloneRange();
+        let any = false;
+        for (const table of elementOf(r.commonAncestorContainer).querySelectorAll('table')) {
+            if (!r.intersectsNode(table) || !takesWhole(table))
+                continue;
+            any = true;
+            if (table.contains(held.startContainer))
+                held.setStartBefore(table);
+            if (table.contains(held.endContainer))
+                held.setEndAfter(table);
+        }
+        return any ? held : null;
+    }
+
+    // The selection's content goes, its tables whole, and the lines it began and ended in join,
+    // as the browser's own delete joins them; the caret stays in a line.
+    function deleteHeld(held) {
+        const startLine = nearest(held.startContainer, PARAGRAPHS);
+        const endLine = nearest(held.endContainer, PARAGRAPHS);
+        // Where the selection started stays where it was; the range would collapse beside the
+        // start's line.
+        const start = [held.startContainer, held.startOffset];
+        held.deleteContents();
+        getSelection().collapse(...start);
+        if (startLine && endLine && startLine !== endLine && startLine.isConnected && endLine.isConnected) {
+            let next = startLine.nextSibling;
+            while (next && next.nodeType === Node.TEXT_NODE && !/[^ \t\n\r\f]/.test(next.data))
+                next = next.nextSibling;
+            if (next === endLine) {
+                startLine.append(...endLine.childNodes);
+                endLine.remove();
+            } else if (blank(endLine) && !endLine.querySelector('br')) {
+                endLine.remove();
+            }
+        }
+        // An empty line has no height for the caret to stand in.
+        if (startLine && startLine.isConnected && blank(startLine) && !startLine.querySelector('br')) {
+            startLine.replaceChildren(document.createElement('br'));
+            caretInto(startLine);
+        }
+        const work = paragraphWork(true);
+        if (work)
+            work();
     }
 
     // Keys that put text at the caret: a character, Enter and Shift+Enter.
@@ -1322,20 +1465,83 @@
         if (event.isComposing || event.ctrlKey || event.metaKey || event.altKey || event.defaultPrevented)
             return;
         if (event.key === 'Enter' || [...event.key].length === 1)
-            paragraphBeforeTyping();
+            beforeEntry();
     }
 
     function beforePaste(event) {
         refused(event);
         if (!event.defaultPrevented)
-            paragraphBeforeTyping();
+            beforeEntry();
     }
 
-    // What the user types goes in whatever happens here: a paragraph the browser would not take
+    // What the user enters goes in whatever happens here: a change the browser would not take
     // leaves the text where it stands, and the program told why.
-    function paragraphBeforeTyping() {
+    function beforeEntry() {
         try {
-            paragraphAtCaret();
+            const held = heldTables(range());
+            if (held)
+                edit(() => deleteHeld(held));
+            else
+                paragraphAtCaret();
+        } catch (error) {
+            if (bridge)
+                bridge.Fail('Paragraph: ' + messageOf(error));
+        }
+    }
+
+    // Whatever an insertion leaves in no line goes into paragraphs once it is in: HTML pasted or
+    // dropped with text between its blocks, a composition beside a table, the lines the browser
+    // puts straight in a table it copies to hold them. Only what the insertion touched: a stored
+    // text is not rewritten.
+    let entering = null;  // watches the insertion under way
+
+    function entryStarts(event) {
+        if (entering || !event.inputType || !event.inputType.startsWith('insert') || !inBody(event.target))
+            return;
+        const seen = [];
+        // The records come to the callback whenever a script ends meanwhile, a listener's included.
+        entering = {seen, observer: new MutationObserver(records => seen.push(...records))};
+        entering.observer.observe(document.body, {subtree: true, childList: true, characterData: true});
+    }
+
+    // An insertion's last input, or its composition's end.
+    function entryEnds(event) {
+        if (!entering || event.isComposing)
+            return;
+        const records = entering.seen.concat(entering.observer.takeRecords());
+        entering.observer.disconnect();
+        entering = null;
+        const touched = [];
+        for (const record of records) {
+            for (const node of record.type === 'childList' ? record.addedNodes : [record.target]) {
+                touched.push(node);
+                // A table built whole before it was put in: the text straight in its parts.
+                if (node.nodeType === Node.ELEMENT_NODE) {
+                    for (const part of [node, ...node.querySelectorAll(TABLE_PARTS.join(','))]) {
+                        if (TABLE_PARTS.includes(part.tagName))
+                            touched.push(...part.childNodes);
+                    }
+                }
+            }
+        }
+        const runs = new Map();  // each run by its first node
+        for (const node of touched) {
+            const stray = node.isConnected && inBody(node) ? strayOf(node) : null;
+            const run = stray ? runAround(stray) : null;
+            if (run)
+                runs.set(run[0], run);
+        }
+        const wanted = Array.from(runs.values()).filter(([first, last]) => visibleRun(first, last));
+        if (!wanted.length)
+            return;
+        try {
+            edit(() => {
+                for (const [first] of wanted) {
+                    // An earlier run may have taken this one's nodes along.
+                    if (first.isConnected && strayOf(first) === first)
+                        wrapRun(...runAround(first));
+                }
+            });
         } catch (error) {
             if (bridge)
                 bridge.Fail('Paragraph: ' + messageOf(error));
@@ -1436,7 +1642,10 @@
     // document keeps it for every text placed; set here, as an editing command lays the page out.
     document.execCommand('defaultParagraphSeparator', false, 'p');
     document.addEventListener('keydown', beforeTyping, true);
-    document.addEventListener('compositionstart', paragraphBeforeTyping, true);
+    document.addEventListener('compositionstart', beforeEntry, true);
+    document.addEventListener('beforeinput', entryStarts, true);
+    document.addEventListener('input', entryEnds);
+    document.addEventListener('compositionend', entryEnds);
     document.addEventListener('paste', beforePaste, true);
     document.addEventListener('drop', refused, true);
     new QWebChannel(qt.webChannelTransport, channel => {

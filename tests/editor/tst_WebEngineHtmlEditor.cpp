@@ -36,10 +36,12 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
@@ -129,6 +131,8 @@ private slots:
     void typedLinesAreParagraphs_data();
     void typedLinesAreParagraphs();
     void emptyPaneHoldsItsCaretInAParagraph();
+    void enteredTextIsParagraphs_data();
+    void enteredTextIsParagraphs();
     void largePageOpensAndSavesWhole();
     void listenersHearOnceNoAnswerIsAwaited();
     void blockFormatNamesAtOnce();
@@ -189,6 +193,8 @@ private:
     static QString Parsed(const QString& html);
     // Elements with their attributes and text, as the browser parses `html` inside a BODY.
     QString Shape(const QString& html);
+    // Drags `text` in from outside and drops it at `at`.
+    void Drop(const QPoint& at, const QString& text);
     // The page as Chromium prints it to PDF; empty when it did not answer.
     QByteArray PagePdf() const;
 
@@ -266,6 +272,19 @@ void tst_WebEngineHtmlEditor::SelectAcross(const QString& first, const QString& 
     })())")
             .arg(QLatin1Char('"') + first + QLatin1Char('"'), QLatin1Char('"') + last + QLatin1Char('"'));
     QVERIFY2(Script(script).toBool(), qPrintable(first + QLatin1String("..") + last));
+}
+
+void tst_WebEngineHtmlEditor::Drop(const QPoint& at, const QString& text)
+{
+    QWebEngineView* view = m_editor->View();
+    QMimeData data;
+    data.setText(text);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(view, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(view, &move);
+    QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(view, &dropped);
 }
 
 QString tst_WebEngineHtmlEditor::Parsed(const QString& html)
@@ -621,6 +640,113 @@ void tst_WebEngineHtmlEditor::emptyPaneHoldsItsCaretInAParagraph()
     m_editor->ExecCommand(Decmd::DELETE);
     QTRY_COMPARE_WITH_TIMEOUT(m_editor->BodyInnerHTML(), QString(), kEventDeadlineMs);
     QVERIFY(!m_editor->IsDirty());
+}
+
+void tst_WebEngineHtmlEditor::enteredTextIsParagraphs_data()
+{
+    QTest::addColumn<QString>("stored");
+    // "start" or "end" of the body, "all" for Select All, "last" for the end of the last text,
+    // "first..last" for a selection from one word to another.
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<QString>("route");  // keys, composition, text or HTML pasted, text dropped
+    QTest::addColumn<QString>("entered");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("next");  // and with "z" typed next, where the caret stands
+    const QString table = QStringLiteral("<table border=\"1\"><tbody><tr><td>cell</td></tr></tbody></table>");
+    QTest::newRow("composition after a table at the end")
+        << table << "end" << "composition" << "ab" << table + "<p>ab</p>" << table + "<p>abz</p>";
+    QTest::newRow("composition before a table")
+        << table << "start" << "composition" << "ab" << "<p>ab</p>" + table << "<p>abz</p>" + table;
+    QTest::newRow("HTML with bare text between its blocks")
+        << "<p>x</p>" << "last" << "html" << "<p>a</p>bare<br>text<p>b</p>tail"
+        << "<p>xa</p><p>bare<br>text</p><p>b</p><p>tail</p>" << "<p>xa</p><p>bare<br>text</p><p>b</p><p>tailz</p>";
+    QTest::newRow("HTML with bare text, after a table")
+        << table << "end" << "html" << "<p>a</p>bare<p>b</p>" << table + "<p>a</p><p>bare</p><p>b</p>"
+        << table + "<p>a</p><p>bare</p><p>bz</p>";
+    // Only what goes in is set in paragraphs.
+    QTest::newRow("stored bare text elsewhere stays as stored")
+        << "Old<p>x</p>" << "last" << "html" << "<p>a</p>bare" << "Old<p>xa</p><p>bare</p>" << "Old<p>xa</p><p>barez</p>";
+    QTest::newRow("two lines over Select All of a table")
+        << table << "all" << "text" << "one\ntwo" << "<p>one</p><p>two</p>" << "<p>one</p><p>twoz</p>";
+    QTest::newRow("two lines over Select All of a paragraph and two tables")
+        << "<p>x</p>" + table + table << "all" << "text" << "one\ntwo" << "<p>one</p><p>two</p>" << "<p>one</p><p>twoz</p>";
+    QTest::newRow("two lines over a table between two half lines")
+        << "<p>aXX</p>" + table + "<p>YYb</p>" << "XX..YY" << "text" << "one\ntwo" << "<p>aone</p><p>twob</p>"
+        << "<p>aone</p><p>twozb</p>";
+    QTest::newRow("a key over Select All of a table") << table << "all" << "keys" << "y" << "<p>y</p>" << "<p>yz</p>";
+    QTest::newRow("composition over Select All of a table")
+        << table << "all" << "composition" << "ab" << "<p>ab</p>" << "<p>abz</p>";
+    QTest::newRow("a key over a cell's text keeps the table")
+        << table << "cell..cell" << "keys" << "y" << QString(table).replace("cell", "y")
+        << QString(table).replace("cell", "yz");
+    // The browser selects what it dropped, which a key would replace.
+    QTest::newRow("two lines dropped beside a table")
+        << table << "end" << "drop" << "one\ntwo" << "<p>one</p><p>two</p>" + table << QString();
+}
+
+// Whatever way text goes into a pane, it lands in paragraphs: text left in no block, or in a
+// table outside its cells, runs into whatever stands beside it in every output, and Word and RTF
+// read the lines of a table as one. What the user selected as a whole table goes with what
+// replaces it, and Undo brings it back.
+void tst_WebEngineHtmlEditor::enteredTextIsParagraphs()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, selection);
+    QFETCH(QString, route);
+    QFETCH(QString, entered);
+    QFETCH(QString, expected);
+    QFETCH(QString, next);
+    LoadLaidOut(Page(stored));
+    QCOMPARE(m_editor->BodyInnerHTML(), stored);
+    QWidget* proxy = m_editor->View()->focusProxy();
+    QVERIFY(proxy);
+    m_editor->View()->setFocus();
+    Script(QStringLiteral("document.body.focus()"));
+    if (selection == QLatin1String("all")) {
+        m_editor->ExecCommand(Decmd::SELECTALL);
+    } else if (selection.contains(QLatin1String(".."))) {
+        SelectAcross(selection.section(QLatin1String(".."), 0, 0), selection.section(QLatin1String(".."), 1));
+    } else {
+        const QString at = selection == QLatin1String("start") ? QStringLiteral("getSelection().collapse(document.body, 0)")
+                           : selection == QLatin1String("end")
+                               ? QStringLiteral("getSelection().collapse(document.body, document.body.childNodes.length)")
+                               : QStringLiteral("(() => { const texts = document.createTreeWalker(document.body, "
+                                                "NodeFilter.SHOW_TEXT); let last = null; for (let n = texts.nextNode(); "
+                                                "n; n = texts.nextNode()) last = n; getSelection().collapse(last, "
+                                                "last.length); })()");
+        Script(at);
+    }
+    if (route == QLatin1String("keys")) {
+        QTest::keyClicks(proxy, entered);
+    } else if (route == QLatin1String("composition")) {
+        QInputMethodEvent composing(entered, {});
+        QApplication::sendEvent(proxy, &composing);
+        QInputMethodEvent committed;
+        committed.setCommitString(entered);
+        QApplication::sendEvent(proxy, &committed);
+    } else if (route == QLatin1String("drop")) {
+        const QVariantList box =
+            Script(QStringLiteral("(() => { const box = document.body.lastChild.getBoundingClientRect();"
+                                  " return [box.left + 2, box.bottom + 5]; })()"))
+                .toList();
+        QCOMPARE(box.size(), 2);
+        Drop(QPoint(qRound(box[0].toDouble()), qRound(box[1].toDouble())), entered);
+    } else {
+        auto* data = new QMimeData;
+        if (route == QLatin1String("html"))
+            data->setHtml(entered);
+        data->setText(QString(entered).remove(QRegularExpression(QStringLiteral("<[^>]*>"))));
+        QGuiApplication::clipboard()->setMimeData(data);
+        m_editor->ExecCommand(Decmd::PASTE);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_editor->BodyInnerHTML(), expected, kEventDeadlineMs);
+    if (!next.isEmpty()) {
+        QTest::keyClicks(proxy, QStringLiteral("z"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_editor->BodyInnerHTML(), next, kEventDeadlineMs);
+    }
+    for (int step = 0; step < 4 && m_editor->IsDirty(); ++step)
+        m_editor->ExecCommand(Decmd::UNDO);
+    QCOMPARE(m_editor->BodyInnerHTML(), stored);
 }
 
 void tst_WebEngineHtmlEditor::largePageOpensAndSavesWhole()
@@ -1353,21 +1479,10 @@ void tst_WebEngineHtmlEditor::explorerItemNeverDropped()
             .toList();
     QCOMPARE(box.size(), 2);
     const QPoint at(qRound(box[0].toDouble()), qRound(box[1].toDouble()));
-    QWebEngineView* view = m_editor->View();
-    const auto drop = [&](const QString& text) {
-        QMimeData data;
-        data.setText(text);
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(view, &enter);
-        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(view, &move);
-        QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(view, &dropped);
-    };
-    drop(QStringLiteral("Procedure \u00a4 12"));
+    Drop(at, QStringLiteral("Procedure \u00a4 12"));
     QTest::qWait(500);
     QCOMPARE(m_editor->BodyInnerHTML(), QStringLiteral("<p>ab</p>"));
-    drop(QStringLiteral("X"));
+    Drop(at, QStringLiteral("X"));
     QTRY_VERIFY2_WITH_TIMEOUT(m_editor->BodyInnerHTML().contains(QLatin1Char('X')),
                               qPrintable(m_editor->BodyInnerHTML()), kEventDeadlineMs);
 }
