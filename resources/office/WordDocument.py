@@ -14,6 +14,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 import time
 import urllib.parse
 
@@ -290,6 +291,43 @@ def drop_comments(document):
             comments.append(field)
     for comment in comments:
         comment.dispose()
+
+
+# A table's tags, an attribute's value may hold a ">".
+TABLE_TAG = re.compile(rb"""<(/?)(table|caption|colgroup|col|thead|tbody|tfoot|tr|td|th)\b(?:"[^"]*"|'[^']*'|[^'">])*>""",
+                       re.I)
+# The office's RTF writer gives the row of a nested table the properties of a table nested in it,
+# unless that table opens the row, and its reader then drops the text of both tables: in an RTF
+# document, tables nest two deep at most.
+RTF_TABLE_DEPTH = 2
+
+
+def flattened_tables(page, depth=RTF_TABLE_DEPTH):
+    """The page with every table nested deeper than depth written as plain blocks, each cell a
+    block of its own, every word in its order; None when it has none. Read by a pattern: a table's
+    tags are written in one way, and a tag read wrongly only moves a block's edge."""
+    with open(page, "rb") as source:
+        text = source.read()
+    open_tables = 0
+    flat = False
+    def block(match):
+        nonlocal open_tables, flat
+        closing, tag = match.group(1), match.group(2).lower()
+        if tag == b"table":
+            if closing:
+                open_tables = max(open_tables - 1, 0)
+                return b"</div>" if open_tables >= depth else match.group(0)
+            open_tables += 1
+            if open_tables <= depth:
+                return match.group(0)
+            flat = True
+        elif open_tables <= depth:
+            return match.group(0)
+        if tag in (b"colgroup", b"col", b"thead", b"tbody", b"tfoot"):
+            return b""
+        return b"</div>" if closing else b"<div>"
+    written = TABLE_TAG.sub(block, text)
+    return written if flat else None
 
 
 def open_document(office, html, template, laid_out):
@@ -640,9 +678,38 @@ def convert(arguments):
     for path in (arguments.html, arguments.template):
         if path and not os.path.isfile(path):
             raise Failure(FILE_NOT_FOUND, "File not found: '%s'." % path)
+    # The page the office reads: for an RTF document, one with its deeper tables flattened, beside
+    # the page, so that its relative links are read from the same folder.
+    page = arguments.html
+    if arguments.format == "rtf":
+        try:
+            flat = flattened_tables(arguments.html)
+            if flat is not None:
+                with tempfile.NamedTemporaryFile("wb", dir=os.path.dirname(os.path.abspath(page)),
+                                                 suffix=".htm", delete=False) as copy:
+                    page = copy.name
+                    copy.write(flat)
+        except OSError as error:
+            remove(page, arguments.html)
+            raise Failure(FILE_ACCESS, "Path/File access error: '%s': %s." % (arguments.html, error.strerror))
+    try:
+        convert_page(arguments, page)
+    finally:
+        remove(page, arguments.html)
+
+
+def remove(page, kept):
+    if page != kept:
+        try:
+            os.remove(page)
+        except OSError:
+            pass
+
+
+def convert_page(arguments, page):
     office = Office(arguments.soffice, arguments.profile, arguments.pipe)
     try:
-        document = open_document(office, arguments.html, arguments.template, arguments.toc)
+        document = open_document(office, page, arguments.template, arguments.toc)
         try:
             links_left_out = write_links(document, arguments.html, arguments.links_from, arguments.document,
                                          arguments.format == "doc")

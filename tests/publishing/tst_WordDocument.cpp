@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QSet>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -79,10 +80,25 @@ bool Running(const QString& pid)
     return close > 0 && text.mid(close + 2, 1) != "Z";
 }
 
-// The documents as LibreOffice reads them back, as text, in one run of the office.
+// The documents as LibreOffice reads them back, as text. The office reads documents of one base
+// name (plan.rtf, plan.doc) into one text: those are read in runs of their own.
 QHash<QString, QString> ReadBack(const QStringList& documents)
 {
-    return ReaderTexts::OfficeText(documents, ProfileFolder());
+    QHash<QString, QString> texts;
+    QStringList left = documents;
+    while (!left.isEmpty()) {
+        QStringList run;
+        QStringList later;
+        QSet<QString> names;
+        for (const QString& document : left) {
+            const QString name = QFileInfo(document).completeBaseName();
+            (names.contains(name) ? later : run) << document;
+            names.insert(name);
+        }
+        texts.insert(ReaderTexts::OfficeText(run, ProfileFolder()));
+        left = later;
+    }
+    return texts;
 }
 
 // The addresses of the documents' links as LibreOffice reads them back, in order, each made whole
@@ -158,6 +174,8 @@ private slots:
     void links();
     void linkFields();
     void shownAsThePage();
+    void nestedTables_data();
+    void nestedTables();
     void targetFolder_data();
     void targetFolder();
     void lockLeftByAnEndedOffice();
@@ -174,6 +192,9 @@ private:
     // The demonstration plan exported, its description replaced in the file, and imported as a new
     // plan, whose id is given; "" when that failed.
     QString ImportedWith(const QString& description);
+    // The plan's RTF and Word documents as the office reads them back, by path; empty when one
+    // could not be written.
+    QHash<QString, QString> PlanDocuments(const QString& rtf, const QString& doc);
     QString Target(const QString& name) const { return m_out.filePath(name); }
 
     std::unique_ptr<TestEnvironment> m_env;
@@ -220,6 +241,14 @@ std::unique_ptr<Publication> tst_WordDocument::PlanPage(bool word, const QString
         return {};
     publication->SetIdTestPlan(plan.Id());
     return publication;
+}
+
+QHash<QString, QString> tst_WordDocument::PlanDocuments(const QString& rtf, const QString& doc)
+{
+    const auto publication = PlanPage();
+    if (!publication || publication->ConvertWord("rtf", rtf) != 0 || publication->ConvertWord("doc", doc) != 0)
+        return {};
+    return ReadBack({rtf, doc});
 }
 
 QString tst_WordDocument::ImportedWith(const QString& description)
@@ -866,13 +895,10 @@ void tst_WordDocument::shownAsThePage()
          QString("<TABLE border=1 width=\"100%\"><TR><TD>cell").repeated(200) + "deepest cell" +
          QString("</TD></TR></TABLE>").repeated(200) + QString("<BLOCKQUOTE>").repeated(4000) + "deepest quote" +
          QString("</BLOCKQUOTE>").repeated(4000)});
-    const auto publication = PlanPage();
-    QVERIFY(publication);
     const QString rtf = Target("shown.rtf");
     const QString doc = Target("shown.doc");
-    QCOMPARE(publication->ConvertWord("rtf", rtf), 0);
-    QCOMPARE(publication->ConvertWord("doc", doc), 0);
-    const QHash<QString, QString> texts = ReadBack({rtf, doc});
+    const QHash<QString, QString> texts = PlanDocuments(rtf, doc);
+    QCOMPARE(texts.size(), 2);
     for (const QString& document : {rtf, doc}) {
         const QString text = texts.value(document).simplified();
         QVERIFY2(text.contains("Shown text."), qPrintable(document));
@@ -881,6 +907,49 @@ void tst_WordDocument::shownAsThePage()
         QVERIFY2(text.contains("choice one choice two"), qPrintable(document));
         QVERIFY2(text.contains("deepest cell") && text.contains("deepest quote"), qPrintable(document));
     }
+}
+
+// Tables in tables, each cell holding text before the table it holds: the office's RTF reader
+// drops the text of such tables from three levels on, so the RTF writes those past two levels as
+// plain blocks; the Word document and two levels keep their tables.
+void tst_WordDocument::nestedTables_data()
+{
+    QTest::addColumn<int>("levels");
+    QTest::newRow("two levels") << 2;
+    QTest::newRow("three levels") << 3;
+    QTest::newRow("forty levels") << 40;
+}
+
+void tst_WordDocument::nestedTables()
+{
+    QFETCH(int, levels);
+    QString description;
+    QStringList words;
+    for (int level = 1; level <= levels; ++level) {
+        words << QString("level%1 text").arg(level);
+        description += "<TABLE border=1><TR><TD><B>" + words.last() + "</B>";
+    }
+    words << "innermost words";
+    description += words.last() + QString("</TD></TR></TABLE>").repeated(levels) + "<P>after the tables</P>";
+    words << "after the tables";
+    ModelFixture::Run("UPDATE TESTPLAN SET DESCRIPTION = ?", {description});
+    const QString rtf = Target("nested.rtf");
+    const QString doc = Target("nested.doc");
+    const QHash<QString, QString> texts = PlanDocuments(rtf, doc);
+    QCOMPARE(texts.size(), 2);
+    // Nothing beside the page is left in the temp folder.
+    QCOMPARE(QDir(gTempPath).entryList({"tmp*"}, QDir::Files), QStringList());
+    for (const QString& document : {rtf, doc}) {
+        const QString text = texts.value(document);
+        qsizetype at = 0;
+        for (const QString& word : words) {
+            const qsizetype found = text.indexOf(word, at);
+            QVERIFY2(found >= 0, qPrintable(document + ": " + word + " in " + text.left(2000)));
+            at = found + word.size();
+        }
+    }
+    // Two levels stay tables in the RTF.
+    QVERIFY(Read(rtf).contains("\\itap2"));
 }
 
 QTEST_GUILESS_MAIN(tst_WordDocument)
