@@ -139,7 +139,10 @@ public:
                     !written && element.tag_namespace == GUMBO_NAMESPACE_HTML && Rules::KeepsWordsApart(element.tag);
                 if (apart)
                     m_spaceDue = true;
-                const bool ownLines = unwrapped != GUMBO_TAG_UNKNOWN && !IsInline(unwrapped);
+                // A phrasing element its style lays out as a box stands apart too: unwrapped on one
+                // line, its words would run into its neighbours'.
+                const bool ownLines =
+                    unwrapped != GUMBO_TAG_UNKNOWN && (!IsInline(unwrapped) || DisplaysAsBox(element));
                 if (ownLines)
                     EndLine();
                 if (written)
@@ -335,6 +338,20 @@ private:
             return hidden != nullptr;
         // "revert" goes back to the browser's own display, the attribute's none.
         return display == QLatin1String("none") || (hidden && display == QLatin1String("revert"));
+    }
+
+    // True when the element's own style lays it out as a box of its own (a block, a cell, a flex or
+    // grid box): its text does not run on with the text beside it.
+    bool DisplaysAsBox(const GumboElement& element) const
+    {
+        const GumboAttribute* style = gumbo_get_attribute(&element.attributes, "style");
+        if (!style)
+            return false;
+        const QString display = Display(QString::fromUtf8(style->value));
+        static const QSet<QString> runOn{QStringLiteral("contents"), QStringLiteral("none"),  QStringLiteral("ruby"),
+                                         QStringLiteral("inherit"),  QStringLiteral("initial"), QStringLiteral("unset"),
+                                         QStringLiteral("revert")};
+        return !display.isEmpty() && !display.startsWith(QLatin1String("inline")) && !runOn.contains(display);
     }
 
     // The display a style gives, lower case: the last declaration a browser takes; "" for none.

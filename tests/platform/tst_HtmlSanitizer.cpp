@@ -1008,6 +1008,10 @@ private slots:
             << nested("<div>", "<p hidden>secret</p><span style=\"display:none\">secret</span>shown", "</div>", 100)
             << "shown"
             << "secret";
+        QTest::newRow("spans laid out as boxes")
+            << nested("<span>", "<span style=\"display:block\">a</span><span style=\"DISPLAY: table-cell\">b</span>c",
+                      "</span>", 100)
+            << "a<br>b<br>c" << QString();
         QTest::newRow("picture and words on one line")
             << nested("<div>", "a<div>b</div><img src=\"/kvl/pictures/1.png\">c", "</div>", 100)
             << "a<br>b<br><img src=\"/kvl/pictures/1.png\">c" << QString();
