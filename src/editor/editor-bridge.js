@@ -1102,6 +1102,7 @@
             document.body.replaceChildren(emptyParagraph());
         marks = null;
         edits = [];
+        entryForgotten();
         placed = true;
         baseline = null;
         baselineSource = setBody === null ? html : setBody;
@@ -1496,12 +1497,26 @@
     let entering = null;  // watches the insertion under way
 
     function entryStarts(event) {
-        if (entering || !event.inputType || !event.inputType.startsWith('insert') || !inBody(event.target))
+        // A composition inserts many times before it ends; any other insertion that left its watcher
+        // running was cancelled, and what changed since is not its.
+        if (entering && event.isComposing)
+            return;
+        entryForgotten();
+        if (!event.inputType || !event.inputType.startsWith('insert') || !inBody(event.target))
             return;
         const seen = [];
         // The records come to the callback whenever a script ends meanwhile, a listener's included.
-        entering = {seen, observer: new MutationObserver(records => seen.push(...records))};
+        entering = {seen, observer: new MutationObserver(records => {
+            for (const record of records)
+                seen.push(record);
+        })};
         entering.observer.observe(document.body, {subtree: true, childList: true, characterData: true});
+    }
+
+    function entryForgotten() {
+        if (entering)
+            entering.observer.disconnect();
+        entering = null;
     }
 
     // An insertion's last input, or its composition's end.
@@ -1518,18 +1533,24 @@
                 // A table built whole before it was put in: the text straight in its parts.
                 if (node.nodeType === Node.ELEMENT_NODE) {
                     for (const part of [node, ...node.querySelectorAll(TABLE_PARTS.join(','))]) {
-                        if (TABLE_PARTS.includes(part.tagName))
-                            touched.push(...part.childNodes);
+                        if (TABLE_PARTS.includes(part.tagName)) {
+                            for (const child of part.childNodes)
+                                touched.push(child);
+                        }
                     }
                 }
             }
         }
         const runs = new Map();  // each run by its first node
+        const inRuns = new Set();  // a paste of many lines touches each line of one run
         for (const node of touched) {
             const stray = node.isConnected && inBody(node) ? strayOf(node) : null;
-            const run = stray ? runAround(stray) : null;
-            if (run)
-                runs.set(run[0], run);
+            if (!stray || inRuns.has(stray))
+                continue;
+            const run = runAround(stray);
+            runs.set(run[0], run);
+            for (let member = run[0]; member; member = member === run[1] ? null : member.nextSibling)
+                inRuns.add(member);
         }
         const wanted = Array.from(runs.values()).filter(([first, last]) => visibleRun(first, last));
         if (!wanted.length)
