@@ -64,13 +64,7 @@ QWebEngineProfile* GuardedProfile(const LocalFileGuard::Folders& folders)
     profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
     profile->setUrlRequestInterceptor(new LocalFileGuard(folders, profile));
-    QWebEngineScript noAutofocus;
-    noAutofocus.setName(QStringLiteral("koravel-no-autofocus"));
-    noAutofocus.setSourceCode(QString::fromLatin1(kNoAutofocus));
-    noAutofocus.setWorldId(QWebEngineScript::ApplicationWorld);
-    noAutofocus.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    noAutofocus.setRunsOnSubFrames(false);
-    profile->scripts()->insert(noAutofocus);
+    profile->scripts()->insert(SafeWebPage::ProgramScript(QStringLiteral("koravel-no-autofocus"), kNoAutofocus));
     return profile;
 }
 

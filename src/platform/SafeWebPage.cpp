@@ -54,13 +54,18 @@ void SafeWebPage::MakeSafe()
     page->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     page->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
 
-    QWebEngineScript noSrcdoc;
-    noSrcdoc.setName(QStringLiteral("koravel-no-srcdoc"));
-    noSrcdoc.setSourceCode(QString::fromLatin1(kNoSrcdocFrames));
-    noSrcdoc.setWorldId(QWebEngineScript::ApplicationWorld);
-    noSrcdoc.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    noSrcdoc.setRunsOnSubFrames(false);
-    scripts().insert(noSrcdoc);
+    scripts().insert(ProgramScript(QStringLiteral("koravel-no-srcdoc"), kNoSrcdocFrames));
+}
+
+QWebEngineScript SafeWebPage::ProgramScript(const QString& name, const char* source)
+{
+    QWebEngineScript script;
+    script.setName(name);
+    script.setSourceCode(QString::fromLatin1(source));
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setRunsOnSubFrames(false);
+    return script;
 }
 
 bool SafeWebPage::acceptNavigationRequest(const QUrl& /*url*/, NavigationType type, bool isMainFrame)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 
 // A page that shows stored HTML as data: the page's own scripts, event attributes and plug-ins
 // never run, so no script reads a local file into it; a local page reaches no remote address,
@@ -18,6 +19,10 @@ public:
     // While open, the owner's own loads pass; every other navigation is refused.
     void SetOpen(bool open) { m_open = open; }
     bool IsOpen() const { return m_open; }
+
+    // A script of the program's own world, run in each main-frame document as it is created,
+    // before anything of the page: what a page or a profile inserts to keep its pages in hand.
+    static QWebEngineScript ProgramScript(const QString& name, const char* source);
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
